@@ -1,0 +1,83 @@
+#include "core/LineFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace marvenna {
+
+LineFile::~LineFile() { close(); }
+
+bool LineFile::open(const std::string& path) {
+    close();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    adopt(fd);
+    return true;
+}
+
+void LineFile::adopt(int fd) {
+    close();
+    fd_ = fd;
+    chunk_ = new char[ChunkSize];
+    pos_ = end_ = chunk_;
+}
+
+void LineFile::openMemory(const char* data, size_t size) {
+    close();
+    memory_ = data;
+    pos_ = data;
+    end_ = data + size;
+}
+
+void LineFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    delete[] chunk_;
+    chunk_ = nullptr;
+    memory_ = nullptr;
+    pos_ = end_ = nullptr;
+}
+
+bool LineFile::refill() {
+    if (fd_ < 0) return false;
+    for (;;) {
+        const ssize_t n = ::read(fd_, chunk_, ChunkSize);
+        if (n > 0) {
+            pos_ = chunk_;
+            end_ = chunk_ + n;
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return false;
+    }
+}
+
+bool ReadLine(LineFile& file, char* buffer, size_t capacity) {
+    size_t used = 0;        // bytes of the line in `buffer`
+    bool tooLong = false;   // the line no longer fits: skip to its line feed
+    const size_t room = capacity - 1;  // the terminating zero's place
+    for (;;) {
+        if (file.pos_ == file.end_ && !file.refill()) return false;
+        const size_t available = static_cast<size_t>(file.end_ - file.pos_);
+        const char* lf = static_cast<const char*>(std::memchr(file.pos_, '\n', available));
+        const size_t take = lf ? static_cast<size_t>(lf - file.pos_) + 1 : available;
+        if (!tooLong) {
+            if (used + take <= room) {
+                std::memcpy(buffer + used, file.pos_, take);
+                used += take;
+            } else {
+                tooLong = true;
+            }
+        }
+        file.pos_ += take;
+        if (lf) {
+            buffer[tooLong ? 0 : used] = '\0';
+            return true;
+        }
+    }
+}
+
+}  // namespace marvenna

@@ -1,0 +1,118 @@
+#include "core/NumberReading.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace marvenna {
+namespace {
+
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// strtod on a zero-terminated copy, for the rare forms from_chars does not read like strtod
+// (hexadecimal, infinities, NaN with payload, overflow and underflow).
+double ReadRealSlow(std::string_view text) {
+    char small[128];
+    char* copy = small;
+    if (text.size() >= sizeof small) {
+        copy = static_cast<char*>(std::malloc(text.size() + 1));
+        if (copy == nullptr) return 0.0;
+    }
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    double value = strtod_l(copy, nullptr, CLocale());
+    if (copy != small) std::free(copy);
+    return value;
+}
+
+}  // namespace
+
+int32_t ReadWholeNumber(std::string_view field) {
+    size_t i = 0;
+    const size_t n = field.size();
+    while (i < n && IsCSpace(field[i])) ++i;
+    bool negative = false;
+    if (i < n && (field[i] == '+' || field[i] == '-')) {
+        negative = field[i] == '-';
+        ++i;
+    }
+    // Accumulate as a negative number so that LONG_MIN is reachable, saturating like strtol.
+    int64_t value = 0;
+    bool saturated = false;
+    for (; i < n && field[i] >= '0' && field[i] <= '9'; ++i) {
+        if (saturated) continue;
+        const int digit = field[i] - '0';
+        if (value < (INT64_MIN + digit) / 10) {
+            saturated = true;
+            continue;
+        }
+        value = value * 10 - digit;
+    }
+    int64_t result;
+    if (saturated) {
+        result = negative ? INT64_MIN : INT64_MAX;
+    } else if (negative) {
+        result = value;
+    } else {
+        result = value == INT64_MIN ? INT64_MAX : -value;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(result)));
+}
+
+double ReadRealNumber(std::string_view field) {
+    size_t i = 0;
+    while (i < field.size() && IsCSpace(field[i])) ++i;
+    std::string_view rest = field.substr(i);
+    if (rest.empty()) return 0.0;
+
+    bool negative = false;
+    std::string_view body = rest;
+    if (body[0] == '+' || body[0] == '-') {
+        negative = body[0] == '-';
+        body.remove_prefix(1);
+    }
+    if (body.empty()) return 0.0;
+    const char first = body[0];
+    const bool decimal = (first >= '0' && first <= '9') || first == '.';
+    if (!decimal) {
+        // "inf", "nan" and the like: leave them to strtod.
+        return ReadRealSlow(rest);
+    }
+    if (first == '0' && body.size() > 1 && (body[1] == 'x' || body[1] == 'X')) {
+        return ReadRealSlow(rest);
+    }
+    double value = 0.0;
+    auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value,
+                                        std::chars_format::general);
+    if (error == std::errc::invalid_argument) return 0.0;
+    if (error != std::errc()) return ReadRealSlow(rest);
+    (void)end;
+    return negative ? -value : value;
+}
+
+int32_t TruncToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+int32_t WrappingSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+int32_t WrappingAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+}  // namespace marvenna

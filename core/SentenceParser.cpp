@@ -1,0 +1,241 @@
+#include "core/SentenceParser.h"
+
+#include <cstring>
+
+#include "core/Coordinates.h"
+#include "core/NavState.h"
+#include "core/NumberReading.h"
+#include "core/Windows1252.h"
+
+namespace marvenna {
+namespace {
+
+using Fields = SentenceFields;
+
+bool Present(std::string_view field) { return !field.empty(); }
+
+// Stores `text` (plus an optional ",H" suffix) in a fixed room of navState. A text too long
+// for its room loses decimals from the end of `text` (the value stays a truncated reading of
+// the same number, the hemisphere stays); when even that cannot fit, the room keeps its last
+// text.
+template <size_t Room>
+void StoreFixedText(char (&room)[Room], std::string_view text, std::string_view suffix = {},
+                    bool withComma = false) {
+    const size_t extra = (withComma ? 1 : 0) + suffix.size();
+    size_t keep = text.size();
+    if (keep + extra > Room - 1) {
+        const size_t point = text.find('.');
+        if (point == std::string_view::npos || point + 1 + extra > Room - 1) return;
+        keep = Room - 1 - extra;
+    }
+    char* out = room;
+    std::memcpy(out, text.data(), keep);
+    out += keep;
+    if (withComma) *out++ = ',';
+    std::memcpy(out, suffix.data(), suffix.size());
+    out += suffix.size();
+    *out = '\0';
+}
+
+void ParseGga(const Fields& f) {
+    NavState& s = navState;
+    // Field 1, hhmmss.ss; a time of fewer than six characters is damaged and not shown.
+    if (Present(f.field[1]) && f.field[1].size() >= 6) {
+        const std::string_view t = f.field[1];
+        char* u = s.utcText;
+        u[0] = t[0], u[1] = t[1], u[2] = ':', u[3] = t[2], u[4] = t[3], u[5] = ':';
+        u[6] = t[4], u[7] = t[5], u[8] = '\0';
+    }
+    if (Present(f.field[7])) s.satsInUse = ReadWholeNumber(f.field[7]);
+    if (Present(f.field[2]) && Present(f.field[4])) {
+        s.fixColat = SentenceLatToColat(f.field[2], f.field[3]);
+        s.fixWest = SentenceLonToWest(f.field[4], f.field[5]);
+        StoreFixedText(s.latText, f.field[2], f.field[3], true);
+        StoreFixedText(s.lonText, f.field[4], f.field[5], true);
+    }
+    if (Present(f.field[9])) {
+        const int32_t a = ReadWholeNumber(f.field[9]);
+        StoreFixedText(s.altText, f.field[9]);
+        if (Present(f.field[11])) {
+            s.geoidSeparation = ReadWholeNumber(f.field[11]);
+            StoreFixedText(s.sepText, f.field[11]);
+        }
+        s.altitude = WrappingSub(a, s.geoidSeparation);
+    }
+}
+
+void ParseRmc(const Fields& f) {
+    NavState& s = navState;
+    if (Present(f.field[7])) s.speedKmh = TruncToInt(ReadRealNumber(f.field[7]) * 1.852);
+    if (Present(f.field[8]) && s.speedKmh > 1) s.courseOverGround = ReadWholeNumber(f.field[8]);
+}
+
+void ParseGsa(const Fields& f) {
+    NavState& s = navState;
+    for (SatelliteEntry& e : s.satellites) e.used = false;
+    for (int i = 3; i <= 14; ++i) {
+        if (!Present(f.field[i])) break;
+        const int32_t prn = ReadWholeNumber(f.field[i]);
+        for (SatelliteEntry& e : s.satellites) {
+            if (e.prn == prn) e.used = true;
+        }
+    }
+    AssignFromWindows1252(s.hdopText, f.field[16]);
+    AssignFromWindows1252(s.vdopText, f.field[17]);
+}
+
+SentenceCode ParseGsv(const Fields& f) {
+    NavState& s = navState;
+    if (!Present(f.field[1]) || !Present(f.field[2])) return SentenceCode::Other;
+    s.gsvTotal = ReadWholeNumber(f.field[1]);
+    s.gsvMessage = ReadWholeNumber(f.field[2]);
+    if (s.gsvMessage == 1) {
+        if (Present(f.field[3])) s.gsvInView = ReadWholeNumber(f.field[3]);
+        s.gsvFill = 0;
+        for (SatelliteEntry& e : s.satellites) e.prn = 0;
+    }
+    for (int group = 4; group <= 16; group += 4) {
+        if (s.gsvFill >= s.gsvInView || s.gsvFill >= SatelliteCount) break;
+        SatelliteEntry& e = s.satellites[s.gsvFill];
+        e.prn = ReadWholeNumber(f.field[group]);
+        e.elevation = ReadWholeNumber(f.field[group + 1]);
+        e.azimuth = ReadWholeNumber(f.field[group + 2]);
+        e.snr = ReadWholeNumber(f.field[group + 3]);
+        ++s.gsvFill;
+    }
+    return SentenceCode::Gsv;
+}
+
+void ParsePosition(const Fields& f) {
+    NavState& s = navState;
+    if (Present(f.field[1])) s.posWest = SentenceLonToWest(f.field[1], f.field[2]);
+    if (Present(f.field[3])) s.posColat = SentenceLatToColat(f.field[3], f.field[4]);
+    if (Present(f.field[5])) {
+        s.posAltitude = WrappingSub(ReadWholeNumber(f.field[5]), ReadWholeNumber(f.field[6]));
+    }
+    s.posObsFlag = false;
+    if (Present(f.field[7])) {
+        s.posObsFlag = ReadWholeNumber(f.field[7]) != 0;
+        s.posObsCourse = ReadWholeNumber(f.field[8]);
+    }
+}
+
+void ParseMapEdge(double& edge, WideText& neighbour, double value, std::string_view name) {
+    edge = value;
+    AssignFromWindows1252(neighbour, name);
+}
+
+void ParseRoute(const Fields& f) {
+    NavState& s = navState;
+    s.routeToNext = !f.field[1].empty() && f.field[1][0] == '1';
+    s.routeRadius = s.routeToNext ? ReadWholeNumber(f.field[2]) : -1;
+    s.routeLoop = !f.field[3].empty() && f.field[3][0] == '1';
+}
+
+// Field 0, whole and case-sensitive; only the GP talker.
+enum class Name { Gga, Vtg, Rmc, Gsa, Gsv, Hom, Mt, Mb, Ml, Mr, Map, Rt, Wpt, None };
+
+Name ClassifyName(std::string_view n) {
+    if (n.size() < 5 || n[0] != '$' || n[1] != 'G' || n[2] != 'P') return Name::None;
+    const std::string_view t = n.substr(3);
+    switch (t.size()) {
+        case 2:
+            if (t == "MT") return Name::Mt;
+            if (t == "MB") return Name::Mb;
+            if (t == "ML") return Name::Ml;
+            if (t == "MR") return Name::Mr;
+            if (t == "RT") return Name::Rt;
+            return Name::None;
+        case 3:
+            if (t == "GGA") return Name::Gga;
+            if (t == "VTG") return Name::Vtg;
+            if (t == "RMC") return Name::Rmc;
+            if (t == "GSA") return Name::Gsa;
+            if (t == "GSV") return Name::Gsv;
+            if (t == "HOM") return Name::Hom;
+            if (t == "MAP") return Name::Map;
+            if (t == "WPT") return Name::Wpt;
+            return Name::None;
+        default:
+            return Name::None;
+    }
+}
+
+}  // namespace
+
+void SplitSentence(std::string_view text, SentenceFields& out) {
+    for (std::string_view& field : out.field) field = {};
+    out.count = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* start = p;
+    while (p != end) {
+        const char c = *p;
+        if (c == '\0') break;
+        if (c == ',' || c == '*') {
+            out.field[out.count++] = std::string_view(start, static_cast<size_t>(p - start));
+            if (c == '*' || out.count == MaxSentenceFields) return;
+            start = p + 1;
+        }
+        ++p;
+    }
+    out.field[out.count++] = std::string_view(start, static_cast<size_t>(p - start));
+}
+
+SentenceCode ParseSentence(std::string_view text) {
+    SentenceFields f;
+    SplitSentence(text, f);
+    NavState& s = navState;
+    switch (ClassifyName(f.field[0])) {
+        case Name::Gga:
+            ParseGga(f);
+            return SentenceCode::Gga;
+        case Name::Vtg:
+            return SentenceCode::Vtg;
+        case Name::Rmc:
+            ParseRmc(f);
+            return SentenceCode::Rmc;
+        case Name::Gsa:
+            ParseGsa(f);
+            return SentenceCode::Gsa;
+        case Name::Gsv:
+            return ParseGsv(f);
+        case Name::Hom:
+            ParsePosition(f);
+            return SentenceCode::Position;
+        case Name::Mt:
+            ParseMapEdge(s.mapTop, s.mapTopNeighbour, 90.0 - ReadRealNumber(f.field[1]),
+                         f.field[2]);
+            return SentenceCode::MapTop;
+        case Name::Mb:
+            ParseMapEdge(s.mapBottom, s.mapBottomNeighbour, 90.0 - ReadRealNumber(f.field[1]),
+                         f.field[2]);
+            return SentenceCode::MapBottom;
+        case Name::Ml:
+            ParseMapEdge(s.mapLeft, s.mapLeftNeighbour, -ReadRealNumber(f.field[1]), f.field[2]);
+            return SentenceCode::MapLeft;
+        case Name::Mr:
+            ParseMapEdge(s.mapRight, s.mapRightNeighbour, -ReadRealNumber(f.field[1]),
+                         f.field[2]);
+            return SentenceCode::MapRight;
+        case Name::Map:
+            AssignFromWindows1252(s.calMapName, f.field[1]);
+            return SentenceCode::MapName;
+        case Name::Rt:
+            ParseRoute(f);
+            return SentenceCode::Route;
+        case Name::Wpt:
+            AssignFromWindows1252(s.wptTitle, f.field[1]);
+            AssignFromWindows1252(s.wptPath, f.field[2]);
+            return SentenceCode::Waypoint;
+        case Name::None:
+            break;
+    }
+    return SentenceCode::Other;
+}
+
+SentenceCode ParseSentence(const char* text) {
+    return ParseSentence(std::string_view(text, std::strlen(text)));
+}
+
+}  // namespace marvenna

@@ -1,0 +1,24 @@
+#pragma once
+// The program's 8-bit code page. Sentences and files are 8-bit text; screens show wide text
+// converted from it. The five bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) map to the control characters of the same value, so every byte string converts to a
+// wide text and back unchanged.
+
+#include <string>
+#include <string_view>
+
+namespace marvenna {
+
+inline constexpr char DegreeSign = '\xB0';
+
+// Bytes to wide text, into `out` (its storage is reused: no allocation once it is big enough).
+void AssignFromWindows1252(std::u16string& out, std::string_view bytes);
+std::u16string FromWindows1252(std::string_view bytes);
+
+// Wide text back to bytes; a character outside the code page becomes '?'.
+std::string ToWindows1252(std::u16string_view text);
+
+// Wide text as UTF-8, for terminals and logs.
+std::string ToUtf8(std::u16string_view text);
+
+}  // namespace marvenna

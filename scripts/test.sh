@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The whole test command: the Release build's CTest suite, the same unit tests under
+# AddressSanitizer + UndefinedBehaviorSanitizer, then every libFuzzer target for a bounded
+# time on its seed corpus. Any failure fails the command.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=${JOBS:-$(nproc)}
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+fuzz_seconds=${FUZZ_SECONDS:-20}
+
+echo "== Release build and unit tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARVENNA_WERROR=$werror >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and unit tests"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARVENNA_SANITIZE=ON \
+  -DMARVENNA_BENCH=OFF -DMARVENNA_WERROR=$werror >/dev/null
+cmake --build build-asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== libFuzzer targets, ${fuzz_seconds} s each"
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARVENNA_FUZZ=ON \
+  -DMARVENNA_WERROR=$werror >/dev/null
+cmake --build build-fuzz -j "$jobs"
+scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds"
