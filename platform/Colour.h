@@ -1,0 +1,39 @@
+#pragma once
+// Colours as the program's tables give them: 32-bit references 0x00BBGGRR (red in the low
+// byte).
+
+#include <cstdint>
+
+namespace marvenna::platform {
+
+using ColourRef = uint32_t;
+
+constexpr ColourRef MakeColour(uint8_t red, uint8_t green, uint8_t blue) {
+    return static_cast<ColourRef>(red) | (static_cast<ColourRef>(green) << 8) |
+           (static_cast<ColourRef>(blue) << 16);
+}
+constexpr uint8_t RedOf(ColourRef c) { return static_cast<uint8_t>(c & 0xFF); }
+constexpr uint8_t GreenOf(ColourRef c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
+constexpr uint8_t BlueOf(ColourRef c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
+
+}  // namespace marvenna::platform
+
+namespace marvenna::platform {
+
+// Drawing objects as plain values; the Palette of the shell holds the program's twenty.
+struct Brush {
+    ColourRef colour = 0;
+};
+
+struct Pen {
+    ColourRef colour = 0;
+    int width = 1;  // [px]
+};
+
+struct Font {
+    const char* face = "System";  // "Comic Sans MS", "Arial", "Tahoma", "System"
+    int pixelHeight = 12;         // [px]
+    bool bold = false;
+};
+
+}  // namespace marvenna::platform

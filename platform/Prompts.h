@@ -1,0 +1,37 @@
+#pragma once
+// Message boxes and file dialogs. The program uses Qt's own dialogs (QtPrompts); tests use a
+// scripted implementation (tests/support) that records every box and answers from a queue.
+
+#include <string>
+
+namespace marvenna::platform {
+
+enum class BoxStyle {
+    OkForeground,      // OK, brought to the front (errors)
+    OkInformation,     // OK with the information icon, brought to the front
+    YesNoStop,         // Yes and No with the stop icon
+};
+
+enum class BoxAnswer { Ok, Yes, No };
+
+struct FileChoice {
+    bool chosen = false;    // false: cancelled
+    std::u16string path;    // full path
+    std::u16string name;    // file name with extension
+    std::u16string title;   // file name without extension
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    virtual BoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
+                                 BoxStyle style) = 0;
+    // `filter`: pairs of description and pattern separated by "|", ended by "||"
+    // ("Route|*.wpt|txt|*.txt||"). `proposedName`: file name offered at first.
+    virtual FileChoice openFile(const std::u16string& filter,
+                                const std::u16string& proposedName) = 0;
+    virtual FileChoice saveFile(const std::u16string& filter,
+                                const std::u16string& proposedName) = 0;
+};
+
+}  // namespace marvenna::platform
