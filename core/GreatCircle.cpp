@@ -1,6 +1,7 @@
 #include "core/GreatCircle.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "core/NavState.h"
 #include "core/NumberReading.h"
@@ -42,7 +43,7 @@ void ComputeCourseDistance() {
         g = 0.0;
     } else if (x + 1.0 < CoincidentLimit) {
         // Antipodal: every course leads there. The distance is half the circumference.
-        g = M_PI * EarthRadius;
+        g = std::numbers::pi * EarthRadius;
     } else {
         g = std::acos(x) * EarthRadius;
         courseDefined = true;

@@ -26,6 +26,8 @@ struct SatelliteEntry {
     int32_t skyX = 0;       // [px] where the sky view last drew it
     int32_t skyY = 0;       // [px]
     bool used = false;      // set by GSA
+
+    bool operator==(const SatelliteEntry&) const = default;
 };
 
 // Angular forms: colatitude [deg] = 90 - latitude (0 north pole, 180 south pole);
@@ -85,6 +87,8 @@ struct NavState {
     WideText mapBottomNeighbour;
     WideText mapLeftNeighbour;
     WideText mapRightNeighbour;
+
+    bool operator==(const NavState&) const = default;
 };
 
 // The process-wide record. At load every number is 0, every flag false, every text empty.

@@ -1,1 +1,76 @@
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/LineFile.h"
+
+using namespace marvenna;
+
+namespace {
+
+std::vector<std::string> ReadAll(const std::string& content, size_t capacity) {
+    LineFile file;
+    file.openMemory(content.data(), content.size());
+    std::vector<std::string> lines;
+    std::vector<char> buffer(capacity, 'X');
+    while (ReadLine(file, buffer.data(), capacity)) lines.emplace_back(buffer.data());
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(LineFile, LinesKeepTheirEndsAndALastLineWithoutLineFeedIsNotALine) {
+    EXPECT_EQ(ReadAll("$GPHOM,1*12\r\n$GPRT,0*12\nlast", 100),
+              (Lines{"$GPHOM,1*12\r\n", "$GPRT,0*12\n"}));
+    EXPECT_EQ(ReadAll("", 100), Lines{});
+    EXPECT_EQ(ReadAll("\n\n", 100), (Lines{"\n", "\n"}));
+    EXPECT_EQ(ReadAll("no line feed at all", 100), Lines{});
+}
+
+TEST(LineFile, LongerLineComesBackEmptyAndNothingIsWrittenPastTheBuffer) {
+    // Capacity 6: up to five bytes, line feed included, plus the zero.
+    const std::string content = "abcd\nabcde\nabcdefghij\nxy\n";
+    EXPECT_EQ(ReadAll(content, 6), (Lines{"abcd\n", "", "", "xy\n"}));
+    // Exactly on the limit with a one-byte buffer: only empty lines fit.
+    EXPECT_EQ(ReadAll("\nz\n", 1), (Lines{"", ""}));
+
+    LineFile file;
+    file.openMemory(content.data(), content.size());
+    char guarded[8] = {'.', '.', '.', '.', '.', '.', '.', '.'};
+    while (ReadLine(file, guarded, 6)) {
+    }
+    EXPECT_EQ(guarded[6], '.');
+    EXPECT_EQ(guarded[7], '.');
+}
+
+TEST(LineFile, ReadsFromADescriptorAcrossChunkBorders) {
+    char path[] = "/tmp/marvenna-linefile-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::string content;
+    Lines expected;
+    for (int i = 0; i < 5000; ++i) {
+        std::string line = "$GPGGA," + std::to_string(i) + std::string(i % 97, 'x') + "*00\r\n";
+        content += line;
+        expected.push_back(line);
+    }
+    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    close(fd);
+
+    LineFile file;
+    ASSERT_TRUE(file.open(path));
+    Lines got;
+    char buffer[256];
+    while (ReadLine(file, buffer, sizeof buffer)) got.emplace_back(buffer);
+    EXPECT_EQ(got, expected);
+    unlink(path);
+
+    EXPECT_FALSE(file.open("/nonexistent/marvenna/file.pos"));
+}
