@@ -10,10 +10,6 @@
 namespace marvenna {
 namespace {
 
-bool IsCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 locale_t CLocale() {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return c;
@@ -36,38 +32,6 @@ double ReadRealSlow(std::string_view text) {
 }
 
 }  // namespace
-
-int32_t ReadWholeNumber(std::string_view field) {
-    size_t i = 0;
-    const size_t n = field.size();
-    while (i < n && IsCSpace(field[i])) ++i;
-    bool negative = false;
-    if (i < n && (field[i] == '+' || field[i] == '-')) {
-        negative = field[i] == '-';
-        ++i;
-    }
-    // Accumulate as a negative number so that LONG_MIN is reachable, saturating like strtol.
-    int64_t value = 0;
-    bool saturated = false;
-    for (; i < n && field[i] >= '0' && field[i] <= '9'; ++i) {
-        if (saturated) continue;
-        const int digit = field[i] - '0';
-        if (value < (INT64_MIN + digit) / 10) {
-            saturated = true;
-            continue;
-        }
-        value = value * 10 - digit;
-    }
-    int64_t result;
-    if (saturated) {
-        result = negative ? INT64_MIN : INT64_MAX;
-    } else if (negative) {
-        result = value;
-    } else {
-        result = value == INT64_MIN ? INT64_MAX : -value;
-    }
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(result)));
-}
 
 double ReadRealNumber(std::string_view field) {
     size_t i = 0;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/Coordinates.h"
 #include "core/NavState.h"
 #include "core/NumberReading.h"
@@ -32,8 +36,10 @@ void StoreFixedText(char (&room)[Room], std::string_view text, std::string_view 
     std::memcpy(out, text.data(), keep);
     out += keep;
     if (withComma) *out++ = ',';
-    std::memcpy(out, suffix.data(), suffix.size());
-    out += suffix.size();
+    if (!suffix.empty()) {  // an empty view may have no data pointer at all
+        std::memcpy(out, suffix.data(), suffix.size());
+        out += suffix.size();
+    }
     *out = '\0';
 }
 
@@ -163,23 +169,52 @@ Name ClassifyName(std::string_view n) {
 
 }  // namespace
 
+namespace {
+
+// What ends a field: "," closes it, "*" closes it and the split, a zero byte ends the text.
+enum StopKind : uint8_t { NotStop = 0, Comma = 1, Star = 2, Zero = 3 };
+
+constexpr StopKind StopOf(char c) {
+    return c == ',' ? Comma : c == '*' ? Star : c == '\0' ? Zero : NotStop;
+}
+
+}  // namespace
+
 void SplitSentence(std::string_view text, SentenceFields& out) {
     for (std::string_view& field : out.field) field = {};
     out.count = 0;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const char* start = p;
-    while (p != end) {
-        const char c = *p;
-        if (c == '\0') break;
-        if (c == ',' || c == '*') {
-            out.field[out.count++] = std::string_view(start, static_cast<size_t>(p - start));
-            if (c == '*' || out.count == MaxSentenceFields) return;
-            start = p + 1;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* fieldStart = begin;
+    // Closes the field that ends at `stop`; false when the split is over.
+    auto close = [&](const char* stop) {
+        out.field[out.count++] = std::string_view(fieldStart, static_cast<size_t>(stop - fieldStart));
+        if (out.count == MaxSentenceFields || StopOf(*stop) != Comma) return false;
+        fieldStart = stop + 1;
+        return true;
+    };
+    const char* p = begin;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a mask of the stop bytes, then its bits in order.
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i star = _mm_set1_epi8('*');
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, star)),
+            _mm_cmpeq_epi8(chunk, zero));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        while (mask != 0) {
+            if (!close(p + __builtin_ctz(mask))) return;
+            mask &= mask - 1;
         }
-        ++p;
     }
-    out.field[out.count++] = std::string_view(start, static_cast<size_t>(p - start));
+#endif
+    for (; p != end; ++p) {
+        if (StopOf(*p) != NotStop && !close(p)) return;
+    }
+    out.field[out.count++] = std::string_view(fieldStart, static_cast<size_t>(end - fieldStart));
 }
 
 SentenceCode ParseSentence(std::string_view text) {
@@ -235,6 +270,7 @@ SentenceCode ParseSentence(std::string_view text) {
 }
 
 SentenceCode ParseSentence(const char* text) {
+    // The split stops at the zero byte itself; the length only bounds the wide loads.
     return ParseSentence(std::string_view(text, std::strlen(text)));
 }
 
