@@ -1,6 +1,7 @@
 // marvenna-nmea: runs the lines of a file through the program's own sentence parser and prints
 // what the program would hold after each one, one tab-separated row per input line.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -60,30 +61,27 @@ public:
         buffer_[used_++] = c;
     }
     void put(std::string_view s) {
-        for (char c : s) put(c);
+        while (!s.empty()) {
+            if (used_ == sizeof buffer_) flush();
+            const size_t n = std::min(s.size(), sizeof buffer_ - used_);
+            std::memcpy(buffer_ + used_, s.data(), n);
+            used_ += n;
+            s.remove_prefix(n);
+        }
     }
     void number(long long v) {
         char tmp[24];
-        const int n = std::snprintf(tmp, sizeof tmp, "%lld", v);
-        put(std::string_view(tmp, static_cast<size_t>(n)));
+        char* end = tmp + sizeof tmp;
+        char* p = end;
+        unsigned long long m = v < 0 ? 0ull - static_cast<unsigned long long>(v)
+                                     : static_cast<unsigned long long>(v);
+        do {
+            *--p = static_cast<char>('0' + m % 10);
+            m /= 10;
+        } while (m != 0);
+        if (v < 0) *--p = '-';
+        put(std::string_view(p, static_cast<size_t>(end - p)));
     }
-    void real(double v) {
-        char tmp[64];
-        const int n = std::snprintf(tmp, sizeof tmp, "%.9f", v);
-        put(std::string_view(tmp, static_cast<size_t>(n)));
-    }
-    void text(std::string_view utf8) {
-        for (char c : utf8) {
-            switch (c) {
-                case '\t': put("\\t"); break;
-                case '\r': put("\\r"); break;
-                case '\n': put("\\n"); break;
-                case '\\': put("\\\\"); break;
-                default: put(c);
-            }
-        }
-    }
-    void wide(const WideText& t) { text(ToUtf8(t)); }
     void tab() { put('\t'); }
     void flush() {
         size_t done = 0;
@@ -101,6 +99,102 @@ private:
     size_t used_ = 0;
 };
 
+// Text as printed: UTF-8, with tab, carriage return, line feed and backslash escaped.
+void AppendEscaped(std::string& out, std::string_view utf8) {
+    for (char c : utf8) {
+        switch (c) {
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+        }
+    }
+}
+
+// Columns are formatted again only when their value changed since the last row; most rows
+// repeat most of the last one.
+class RealColumn {
+public:
+    std::string_view text(double v) {
+        if (!valid_ || std::memcmp(&v, &last_, sizeof v) != 0) {
+            char tmp[400];
+            const int n = std::snprintf(tmp, sizeof tmp, "%.9f", v);
+            text_.assign(tmp, static_cast<size_t>(n));
+            last_ = v;
+            valid_ = true;
+        }
+        return text_;
+    }
+
+private:
+    bool valid_ = false;
+    double last_ = 0.0;
+    std::string text_;
+};
+
+class WideColumn {
+public:
+    std::string_view text(const WideText& v) {
+        if (!valid_ || v != last_) {
+            text_.clear();
+            AppendEscaped(text_, ToUtf8(v));
+            last_ = v;
+            valid_ = true;
+        }
+        return text_;
+    }
+
+private:
+    bool valid_ = false;
+    WideText last_;
+    std::string text_;
+};
+
+class SatelliteColumn {
+public:
+    std::string_view text(const SatelliteEntry (&table)[SatelliteCount]) {
+        if (!valid_ || !Same(table)) {
+            text_.clear();
+            for (int i = 0; i < SatelliteCount && table[i].prn != 0; ++i) {
+                const SatelliteEntry& e = table[i];
+                if (i > 0) text_ += ' ';
+                text_ += std::to_string(e.prn) + ',' + std::to_string(e.elevation) + ',' +
+                         std::to_string(e.azimuth) + ',' + std::to_string(e.snr) + ',' +
+                         (e.used ? '1' : '0');
+            }
+            for (int i = 0; i < SatelliteCount; ++i) last_[i] = table[i];
+            valid_ = true;
+        }
+        return text_;
+    }
+
+private:
+    bool Same(const SatelliteEntry (&table)[SatelliteCount]) const {
+        for (int i = 0; i < SatelliteCount; ++i) {
+            const SatelliteEntry& a = table[i];
+            const SatelliteEntry& b = last_[i];
+            if (a.prn != b.prn) return false;
+            if (a.prn == 0) return true;  // the listing stops here
+            if (a.elevation != b.elevation || a.azimuth != b.azimuth || a.snr != b.snr ||
+                a.used != b.used) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool valid_ = false;
+    SatelliteEntry last_[SatelliteCount];
+    std::string text_;
+};
+
+struct Columns {
+    RealColumn fixColat, fixWest, posColat, posWest, mapEdge[4];
+    WideColumn hdop, vdop, wptTitle, wptPath, calMapName, neighbour[4];
+    SatelliteColumn satellites;
+};
+
 bool ParseTarget(const char* arg, double& lat, double& lon) {
     char* end = nullptr;
     errno = 0;
@@ -112,17 +206,19 @@ bool ParseTarget(const char* arg, double& lat, double& lon) {
     return lat >= -90.0 && lat <= 90.0 && lon >= -180.0 && lon <= 180.0;
 }
 
-void PrintRow(Output& out, SentenceCode code, bool withTarget, bool withOwn) {
+void PrintRow(Output& out, Columns& col, SentenceCode code, bool withTarget, bool withOwn) {
     const NavState& s = navState;
     out.number(static_cast<int>(code));
     out.tab();
-    out.text(s.utcText);
+    std::string utc;
+    AppendEscaped(utc, s.utcText);
+    out.put(utc);
     out.tab();
     out.number(s.satsInUse);
     out.tab();
-    out.real(s.fixColat);
+    out.put(col.fixColat.text(s.fixColat));
     out.tab();
-    out.real(s.fixWest);
+    out.put(col.fixWest.text(s.fixWest));
     out.tab();
     out.number(s.altitude);
     out.tab();
@@ -132,23 +228,11 @@ void PrintRow(Output& out, SentenceCode code, bool withTarget, bool withOwn) {
     out.tab();
     out.number(s.courseOverGround);
     out.tab();
-    out.wide(s.hdopText);
+    out.put(col.hdop.text(s.hdopText));
     out.tab();
-    out.wide(s.vdopText);
+    out.put(col.vdop.text(s.vdopText));
     out.tab();
-    for (int i = 0; i < SatelliteCount && s.satellites[i].prn != 0; ++i) {
-        const SatelliteEntry& e = s.satellites[i];
-        if (i > 0) out.put(' ');
-        out.number(e.prn);
-        out.put(',');
-        out.number(e.elevation);
-        out.put(',');
-        out.number(e.azimuth);
-        out.put(',');
-        out.number(e.snr);
-        out.put(',');
-        out.number(e.used ? 1 : 0);
-    }
+    out.put(col.satellites.text(s.satellites));
     if (withTarget) {
         out.tab();
         out.number(s.targetDistance);
@@ -157,9 +241,9 @@ void PrintRow(Output& out, SentenceCode code, bool withTarget, bool withOwn) {
     }
     if (withOwn) {
         out.tab();
-        out.real(s.posColat);
+        out.put(col.posColat.text(s.posColat));
         out.tab();
-        out.real(s.posWest);
+        out.put(col.posWest.text(s.posWest));
         out.tab();
         out.number(s.posAltitude);
         out.tab();
@@ -173,19 +257,21 @@ void PrintRow(Output& out, SentenceCode code, bool withTarget, bool withOwn) {
         out.tab();
         out.number(s.routeLoop ? 1 : 0);
         out.tab();
-        out.wide(s.wptTitle);
+        out.put(col.wptTitle.text(s.wptTitle));
         out.tab();
-        out.wide(s.wptPath);
+        out.put(col.wptPath.text(s.wptPath));
         out.tab();
-        out.wide(s.calMapName);
-        for (double v : {s.mapTop, s.mapBottom, s.mapLeft, s.mapRight}) {
+        out.put(col.calMapName.text(s.calMapName));
+        const double edges[4] = {s.mapTop, s.mapBottom, s.mapLeft, s.mapRight};
+        for (int i = 0; i < 4; ++i) {
             out.tab();
-            out.real(v);
+            out.put(col.mapEdge[i].text(edges[i]));
         }
-        for (const WideText* t : {&s.mapTopNeighbour, &s.mapBottomNeighbour,
-                                  &s.mapLeftNeighbour, &s.mapRightNeighbour}) {
+        const WideText* neighbours[4] = {&s.mapTopNeighbour, &s.mapBottomNeighbour,
+                                         &s.mapLeftNeighbour, &s.mapRightNeighbour};
+        for (int i = 0; i < 4; ++i) {
             out.tab();
-            out.wide(*t);
+            out.put(col.neighbour[i].text(*neighbours[i]));
         }
     }
     out.put('\n');
@@ -264,13 +350,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Output out;
+    static Output out;
+    static Columns columns;
     PrintHeader(out, withTarget, withOwn);
     char line[LineRoom];
     while (ReadLine(file, line, sizeof line)) {
         const SentenceCode code = ParseSentence(line);
         if (withTarget && code == SentenceCode::Gga) ComputeCourseDistance();
-        PrintRow(out, code, withTarget, withOwn);
+        PrintRow(out, columns, code, withTarget, withOwn);
     }
     return 0;
 }
