@@ -210,8 +210,9 @@ void PrintRow(Output& out, Columns& col, SentenceCode code, bool withTarget, boo
     const NavState& s = navState;
     out.number(static_cast<int>(code));
     out.tab();
+    // The 8-bit time text as the screens show it: Windows-1252 read, printed as UTF-8.
     std::string utc;
-    AppendEscaped(utc, s.utcText);
+    AppendEscaped(utc, ToUtf8(FromWindows1252(s.utcText)));
     out.put(utc);
     out.tab();
     out.number(s.satsInUse);
