@@ -10,10 +10,11 @@ using namespace displaysetuppanel;
 
 // The unit boxes toggle themselves; the panel reads all three on every click.
 constexpr ControlLayout kControls[] = {
-    // id                kind          text                  x   y    w   h  style
+    // id                  kind          text                  x   y    w   h  style
     {NoId,                  GroupBox,     "Display Setup",       6, 15, 127, 92, StyleNone},
     {NoId,                  Label,        "Geoidal Separation", 14, 29,  68,  8, StyleNone},
-    {GeoidSeparationEdit,   Edit,         "",                   85, 27,  23, 12, DigitsOnly | Centred},
+    {GeoidSeparationEdit,   Edit,         "",                   85, 27,  23, 12,
+     DigitsOnly | Centred},
     {NoId,                  Label,        "Alt",                14, 44,  22,  9, StyleNone},
     {FeetCheckBox,          AutoCheckBox, "FT",                 36, 44,  23,  9, StyleNone},
     {NoId,                  Label,        "Speed",              14, 58,  22,  9, StyleNone},

@@ -22,6 +22,7 @@ constexpr ControlLayout kControls[] = {
 
 }  // namespace
 
-constexpr ScreenLayout NavigateLayout{navigatescreen::ResourceId, "Navigate", 89, 92, Arial14, kControls};
+constexpr ScreenLayout NavigateLayout{navigatescreen::ResourceId, "Navigate", 89, 92, Arial14,
+                                      kControls};
 
 }  // namespace marvenna::resources

@@ -21,7 +21,8 @@ constexpr ControlLayout kControls[] = {
     {NoId,                Label,        "Aproach",               72,  14,  29,  8, StyleNone},
     {ApproachCourseLabel, Label,        "---°",                 104,  14,  21,  8, Centred},
     {ToNextCheckBox,      AutoCheckBox, " to next when within",   3, 117,  81, 10, StyleNone},
-    {RadiusEdit,          Edit,         "",                      85, 117,  31, 10, HorizontalScroll},
+    {RadiusEdit,          Edit,         "",                      85, 117,  31, 10,
+     HorizontalScroll},
     {NoId,                Label,        "m",                    118, 117,  11, 10, StyleNone},
     {LoopCheckBox,        AutoCheckBox, "Loop ?",                 3, 130,  37, 10, StyleNone},
 };
