@@ -36,6 +36,7 @@ enum ControlStyle : uint32_t {
     RightAligned = 1u << 6,      // text right-aligned
     ReadOnly = 1u << 7,          // edit shows text only
     Disabled = 1u << 8,          // created disabled
+    Notify = 1u << 9,            // label reports taps; list box reports selection changes
 };
 
 struct ControlLayout {
@@ -43,7 +44,8 @@ struct ControlLayout {
     ControlKind kind;
     const char* text;  // caption, UTF-8; "" when none
     int x, y;          // [dialog units] from the screen's top-left corner
-    int width, height; // [dialog units]
+    int width, height; // [dialog units]; a drop-down list's height is that of its opened
+                       // list, the closed box takes the height its font needs
     uint32_t style;    // ControlStyle bits
 };
 
@@ -59,6 +61,7 @@ struct ScreenLayout {
     int width, height;  // [dialog units]
     FontSpec font;      // the dialog's own font, which also sets its dialog unit
     std::span<const ControlLayout> controls;
+    bool bordered = false;  // drawn with a thin frame (the track panel)
 };
 
 // Menus of a command bar: menu buttons, each opening a drop-down list of items.
@@ -73,6 +76,7 @@ struct MenuItem {
 struct MenuButton {
     const char* text;  // caption on the command bar (may come from the string table)
     std::span<const MenuItem> items;
+    const char* menuTitle = "";  // name of the menu it opens, where that differs from text
 };
 
 struct MenuBar {

@@ -1,0 +1,44 @@
+#pragma once
+// Command ids sent by menus, tool bars and the OK key. A screen's message map binds these.
+
+namespace marvenna::resources::commands {
+
+inline constexpr int Ok = 1;  // the OK key (Return/Enter, the device's action key)
+
+// Main menu tool bar 144.
+inline constexpr int Version = 32776;
+
+// Map menu bar 145: "Map" menu.
+inline constexpr int MapLoad = 32781;
+inline constexpr int MapClose = 32782;
+inline constexpr int MapViewAll = 32783;
+inline constexpr int MapCalibrate = 32789;  // toggles; the item carries a check mark while on
+// "Trk" menu.
+inline constexpr int TrackLoad = 32787;
+inline constexpr int TrackClose = 32788;
+inline constexpr int TrackViewAll = 32821;
+// "Wpt" menu.
+inline constexpr int NextWaypoint = 32842;
+inline constexpr int PreviousWaypoint = 32843;
+inline constexpr int WaypointViewAll = 32841;
+
+// Map tool bar 146.
+inline constexpr int ZoomMode = 32803;
+inline constexpr int DragMode = 32804;
+inline constexpr int DistMode = 32805;
+inline constexpr int ViewAll = 32812;  // Map > View all, then redraw
+inline constexpr int Return = 32792;   // back to the previous screen
+
+// Route editor menu.
+inline constexpr int RouteLoad = 32827;
+inline constexpr int RouteSave = 32828;
+inline constexpr int RouteNew = 32829;
+
+// Route editor tool bar 155.
+inline constexpr int AddWaypoint = 32839;
+inline constexpr int DeleteWaypoint = 32833;
+inline constexpr int MoveWaypointUp = 32834;
+inline constexpr int MoveWaypointDown = 32835;
+inline constexpr int CloseRouteEditor = 32836;
+
+}  // namespace marvenna::resources::commands

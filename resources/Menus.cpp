@@ -1,0 +1,62 @@
+#include "resources/Menus.h"
+
+#include "resources/Commands.h"
+#include "resources/Layout.h"
+#include "resources/Strings.h"
+#include "resources/Tables.h"
+
+namespace marvenna::resources {
+namespace {
+
+using enum MenuItemKind;
+using namespace commands;
+
+constexpr MenuItem kSeparator{Separator, 0, ""};
+
+// Map menu bar: the captions of its three buttons come from the string table.
+constexpr MenuItem kMapItems[] = {
+    {Item, MapLoad, "Load"},
+    {Item, MapClose, "Close"},
+    kSeparator,
+    {Item, MapViewAll, "View all"},
+    kSeparator,
+    {Item, MapCalibrate, "Calibrate"},
+};
+constexpr MenuItem kTrackItems[] = {
+    {Item, TrackLoad, "Load"},
+    {Item, TrackClose, "Close"},
+    kSeparator,
+    {Item, TrackViewAll, "View all"},
+};
+constexpr MenuItem kWaypointItems[] = {
+    {Item, NextWaypoint, "next WPT"},
+    {Item, PreviousWaypoint, "prev WPT"},
+    kSeparator,
+    {Item, WaypointViewAll, "View all"},
+};
+constexpr MenuButton kMapButtons[] = {
+    {strings::MapMenuText, kMapItems},
+    {strings::TrackMenuText, kTrackItems},
+    {strings::WaypointMenuText, kWaypointItems},
+};
+
+// Route editor: one narrow button that opens the route menu.
+constexpr MenuItem kRouteItems[] = {
+    {Item, RouteLoad, "Load"},
+    {Item, RouteSave, "Save"},
+    {Item, RouteNew, "New"},
+};
+constexpr MenuButton kRouteEditorButtons[] = {
+    {"r", kRouteItems, "Route"},
+};
+
+constexpr MenuBar kMenuBars[] = {
+    {menus::MapMenuBar, kMapButtons},
+    {menus::RouteEditorMenuBar, kRouteEditorButtons},
+};
+
+}  // namespace
+
+std::span<const MenuBar> MenuBarTable() { return kMenuBars; }
+
+}  // namespace marvenna::resources
