@@ -247,7 +247,7 @@ TEST_P(RegistryCorruptTest, ReadsNothingThenWritesAfresh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, RegistryCorruptTest,
+    Damaged, RegistryCorruptTest,
     ::testing::Values(
         CorruptCase{"unterminated section header",
                     "[SOFTWARE.Apps.ZEQ-HSI\nPortIndex=9\nMapPath=x\n"},
