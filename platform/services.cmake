@@ -6,6 +6,7 @@ add_library(marvenna_platform_services STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Surface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImageLoader.cpp
 )
 target_include_directories(marvenna_platform_services PUBLIC ${PROJECT_SOURCE_DIR})
 # Qt is private: only Surface.h names QImage, by a forward declaration; code that calls
