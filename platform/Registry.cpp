@@ -163,8 +163,17 @@ struct RegistryKey::Impl {
         if (s->status() != QSettings::NoError) {
             return s->status();
         }
-        s->setValue(valueKey(valueName), value);
+        const QString key = valueKey(valueName);
+        const QVariant before = s->value(key);
+        s->setValue(key, value);
         s->sync();
+        if (s->status() != QSettings::NoError) {
+            // The cache QSettings shares between objects keeps an unwritten change and
+            // would write it with the next successful sync; put the value back so that a
+            // failed write leaves no trace.
+            if (before.isValid()) s->setValue(key, before);
+            else s->remove(key);
+        }
         return s->status();
     }
 

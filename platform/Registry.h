@@ -7,7 +7,8 @@
 // The file: section [SOFTWARE.Apps.ZEQ-HSI] (each '\' of the key path written as '.'), one
 // "Name=value" line per value; numbers as decimal text of 32-bit unsigned values, strings as
 // UTF-8. A file that cannot be parsed reads as having no values, and the first write then
-// starts it afresh; a value that is not a decimal 32-bit number reads as no number.
+// starts it afresh; a value that is not a decimal 32-bit number reads as no number. A write
+// that fails (false) leaves the file and every stored value as they were.
 // User-interface thread only. Needs no QCoreApplication.
 
 #include <cstdint>

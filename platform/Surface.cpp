@@ -310,8 +310,12 @@ Surface::Surface(int width, int height) : Surface() {
 Surface::Surface(const QImage& image) : Surface() { impl_->image = acceptedImage(image); }
 
 Surface::~Surface() = default;
-Surface::Surface(Surface&& other) noexcept = default;
-Surface& Surface::operator=(Surface&& other) noexcept = default;
+// A moved-from surface is an empty one, still safe to use.
+Surface::Surface(Surface&& other) : impl_(std::exchange(other.impl_, std::make_unique<Impl>())) {}
+Surface& Surface::operator=(Surface&& other) {
+    if (this != &other) impl_ = std::exchange(other.impl_, std::make_unique<Impl>());
+    return *this;
+}
 
 int Surface::width() const { return impl_->image.width(); }
 int Surface::height() const { return impl_->image.height(); }
@@ -423,19 +427,13 @@ void Surface::stretch(int dstX, int dstY, int dstWidth, int dstHeight, const Sur
     const int64_t i1 = std::min<int64_t>(dstWidth, int64_t {width()} - dstX);
     const int64_t j0 = std::max<int64_t>(0, -int64_t {dstY});
     const int64_t j1 = std::min<int64_t>(dstHeight, int64_t {height()} - dstY);
-    // Source column of each destination column, once per call.
-    std::vector<int64_t> columns;
-    columns.reserve(static_cast<size_t>(std::max<int64_t>(i1 - i0, 0)));
-    for (int64_t i = i0; i < i1; ++i) {
-        columns.push_back(srcX + (2 * i + 1) * srcWidth / (2 * int64_t {dstWidth}));
-    }
     for (int64_t j = j0; j < j1; ++j) {
         const int64_t sy = srcY + (2 * j + 1) * srcHeight / (2 * int64_t {dstHeight});
         if (sy < 0 || sy >= sourceImage.height()) continue;
         const uchar* from = reader.row(static_cast<int>(sy));
         QRgb* to = impl_->row(static_cast<int>(dstY + j));
         for (int64_t i = i0; i < i1; ++i) {
-            const int64_t sx = columns[static_cast<size_t>(i - i0)];
+            const int64_t sx = srcX + (2 * i + 1) * srcWidth / (2 * int64_t {dstWidth});
             if (sx < 0 || sx >= sourceImage.width()) continue;
             to[dstX + i] = reader.at(from, static_cast<int>(sx));
         }

@@ -31,7 +31,8 @@
 //   the pen; the rest is filled with the brush. Boxes wider or higher than 32767 pixels
 //   draw nothing.
 // - Text in a box: one line, centred horizontally in the box at
-//   x = left + (right - left - textWidth) / 2 (integer division, may lie left of the box),
+//   x = left + (right - left - textWidth) / 2 (C division, truncating toward zero; x may lie
+//   left of the box),
 //   its cell's top at the box's top; the box never clips. In opaque background mode the
 //   cell (text width x font cell height) is first filled with the text background colour.
 // - Copies and stretches read pixels of the source rectangle that lie inside the source
@@ -92,8 +93,9 @@ public:
     // something draws on them; every other format becomes 32-bit pixels at once.
     explicit Surface(const QImage& image);
     ~Surface();
-    Surface(Surface&& other) noexcept;
-    Surface& operator=(Surface&& other) noexcept;
+    // The moved-from surface is left empty (and usable).
+    Surface(Surface&& other);
+    Surface& operator=(Surface&& other);
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 

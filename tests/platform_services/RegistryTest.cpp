@@ -218,6 +218,7 @@ TEST_F(RegistryTest, FailedWriteKeepsFormerFile) {
     ASSERT_TRUE(again.open());
     EXPECT_EQ(again.readNumber(u"DocCounter"), 5u);
     EXPECT_EQ(again.readString(u"DocPath"), u"/home/user/trace");
+    EXPECT_EQ(again.readString(u"DocTitle"), std::nullopt) << "the failed write never lands";
 }
 
 struct CorruptCase {

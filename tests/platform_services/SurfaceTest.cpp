@@ -400,5 +400,15 @@ TEST(SurfaceEmpty, DrawingOnAnEmptySurfaceDoesNothing) {
     EXPECT_TRUE(Surface(0, 7).isEmpty());
 }
 
+TEST(SurfaceEmpty, MovedFromSurfaceIsEmptyAndUsable) {
+    Surface first(3, 3);
+    first.setPixel(1, 1, Other);
+    Surface second(std::move(first));
+    EXPECT_EQ(second.pixel(1, 1), Other);
+    EXPECT_TRUE(first.isEmpty());  // NOLINT(bugprone-use-after-move): the state is defined
+    first.fillRect(Rect {0, 0, 3, 3}, Brush {Other});
+    EXPECT_EQ(first.pixel(0, 0), InvalidColour);
+}
+
 }  // namespace
 }  // namespace marvenna::platform
