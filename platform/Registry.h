@@ -3,6 +3,13 @@
 // --settings), the key path as its group. Open-or-create the key, read and write 32-bit
 // numbers and strings by value name, close; each close (and each write) replaces the file
 // atomically. Open fails when the file cannot be created or written.
+//
+// The file: section [SOFTWARE.Apps.ZEQ-HSI] (each '\' of the key path written as '.'), one
+// "Name=value" line per value; numbers as decimal text of 32-bit unsigned values, strings as
+// UTF-8. A file that cannot be parsed reads as having no values, and the first write then
+// starts it afresh; a value that is not a decimal 32-bit number reads as no number. A write
+// that fails (false) leaves the file and every stored value as they were.
+// User-interface thread only. Needs no QCoreApplication.
 
 #include <cstdint>
 #include <optional>

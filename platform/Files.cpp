@@ -1,0 +1,170 @@
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace marvenna::platform {
+
+namespace {
+
+int openFlags(FileMode mode) {
+    // O_TRUNC is left out on purpose: the write mode empties the file after the lock.
+    switch (mode) {
+    case FileMode::Read:
+        return O_RDONLY;
+    case FileMode::Write:
+        return O_WRONLY | O_CREAT;
+    case FileMode::Append:
+        return O_WRONLY | O_CREAT | O_APPEND;
+    case FileMode::ReadWrite:
+        return O_RDWR | O_CREAT;
+    }
+    return O_RDONLY;
+}
+
+}  // namespace
+
+std::string ErrorText(int errorNumber) {
+    char buffer[256] = {};
+    // The GNU strerror_r returns the text, which may or may not be `buffer`.
+    return strerror_r(errorNumber, buffer, sizeof buffer);
+}
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        error_ = other.error_;
+    }
+    return *this;
+}
+
+int File::fail() {
+    error_ = errno;
+    return -1;
+}
+
+bool File::open(const std::string& path, FileMode mode, FileSharing sharing) {
+    close();
+    error_ = 0;
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        fail();
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        error_ = EISDIR;
+        return false;
+    }
+    const int lock = (sharing == FileSharing::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    int locked = -1;
+    do {
+        locked = flock(fd, lock);
+    } while (locked < 0 && errno == EINTR);
+    if (locked < 0) {
+        error_ = (errno == EWOULDBLOCK) ? EBUSY : errno;
+        ::close(fd);
+        return false;
+    }
+    if (mode == FileMode::Write && ftruncate(fd, 0) != 0) {
+        fail();
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+int64_t File::read(void* buffer, size_t size) {
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return -1;
+    }
+    auto* bytes = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd_, bytes + done, size - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return fail();
+        }
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<int64_t>(done);
+}
+
+bool File::write(const void* data, size_t size) {
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    const auto* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(fd_, bytes + done, size - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail();
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+int64_t File::length() const {
+    struct stat info {};
+    if (fd_ < 0 || fstat(fd_, &info) != 0) {
+        return -1;
+    }
+    return static_cast<int64_t>(info.st_size);
+}
+
+int64_t File::seek(int64_t offset, SeekFrom from) {
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return -1;
+    }
+    const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR
+                                                                                    : SEEK_END;
+    const off_t position = lseek(fd_, static_cast<off_t>(offset), whence);
+    if (position < 0) {
+        return fail();
+    }
+    return static_cast<int64_t>(position);
+}
+
+bool File::close() {
+    if (fd_ < 0) {
+        return true;
+    }
+    // The lock goes with the descriptor. A close interrupted by a signal has still closed
+    // it on Linux, so it is not retried.
+    const int result = ::close(std::exchange(fd_, -1));
+    if (result != 0 && errno != EINTR) {
+        fail();
+        return false;
+    }
+    return true;
+}
+
+std::string File::errorText() const { return ErrorText(error_); }
+
+}  // namespace marvenna::platform

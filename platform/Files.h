@@ -1,0 +1,80 @@
+#pragma once
+// Files as the program's screens use them: open by path in one of four modes, read, write,
+// seek, length, close. POSIX underneath, no Qt.
+//
+// A failed open is reported to the caller: open() returns false and error() / errorText()
+// say why (the errno value and its text, for a message box).
+//
+// Sharing: every open takes an advisory lock (flock) on the file, shared or exclusive,
+// without waiting. An exclusive holder (a track or log recording) keeps every other open of
+// the file through this class, in this or another of our processes, from succeeding; shared
+// holders (readers, a trace recording) only keep out an exclusive one. Programs that do not
+// lock are not kept out. A refused open reports EBUSY; for the write mode the file is
+// emptied only once the lock is held, so a refused open leaves it as it was.
+//
+// One thread at a time per File object.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace marvenna::platform {
+
+enum class FileMode {
+    Read,       // reading only; the file must exist
+    Write,      // writing only; created when missing, emptied when present
+    Append,     // writing only; created when missing, contents kept, every write at the end
+    ReadWrite,  // reading and writing; created when missing, contents kept, position 0
+};
+
+enum class FileSharing {
+    Shared,     // others may open the file too (except exclusively)
+    Exclusive,  // no other open of the file while this one lasts
+};
+
+enum class SeekFrom { Start, Current, End };
+
+class File {
+public:
+    File() = default;
+    ~File();  // closes
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens `path`; a file open already is closed first. New files get mode 0666 less the
+    // umask. Returns false (and sets error()) when it cannot be opened or locked.
+    bool open(const std::string& path, FileMode mode,
+              FileSharing sharing = FileSharing::Shared);
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Reads up to `size` bytes; fewer only at the end of the file. Returns the count, 0 at
+    // the end, -1 on an error.
+    int64_t read(void* buffer, size_t size);
+    // Writes all `size` bytes; false on an error (some may have been written).
+    bool write(const void* data, size_t size);
+    bool write(std::string_view text) { return write(text.data(), text.size()); }
+    // Length of the open file [bytes], -1 on an error.
+    int64_t length() const;
+    // Moves the position; returns the new position, or -1 on an error.
+    int64_t seek(int64_t offset, SeekFrom from = SeekFrom::Start);
+    // Closes (releasing the lock); false when the system reports a failed close, which can
+    // mean lost data. Closing a closed file does nothing and returns true.
+    bool close();
+
+    // The errno of the last failed operation (0 when none failed) and its text.
+    int error() const { return error_; }
+    std::string errorText() const;
+
+private:
+    int fail();
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// The text of an errno value, for messages.
+std::string ErrorText(int errorNumber);
+
+}  // namespace marvenna::platform

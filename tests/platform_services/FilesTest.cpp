@@ -1,0 +1,222 @@
+#include "platform/Files.h"
+
+#include "TempDir.h"
+#include "Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace marvenna::platform {
+namespace {
+
+using marvenna::test::ReadWholeFile;
+using marvenna::test::TempDir;
+using marvenna::test::WriteWholeFile;
+
+struct ModeCase {
+    const char* legend;
+    FileMode mode;
+    bool writes;           // write() succeeds
+    std::string existing;  // file afterwards when it held "old\n" and we wrote "new"
+    std::string created;   // file afterwards when it was missing ("" + what was written)
+};
+
+TEST(Files, ModesKeepOrEmptyTheFile) {
+    const std::vector<ModeCase> cases = {
+        {"read: writing refused, file kept", FileMode::Read, false, "old\n", "<missing>"},
+        {"write: emptied first", FileMode::Write, true, "new", "new"},
+        {"append: contents kept, written at the end", FileMode::Append, true, "old\nnew", "new"},
+        {"read-write: contents kept, written from the start", FileMode::ReadWrite, true,
+         "new\n", "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        TempDir dir;
+        const std::string existing = dir.file("existing.trc");
+        WriteWholeFile(existing, "old\n");
+        {
+            File file;
+            ASSERT_TRUE(file.open(existing, c.mode)) << file.errorText();
+            EXPECT_EQ(file.write("new"), c.writes);
+            if (!c.writes) {
+                EXPECT_EQ(file.error(), EBADF);
+            }
+            EXPECT_TRUE(file.close());
+        }
+        EXPECT_EQ(ReadWholeFile(existing), c.existing);
+
+        const std::string missing = dir.file("missing.trc");
+        File file;
+        const bool opened = file.open(missing, c.mode);
+        if (c.created == "<missing>") {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(file.error(), ENOENT);
+            EXPECT_FALSE(std::filesystem::exists(missing));
+        } else {
+            ASSERT_TRUE(opened) << file.errorText();
+            EXPECT_TRUE(file.write("new"));
+            file.close();
+            EXPECT_EQ(ReadWholeFile(missing), c.created);
+        }
+    }
+}
+
+TEST(Files, AppendWritesAtTheEndWhereverThePositionIs) {
+    TempDir dir;
+    const std::string path = dir.file("log.log");
+    WriteWholeFile(path, "abc");
+    File file;
+    ASSERT_TRUE(file.open(path, FileMode::Append));
+    EXPECT_EQ(file.seek(0), 0);
+    EXPECT_TRUE(file.write("de"));
+    EXPECT_EQ(file.length(), 5);
+    file.close();
+    EXPECT_EQ(ReadWholeFile(path), "abcde");
+}
+
+TEST(Files, ReadSeekAndLength) {
+    TempDir dir;
+    const std::string path = dir.file("track.trk");
+    WriteWholeFile(path, "0123456789");
+    File file;
+    ASSERT_TRUE(file.open(path, FileMode::Read));
+    EXPECT_EQ(file.length(), 10);
+    char buffer[8] = {};
+    EXPECT_EQ(file.seek(3), 3);
+    EXPECT_EQ(file.read(buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "3456");
+    EXPECT_EQ(file.seek(-2, SeekFrom::End), 8);
+    EXPECT_EQ(file.read(buffer, 8), 2) << "short only at the end";
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    EXPECT_EQ(file.read(buffer, 8), 0);
+    EXPECT_EQ(file.seek(-1, SeekFrom::Current), 9);
+    EXPECT_EQ(file.seek(-20, SeekFrom::Current), -1);
+    EXPECT_EQ(file.error(), EINVAL);
+}
+
+TEST(Files, FailedOpensSayWhy) {
+    TempDir dir;
+    WriteWholeFile(dir.file("plain"), "x");
+    std::filesystem::create_directory(dir.file("folder"));
+    struct Case {
+        const char* legend;
+        std::string path;
+        FileMode mode;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"missing file for reading", dir.file("none.pos"), FileMode::Read, ENOENT},
+        {"missing folder for writing", dir.file("none/x.trc"), FileMode::Write, ENOENT},
+        {"parent is a file", dir.file("plain/x.trc"), FileMode::Append, ENOTDIR},
+        {"a folder for reading", dir.file("folder"), FileMode::Read, EISDIR},
+        {"a folder for writing", dir.file("folder"), FileMode::Write, EISDIR},
+        {"empty path", "", FileMode::Read, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        File file;
+        EXPECT_FALSE(file.open(c.path, c.mode));
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(file.error(), c.error);
+        EXPECT_EQ(file.errorText(), ErrorText(c.error));
+        EXPECT_FALSE(file.errorText().empty());
+    }
+}
+
+TEST(Files, WritingIntoReadOnlyFolderFails) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path locked = dir.path() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const std::string target = (locked / "new.trc").string();
+    const int status = marvenna::test::RunUnprivileged([&] {
+        File file;
+        return !file.open(target, FileMode::Write) && file.error() == EACCES;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+struct LockCase {
+    const char* legend;
+    FileMode firstMode;
+    FileSharing first;
+    FileMode secondMode;
+    FileSharing second;
+    bool secondOpens;
+};
+
+TEST(Files, LocksStandInForSharingModes) {
+    const std::vector<LockCase> cases = {
+        {"two readers", FileMode::Read, FileSharing::Shared, FileMode::Read,
+         FileSharing::Shared, true},
+        {"trace recording, then a reader", FileMode::Append, FileSharing::Shared,
+         FileMode::Read, FileSharing::Shared, true},
+        {"trace recording, then another writer", FileMode::Append, FileSharing::Shared,
+         FileMode::Append, FileSharing::Shared, true},
+        {"track recording, then a reader", FileMode::Write, FileSharing::Exclusive,
+         FileMode::Read, FileSharing::Shared, false},
+        {"track recording, then a second recording", FileMode::Append,
+         FileSharing::Exclusive, FileMode::Append, FileSharing::Exclusive, false},
+        {"reader, then a track recording", FileMode::Read, FileSharing::Shared,
+         FileMode::Append, FileSharing::Exclusive, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        TempDir dir;
+        const std::string path = dir.file("shared.trk");
+        WriteWholeFile(path, "kept");
+        File first;
+        ASSERT_TRUE(first.open(path, c.firstMode, c.first));
+        File second;
+        EXPECT_EQ(second.open(path, c.secondMode, c.second), c.secondOpens);
+        if (!c.secondOpens) {
+            EXPECT_EQ(second.error(), EBUSY);
+            first.close();
+            EXPECT_TRUE(second.open(path, c.secondMode, c.second)) << "free after close";
+        }
+    }
+}
+
+TEST(Files, RefusedWriteOpenLeavesTheRecordingsFileWhole) {
+    TempDir dir;
+    const std::string path = dir.file("recording.log");
+    File recording;
+    ASSERT_TRUE(recording.open(path, FileMode::Append, FileSharing::Exclusive));
+    ASSERT_TRUE(recording.write("first bytes"));
+    File intruder;
+    EXPECT_FALSE(intruder.open(path, FileMode::Write));
+    EXPECT_EQ(ReadWholeFile(path), "first bytes");
+}
+
+TEST(Files, ClosedOrMovedFromFilesRefuseWork) {
+    TempDir dir;
+    const std::string path = dir.file("a.pos");
+    File file;
+    char byte = 0;
+    EXPECT_EQ(file.read(&byte, 1), -1);
+    EXPECT_EQ(file.error(), EBADF);
+    EXPECT_FALSE(file.write("x"));
+    EXPECT_EQ(file.length(), -1);
+    EXPECT_TRUE(file.close());
+    ASSERT_TRUE(file.open(path, FileMode::Write, FileSharing::Exclusive));
+    File moved(std::move(file));
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_TRUE(moved.isOpen());
+    EXPECT_TRUE(moved.write("y"));
+    moved = File();
+    File again;
+    EXPECT_TRUE(again.open(path, FileMode::Append, FileSharing::Exclusive))
+        << "assigning closed the moved file and freed its lock";
+    EXPECT_EQ(ReadWholeFile(path), "y");
+}
+
+}  // namespace
+}  // namespace marvenna::platform
