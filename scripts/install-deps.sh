@@ -11,7 +11,7 @@ packages=(
   # fuzz targets: clang and its libFuzzer/sanitizer runtime
   clang libclang-rt-14-dev
   # windows, widgets, painting, settings
-  qt6-base-dev
+  qt6-base-dev libfontconfig-dev
   # the dialog faces and their fontconfig aliases
   fonts-comic-neue fonts-liberation2 fonts-wine fonts-dejavu-core fontconfig
   # headless display for the end-to-end tests and screenshots

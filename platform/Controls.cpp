@@ -1,0 +1,371 @@
+// The control widgets. Each asks its screen's colour request in its own paint, so the
+// screen's state at that moment decides the colours.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "platform/DialogWidget.h"
+
+namespace marvenna::platform {
+
+using resources::ControlKind;
+
+namespace {
+
+const char* const IdProperty = "marvennaControlId";
+const char* const KindProperty = "marvennaControlKind";
+const char* const SortedProperty = "marvennaSorted";
+
+QColor FillOf(const ControlColours& colours, ColourRef fallback) {
+    return ToQColor(colours.brush ? colours.brush->colour : fallback);
+}
+
+QColor TextOf(const ControlColours& colours, bool enabled) {
+    if (!enabled) return ToQColor(DisabledText);
+    return ToQColor(colours.text.value_or(DefaultText));
+}
+
+// Draws `text` in `box` with `flags`, with the text background behind the lines when the
+// screen gave one.
+void DrawText(QPainter& painter, const QRect& box, int flags, const QString& text,
+              const ControlColours& colours, bool enabled) {
+    if (colours.textBackground) {
+        QRect used = painter.boundingRect(box, flags, text).intersected(box);
+        painter.fillRect(used, ToQColor(*colours.textBackground));
+    }
+    painter.setPen(TextOf(colours, enabled));
+    painter.drawText(box, flags, text);
+}
+
+DialogWidget* DialogOf(const QWidget* control) {
+    return static_cast<DialogWidget*>(control->parentWidget());
+}
+
+ControlColours AskColours(const QWidget* control) {
+    return DialogOf(control)->coloursOf(ControlIdOf(control));
+}
+
+// Push button with a face in the screen's brush.
+class PushButtonWidget final : public QPushButton {
+public:
+    PushButtonWidget(const QString& text, QWidget* parent, bool multiLine)
+        : QPushButton(text, parent), multiLine_(multiLine) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const ControlColours colours = AskColours(this);
+        QColor face = FillOf(colours, DefaultButtonFace);
+        const bool down = isDown();
+        if (down) face = face.darker(130);
+        const QRect frame = rect().adjusted(0, 0, -1, -1);
+        painter.fillRect(rect(), face);
+        painter.setPen(QColor(Qt::black));
+        painter.drawRect(frame);
+        if (hasFocus()) {
+            painter.setPen(QPen(QColor(Qt::black), 1, Qt::DotLine));
+            painter.drawRect(frame.adjusted(2, 2, -2, -2));
+        }
+        QRect textBox = rect().adjusted(2, 1, -2, -1);
+        if (down) textBox.translate(1, 1);
+        const int flags = Qt::AlignCenter | (multiLine_ ? Qt::TextWordWrap : 0);
+        painter.setFont(font());
+        DrawText(painter, textBox, flags, text(), colours, isEnabled());
+    }
+
+private:
+    bool multiLine_;
+};
+
+// Check box; a plain one only reports the click, an auto one also toggles itself.
+class CheckBoxWidget final : public QCheckBox {
+public:
+    CheckBoxWidget(const QString& text, QWidget* parent, bool automatic)
+        : QCheckBox(text, parent), automatic_(automatic) {}
+
+protected:
+    void nextCheckState() override {
+        if (automatic_) QCheckBox::nextCheckState();
+    }
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const ControlColours colours = AskColours(this);
+        if (colours.brush) painter.fillRect(rect(), FillOf(colours, DefaultBackground));
+        const int side = std::max(7, std::min(height() - 2, 13));
+        const QRect box(1, (height() - side) / 2, side - 1, side - 1);
+        painter.fillRect(box, isDown() ? QColor(0xC0, 0xC0, 0xC0) : QColor(Qt::white));
+        painter.setPen(QColor(Qt::black));
+        painter.drawRect(box);
+        if (isChecked()) {
+            QPen tick(QColor(Qt::black), 2);
+            painter.setPen(tick);
+            const int l = box.left() + 2, t = box.top() + 2;
+            const int r = box.right() - 2, b = box.bottom() - 2;
+            painter.drawLine(l, t + (b - t) / 2, l + (r - l) / 3, b);
+            painter.drawLine(l + (r - l) / 3, b, r, t);
+        }
+        const QRect textBox = rect().adjusted(side + 4, 0, 0, 0);
+        painter.setFont(font());
+        DrawText(painter, textBox, Qt::AlignLeft | Qt::AlignVCenter, text(), colours,
+                 isEnabled());
+    }
+
+private:
+    bool automatic_;
+};
+
+// Static text: wraps words, left, centred or right; a press on it is a control tap when
+// the screen binds one, otherwise it goes on to the screen.
+class LabelWidget final : public QWidget {
+public:
+    LabelWidget(const QString& text, QWidget* parent, int alignment)
+        : QWidget(parent), text_(text), alignment_(alignment) {}
+    void setText(const QString& text) {
+        text_ = text;
+        update();
+    }
+    const QString& text() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const ControlColours colours = AskColours(this);
+        if (colours.brush) painter.fillRect(rect(), FillOf(colours, DefaultBackground));
+        painter.setFont(font());
+        DrawText(painter, rect(), alignment_ | Qt::AlignTop | Qt::TextWordWrap, text_,
+                 colours, isEnabled());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton &&
+            DialogOf(this)->deliver({MessageKind::ControlTap, ControlIdOf(this)})) {
+            event->accept();
+            return;
+        }
+        event->ignore();
+    }
+
+private:
+    QString text_;
+    int alignment_;
+};
+
+// Group box: a frame with its caption; transparent to presses.
+class GroupBoxWidget final : public QWidget {
+public:
+    GroupBoxWidget(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setText(const QString& text) {
+        text_ = text;
+        update();
+    }
+    const QString& text() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const ControlColours colours = AskColours(this);
+        painter.setFont(font());
+        const QFontMetrics metrics(font());
+        const int lineY = metrics.height() / 2;
+        painter.setPen(QColor(Qt::black));
+        painter.drawRect(QRect(0, lineY, width() - 1, height() - lineY - 1));
+        if (text_.isEmpty()) return;
+        const QRect caption(6, 0, std::min(metrics.horizontalAdvance(text_) + 4, width() - 8),
+                            metrics.height());
+        painter.fillRect(caption,
+                         FillOf(colours, DialogOf(this)->backgroundColour()));
+        DrawText(painter, caption, Qt::AlignCenter, text_, colours, isEnabled());
+    }
+
+private:
+    QString text_;
+};
+
+// Applies the colour request to a standard widget's palette before it paints.
+template <class Base>
+class ColouredField final : public Base {
+public:
+    using Base::Base;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const ControlColours colours = AskColours(this);
+        QPalette palette = this->palette();
+        const QColor base = ToQColor(colours.brush ? colours.brush->colour
+                                                   : colours.textBackground.value_or(
+                                                         DefaultFieldBackground));
+        const QColor text = ToQColor(colours.text.value_or(DefaultText));
+        if (palette.color(QPalette::Base) != base || palette.color(QPalette::Text) != text ||
+            palette.color(QPalette::Button) != base) {
+            palette.setColor(QPalette::Base, base);
+            palette.setColor(QPalette::Button, base);
+            palette.setColor(QPalette::Text, text);
+            palette.setColor(QPalette::ButtonText, text);
+            this->setPalette(palette);
+        }
+        Base::paintEvent(event);
+    }
+};
+
+using EditWidget = ColouredField<QLineEdit>;
+using ListBoxWidget = ColouredField<QListWidget>;
+using DropDownWidget = ColouredField<QComboBox>;
+
+}  // namespace
+
+QColor ToQColor(ColourRef colour) {
+    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+int ControlIdOf(const QWidget* control) { return control->property(IdProperty).toInt(); }
+
+ControlKind ControlKindOf(const QWidget* control) {
+    return static_cast<ControlKind>(control->property(KindProperty).toInt());
+}
+
+QWidget* CreateControlWidget(DialogWidget& parent, const resources::ControlLayout& layout,
+                             const QRect& pixels, const QFont& font) {
+    using namespace resources;
+    const QString text = QString::fromUtf8(layout.text);
+    const int id = layout.id;
+    const uint32_t style = layout.style;
+    QWidget* widget = nullptr;
+    switch (layout.kind) {
+    case ControlKind::PushButton: {
+        auto* button = new PushButtonWidget(text, &parent, (style & MultiLine) != 0);
+        button->setAutoDefault(false);
+        QObject::connect(button, &QPushButton::clicked, &parent,
+                         [&parent, id] { parent.deliver({MessageKind::Command, id}); });
+        widget = button;
+        break;
+    }
+    case ControlKind::CheckBox:
+    case ControlKind::AutoCheckBox: {
+        auto* box =
+            new CheckBoxWidget(text, &parent, layout.kind == ControlKind::AutoCheckBox);
+        QObject::connect(box, &QCheckBox::clicked, &parent,
+                         [&parent, id] { parent.deliver({MessageKind::Command, id}); });
+        widget = box;
+        break;
+    }
+    case ControlKind::Edit: {
+        auto* edit = new EditWidget(&parent);
+        edit->setText(text);
+        edit->setTextMargins(0, 0, 0, 0);
+        Qt::Alignment alignment = Qt::AlignLeft;
+        if (style & Centred) alignment = Qt::AlignHCenter;
+        if (style & RightAligned) alignment = Qt::AlignRight;
+        edit->setAlignment(alignment | Qt::AlignVCenter);
+        if (style & DigitsOnly) {
+            edit->setValidator(
+                new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+        }
+        edit->setReadOnly((style & ReadOnly) != 0);
+        QObject::connect(edit, &QLineEdit::textChanged, &parent,
+                         [&parent, id] { parent.deliver({MessageKind::EditChange, id}); });
+        widget = edit;
+        break;
+    }
+    case ControlKind::Label: {
+        int alignment = Qt::AlignLeft;
+        if (style & Centred) alignment = Qt::AlignHCenter;
+        if (style & RightAligned) alignment = Qt::AlignRight;
+        widget = new LabelWidget(text, &parent, alignment);
+        break;
+    }
+    case ControlKind::GroupBox:
+        widget = new GroupBoxWidget(text, &parent);
+        break;
+    case ControlKind::ListBox: {
+        auto* list = new ListBoxWidget(&parent);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        QObject::connect(list, &QListWidget::currentRowChanged, &parent, [&parent, id] {
+            parent.deliver({MessageKind::SelectionChange, id});
+        });
+        widget = list;
+        break;
+    }
+    case ControlKind::DropDownList: {
+        auto* combo = new DropDownWidget(&parent);
+        combo->setEditable(false);
+        QObject::connect(combo, &QComboBox::activated, &parent, [&parent, id] {
+            parent.deliver({MessageKind::SelectionChange, id});
+        });
+        widget = combo;
+        break;
+    }
+    }
+    widget->setProperty(IdProperty, id);
+    widget->setProperty(KindProperty, static_cast<int>(layout.kind));
+    widget->setProperty(SortedProperty, (style & Sorted) != 0);
+    widget->setFont(font);
+    QRect place = pixels;
+    if (layout.kind == ControlKind::DropDownList) {
+        // The layout's height includes the dropped list; the closed field is one line.
+        const int line = QFontMetrics(font).height() + 6;
+        auto* combo = static_cast<QComboBox*>(widget);
+        combo->setMaxVisibleItems(std::max(1, (pixels.height() - line) / line + 1));
+        place.setHeight(std::min(pixels.height(), line));
+    }
+    widget->setGeometry(place);
+    widget->setEnabled((style & Disabled) == 0);
+    widget->setVisible((style & HiddenAtStart) == 0);
+    return widget;
+}
+
+int InsertListItem(QWidget* control, int index, const QString& text) {
+    const bool sorted = control->property(SortedProperty).toBool();
+    auto place = [&](int count, auto itemText) {
+        if (sorted) {
+            int at = 0;
+            while (at < count && QString::compare(itemText(at), text, Qt::CaseInsensitive) <= 0)
+                ++at;
+            return at;
+        }
+        return (index < 0 || index > count) ? count : index;
+    };
+    if (auto* list = dynamic_cast<QListWidget*>(control)) {
+        const QSignalBlocker quiet(list);
+        const int at = place(list->count(), [list](int i) { return list->item(i)->text(); });
+        list->insertItem(at, text);
+        return at;
+    }
+    if (auto* combo = dynamic_cast<QComboBox*>(control)) {
+        const QSignalBlocker quiet(combo);
+        const int at = place(combo->count(), [combo](int i) { return combo->itemText(i); });
+        combo->insertItem(at, text);
+        return at;
+    }
+    return -1;
+}
+
+// Text access shared with Dialog.cpp.
+QString ControlText(const QWidget* control) {
+    if (auto* label = dynamic_cast<const LabelWidget*>(control)) return label->text();
+    if (auto* group = dynamic_cast<const GroupBoxWidget*>(control)) return group->text();
+    if (auto* button = dynamic_cast<const QAbstractButton*>(control)) return button->text();
+    if (auto* edit = dynamic_cast<const QLineEdit*>(control)) return edit->text();
+    if (auto* combo = dynamic_cast<const QComboBox*>(control)) return combo->currentText();
+    if (auto* list = dynamic_cast<const QListWidget*>(control))
+        return list->currentItem() ? list->currentItem()->text() : QString();
+    return {};
+}
+
+void SetControlText(QWidget* control, const QString& text) {
+    if (auto* label = dynamic_cast<LabelWidget*>(control)) label->setText(text);
+    else if (auto* group = dynamic_cast<GroupBoxWidget*>(control)) group->setText(text);
+    else if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
+        button->setText(text);
+        button->update();
+    } else if (auto* edit = dynamic_cast<QLineEdit*>(control)) edit->setText(text);
+}
+
+}  // namespace marvenna::platform

@@ -1,0 +1,217 @@
+#include "platform/DeviceWindow.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include "platform/Dialog.h"
+#include "platform/DialogWidget.h"
+#include "platform/MessageMap.h"
+
+namespace marvenna::platform {
+
+namespace {
+
+DeviceWindow* g_current = nullptr;
+
+const QColor TaskBarColour(0x10, 0x2C, 0x6C);
+const QColor CommandBarColour(0xD8, 0xD8, 0xD8);
+constexpr int StartIconSize = 20;  // [px]
+
+// The start icon: a compass rose in a circle.
+void DrawStartIcon(QPainter& painter, const QRect& box) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(QColor(0x2E, 0x7D, 0x32));
+    painter.drawEllipse(box.adjusted(1, 1, -1, -1));
+    const QPointF c = QRectF(box).center();
+    const qreal r = box.width() / 2.0 - 3;
+    QPainterPath north;
+    north.moveTo(c.x(), c.y() - r);
+    north.lineTo(c.x() + r / 3, c.y());
+    north.lineTo(c.x() - r / 3, c.y());
+    north.closeSubpath();
+    painter.fillPath(north, QColor(0xE5, 0x39, 0x35));
+    QPainterPath south;
+    south.moveTo(c.x(), c.y() + r);
+    south.lineTo(c.x() + r / 3, c.y());
+    south.lineTo(c.x() - r / 3, c.y());
+    south.closeSubpath();
+    painter.fillPath(south, Qt::white);
+    painter.restore();
+}
+
+}  // namespace
+
+class TaskBarWidget final : public QWidget {
+public:
+    explicit TaskBarWidget(QWidget* parent) : QWidget(parent) {
+        setAccessibleName("task bar");
+        done_ = new QPushButton("ok", this);
+        done_->setAccessibleName("ok");
+        done_->setAccessibleDescription("id 1");
+        done_->setFocusPolicy(Qt::NoFocus);
+        done_->setGeometry(DeviceWindow::Width - 30, 3, 27, DeviceWindow::TaskBarHeight - 6);
+        done_->hide();
+        QObject::connect(done_, &QPushButton::clicked, this, [this] {
+            if (target_ != nullptr) target_->deliver({MessageKind::Command, OkCommand});
+        });
+    }
+    void setScreen(Dialog* screen, const QString& title, bool doneButton) {
+        target_ = screen;
+        title_ = title;
+        done_->setVisible(doneButton);
+        update();
+    }
+    bool startIcon = true;
+    const QString& title() const { return title_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), TaskBarColour);
+        int x = 4;
+        if (startIcon) {
+            DrawStartIcon(painter, QRect(x, (height() - StartIconSize) / 2, StartIconSize,
+                                         StartIconSize));
+            x += StartIconSize + 6;
+        }
+        QFont font("Tahoma");
+        font.setPixelSize(13);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(x, 0, width() - x - 34, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, title_);
+    }
+
+private:
+    QPushButton* done_;
+    Dialog* target_ = nullptr;
+    QString title_;
+};
+
+// The input-panel button: a small keyboard picture; the program has no input panel, so
+// a tap does nothing.
+class InputPanelButton final : public QWidget {
+public:
+    explicit InputPanelButton(QWidget* parent) : QWidget(parent) {
+        setAccessibleName("input panel");
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect body(4, 7, width() - 8, height() - 14);
+        painter.fillRect(body, Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawRect(body);
+        for (int row = 0; row < 2; ++row)
+            for (int key = body.left() + 2; key + 2 < body.right(); key += 3)
+                painter.drawPoint(key, body.top() + 3 + row * 4);
+        painter.drawLine(body.left() + 5, body.bottom() - 2, body.right() - 5, body.bottom() - 2);
+    }
+};
+
+DeviceWindow::DeviceWindow() : previous_(g_current) {
+    g_current = this;
+    setWindowTitle("Marvenna");
+    setFixedSize(Width, Height);
+    setAccessibleName("Marvenna");
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::black);
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    taskBar_ = new TaskBarWidget(this);
+    taskBar_->setGeometry(0, 0, Width, TaskBarHeight);
+
+    commandBar_ = new QWidget(this);
+    commandBar_->setAccessibleName("command bar");
+    commandBar_->setGeometry(0, Height - CommandBarHeight, Width, CommandBarHeight);
+    QPalette bar = commandBar_->palette();
+    bar.setColor(QPalette::Window, CommandBarColour);
+    commandBar_->setPalette(bar);
+    commandBar_->setAutoFillBackground(true);
+
+    inputPanelButton_ = new InputPanelButton(commandBar_);
+    inputPanelButton_->setGeometry(Width - 28, 0, 28, CommandBarHeight);
+    screensChanged();
+}
+
+DeviceWindow::~DeviceWindow() {
+    // Screens still on the display lose their windows with it; Dialog notices through its
+    // guarded pointer.
+    if (g_current == this) g_current = previous_;
+}
+
+DeviceWindow* DeviceWindow::current() { return g_current; }
+
+DeviceWindow& DeviceWindow::instance() {
+    if (g_current == nullptr) {
+        auto* window = new DeviceWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    }
+    return *g_current;
+}
+
+void DeviceWindow::showTaskBar(bool shown) {
+    taskBar_->setVisible(shown);
+    screensChanged();
+}
+bool DeviceWindow::isTaskBarShown() const { return !taskBar_->isHidden(); }
+
+void DeviceWindow::showStartIcon(bool shown) {
+    taskBar_->startIcon = shown;
+    taskBar_->update();
+}
+bool DeviceWindow::isStartIconShown() const { return taskBar_->startIcon; }
+
+void DeviceWindow::showInputPanelButton(bool shown) {
+    inputPanelButton_->setVisible(shown);
+    screensChanged();
+}
+bool DeviceWindow::isInputPanelButtonShown() const { return !inputPanelButton_->isHidden(); }
+
+QWidget* DeviceWindow::taskBar() const { return taskBar_; }
+
+Dialog* DeviceWindow::activeScreen() const {
+    const QObjectList& stack = children();  // bottom to top
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        auto* screen = dynamic_cast<DialogWidget*>(*it);
+        if (screen != nullptr && !screen->isHidden() && screen->owner() != nullptr)
+            return screen->owner();
+    }
+    return nullptr;
+}
+
+void DeviceWindow::screensChanged() {
+    Dialog* active = activeScreen();
+    DialogWidget* activeWidget = active != nullptr ? active->widget() : nullptr;
+    QString title;
+    if (active != nullptr) {
+        const std::u16string text = active->title();
+        title = QString(reinterpret_cast<const QChar*>(text.data()),
+                        static_cast<qsizetype>(text.size()));
+    }
+    taskBar_->setScreen(active, title, activeWidget != nullptr && activeWidget->doneButton);
+
+    bool barShown = false;
+    for (QObject* child : children()) {
+        auto* screen = dynamic_cast<DialogWidget*>(child);
+        if (screen == nullptr || !screen->commandBar) continue;
+        const bool show = screen == activeWidget && screen->commandBarShown;
+        screen->commandBar->setGeometry(0, 0, Width - inputPanelButton_->width(),
+                                        CommandBarHeight);
+        screen->commandBar->setVisible(show);
+        barShown = barShown || show;
+    }
+    commandBar_->setVisible(barShown || isInputPanelButtonShown());
+    taskBar_->raise();
+    commandBar_->raise();
+}
+
+}  // namespace marvenna::platform

@@ -1,0 +1,55 @@
+#pragma once
+// The one program window: the handheld's 240 x 320 display with its task bar (top, the
+// active screen's title and the start icon), the client area where screens live, and the
+// command bar (bottom, the active screen's menu and tool bar buttons, the input-panel
+// button). The active screen is the topmost shown top-level screen.
+//
+// For the application and tests (Qt). Screens use Shell.h and Dialog.h.
+
+#include <QRect>
+#include <QWidget>
+
+namespace marvenna::platform {
+
+class Dialog;
+class TaskBarWidget;
+
+class DeviceWindow final : public QWidget {
+public:
+    static constexpr int Width = 240;             // [px]
+    static constexpr int Height = 320;            // [px]
+    static constexpr int TaskBarHeight = 26;      // [px]
+    static constexpr int CommandBarHeight = 26;   // [px]
+    static constexpr QRect ClientArea{0, TaskBarHeight, Width,
+                                      Height - TaskBarHeight - CommandBarHeight};
+
+    DeviceWindow();
+    ~DeviceWindow() override;
+
+    // The window of the process: the one constructed last that still exists; instance()
+    // builds and shows one when there is none (tests that never build their own).
+    static DeviceWindow* current();
+    static DeviceWindow& instance();
+
+    void showTaskBar(bool shown);
+    bool isTaskBarShown() const;
+    void showStartIcon(bool shown);
+    bool isStartIconShown() const;
+    void showInputPanelButton(bool shown);
+    bool isInputPanelButtonShown() const;
+
+    // The topmost shown top-level screen, or null.
+    Dialog* activeScreen() const;
+    QWidget* commandBarArea() const { return commandBar_; }
+    QWidget* taskBar() const;
+    // Called by Dialog whenever a screen is shown, hidden, retitled or destroyed.
+    void screensChanged();
+
+private:
+    TaskBarWidget* taskBar_;
+    QWidget* commandBar_;
+    QWidget* inputPanelButton_;
+    DeviceWindow* previous_;
+};
+
+}  // namespace marvenna::platform

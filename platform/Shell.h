@@ -1,0 +1,35 @@
+#pragma once
+// The handheld shell as the screens see it (no Qt): task bar, start icon, input-panel
+// button, busy cursor; and the two set-ups the application makes before it builds its
+// QApplication: the zoom and the fonts.
+
+#include <string>
+
+namespace marvenna::platform {
+
+void ShowTaskBar(bool shown);
+void ShowStartIcon(bool shown);
+void ShowInputPanelButton(bool shown);
+bool IsTaskBarShown();
+bool IsStartIconShown();
+bool IsInputPanelButtonShown();
+
+// The busy (wait) cursor over the whole program. On and off do not nest: off after any
+// number of on calls removes it; off without on does nothing.
+void SetBusyCursor(bool busy);
+bool IsBusyCursor();
+
+// Call before the QApplication exists. `requested` > 0 is the zoom of --zoom; 0 chooses:
+// 1 when the frame buffer the program runs on is itself 240 x 320 (linuxfb/eglfs), else 2.
+// Sets the whole-number Qt scale factor and returns the zoom chosen.
+int ApplyZoom(int requested);
+
+// Call before the QApplication exists: loads our fontconfig alias file ("Comic Sans MS",
+// "Arial", "Tahoma", "System" to free metric-compatible faces) on top of the system's
+// configuration and makes it current. Looks beside the installed program, then in the
+// source tree. Returns false (and keeps the system's fonts) when no file could be loaded.
+bool LoadProgramFonts();
+// The alias file that LoadProgramFonts() used; empty before or when none was found.
+std::string ProgramFontsFile();
+
+}  // namespace marvenna::platform

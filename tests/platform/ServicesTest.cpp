@@ -1,0 +1,107 @@
+// Prompts (filters, chosen files, the scripted answers) and the program's fonts.
+
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include "platform/QtFont.h"
+#include "platform/QtPrompts.h"
+#include "tests/support/ScreenInput.h"
+
+namespace marvenna::testing {
+namespace {
+
+using platform::BoxAnswer;
+using platform::BoxStyle;
+
+struct FilterCase {
+    const char16_t* filter;
+    QStringList expected;
+};
+
+class FilterTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(FilterTest, BecomesQtNameFilters) {
+    EXPECT_EQ(platform::QtFileFilters(GetParam().filter), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, FilterTest,
+    ::testing::Values(
+        FilterCase{u"Route|*.wpt|txt|*.txt||", {"Route (*.wpt)", "txt (*.txt)"}},
+        FilterCase{u"Positions|*.pos||", {"Positions (*.pos)"}},
+        FilterCase{u"Maps|*.bmp;*.jpg;*.gif||", {"Maps (*.bmp *.jpg *.gif)"}},
+        FilterCase{u"Trace|*.trc", {"Trace (*.trc)"}},  // without the closing bars
+        FilterCase{u"Odd|", {}},                        // a pair cut short
+        FilterCase{u"", {}}));
+
+TEST(FileChoice, TitleIsTheNameWithoutItsLastExtension) {
+    const platform::FileChoice c = platform::FileChoiceOf("/tmp/maps/alps.v2.pos");
+    EXPECT_TRUE(c.chosen);
+    EXPECT_EQ(c.path, u"/tmp/maps/alps.v2.pos");
+    EXPECT_EQ(c.name, u"alps.v2.pos");
+    EXPECT_EQ(c.title, u"alps.v2");
+}
+
+TEST(ScriptedPrompts, RecordsBoxesAndAnswersFromTheQueue) {
+    ScriptedPrompts prompts;
+    prompts.answerBox(BoxAnswer::Yes);
+    EXPECT_EQ(prompts.messageBox(u"Stop?", u"Trace", BoxStyle::YesNoStop), BoxAnswer::Yes);
+    EXPECT_EQ(prompts.messageBox(u"can't set preferences! ", u"Error", BoxStyle::OkForeground),
+              BoxAnswer::Ok);
+    EXPECT_EQ(prompts.boxes(),
+              (std::vector<BoxRecord>{{u"Stop?", u"Trace", BoxStyle::YesNoStop},
+                                      {u"can't set preferences! ", u"Error",
+                                       BoxStyle::OkForeground}}));
+    prompts.chooseFile(u"/data/a.wpt");
+    const auto chosen = prompts.openFile(u"Route|*.wpt||", u"");
+    EXPECT_EQ(chosen.title, u"a");
+    EXPECT_FALSE(prompts.saveFile(u"Route|*.wpt||", u"b.wpt").chosen);  // queue empty: cancel
+    EXPECT_EQ(prompts.fileRequests().back(),
+              (FileRequest{true, u"Route|*.wpt||", u"b.wpt"}));
+}
+
+struct FaceCase {
+    const char* asked;
+    const char* family;
+};
+
+class FontTest : public ::testing::TestWithParam<FaceCase> {};
+
+TEST_P(FontTest, DialogFacesResolveToTheFreeFonts) {
+    const QFont font = platform::DialogQFont({GetParam().asked, 10, false});
+    EXPECT_EQ(QFontInfo(font).family(), GetParam().family);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FontTest,
+                         ::testing::Values(FaceCase{"Comic Sans MS", "Comic Neue"},
+                                           FaceCase{"Arial", "Liberation Sans"},
+                                           FaceCase{"Tahoma", "Tahoma"},
+                                           FaceCase{"System", "Tahoma"}));
+
+TEST(Fonts, PointSizesBecomePixelsAt96Dpi) {
+    EXPECT_EQ(platform::DialogQFont({"Tahoma", 8, false}).pixelSize(), 11);
+    EXPECT_EQ(platform::DialogQFont({"System", 10, false}).pixelSize(), 13);
+    EXPECT_EQ(platform::DialogQFont({"Comic Sans MS", 14, false}).pixelSize(), 19);
+}
+
+TEST(Fonts, TahomaCellsAreThoseOfTheHandheld) {
+    // Tahoma's cell is 1.207 em: 11 px -> 13, 10 px -> 12.
+    QFont tahoma("Tahoma");
+    tahoma.setPixelSize(11);
+    EXPECT_EQ(platform::CellHeight(tahoma), 13);
+    tahoma.setPixelSize(10);
+    EXPECT_EQ(platform::CellHeight(tahoma), 12);
+}
+
+TEST(Fonts, ADrawingFontsCellFitsItsPixelHeight) {
+    for (int height : {12, 18, 24}) {
+        const QFont font = platform::ToQFont({"Tahoma", height, false});
+        EXPECT_LE(platform::CellHeight(font), height);
+        QFont bigger = font;
+        bigger.setPixelSize(font.pixelSize() + 1);
+        EXPECT_GT(platform::CellHeight(bigger), height);
+    }
+}
+
+}  // namespace
+}  // namespace marvenna::testing

@@ -1,0 +1,63 @@
+#include "tests/support/ScriptedPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "platform/QtPrompts.h"
+
+namespace marvenna::testing {
+
+using platform::BoxAnswer;
+using platform::BoxStyle;
+
+BoxAnswer ScriptedPrompts::messageBox(const std::u16string& text, const std::u16string& caption,
+                                      BoxStyle style) {
+    boxes_.push_back({text, caption, style});
+    const bool yesNo = style == BoxStyle::YesNoStop;
+    if (boxAnswers_.empty()) {
+        if (yesNo) ADD_FAILURE() << "a Yes/No box came without a scripted answer";
+        return yesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    }
+    const BoxAnswer answer = boxAnswers_.front();
+    boxAnswers_.pop_front();
+    if (yesNo == (answer == BoxAnswer::Ok)) {
+        ADD_FAILURE() << "the scripted answer does not fit the box's buttons";
+        return yesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    }
+    return answer;
+}
+
+void ScriptedPrompts::chooseFile(const std::u16string& path) {
+    fileAnswers_.push_back(platform::FileChoiceOf(
+        QString(reinterpret_cast<const QChar*>(path.data()), static_cast<qsizetype>(path.size()))));
+}
+
+void ScriptedPrompts::cancelFile() { fileAnswers_.push_back({}); }
+
+platform::FileChoice ScriptedPrompts::nextFile(FileRequest request) {
+    fileRequests_.push_back(std::move(request));
+    if (fileAnswers_.empty()) return {};
+    platform::FileChoice answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    return answer;
+}
+
+platform::FileChoice ScriptedPrompts::openFile(const std::u16string& filter,
+                                               const std::u16string& proposedName) {
+    return nextFile({false, filter, proposedName});
+}
+
+platform::FileChoice ScriptedPrompts::saveFile(const std::u16string& filter,
+                                               const std::u16string& proposedName) {
+    return nextFile({true, filter, proposedName});
+}
+
+void ScriptedPrompts::clear() {
+    boxAnswers_.clear();
+    fileAnswers_.clear();
+    boxes_.clear();
+    fileRequests_.clear();
+}
+
+}  // namespace marvenna::testing

@@ -1,0 +1,56 @@
+#pragma once
+// Prompts for tests: records every message box and file dialog, answers from queues.
+// An empty queue answers an OK box with Ok and a file dialog with "cancelled"; a Yes/No box
+// without a queued answer, or an answer that the box's style cannot give, fails the test.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/Prompts.h"
+
+namespace marvenna::testing {
+
+struct BoxRecord {
+    std::u16string text;
+    std::u16string caption;
+    platform::BoxStyle style;
+    bool operator==(const BoxRecord&) const = default;
+};
+
+struct FileRequest {
+    bool save;  // false: open
+    std::u16string filter;
+    std::u16string proposedName;
+    bool operator==(const FileRequest&) const = default;
+};
+
+class ScriptedPrompts final : public platform::Prompts {
+public:
+    platform::BoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
+                                   platform::BoxStyle style) override;
+    platform::FileChoice openFile(const std::u16string& filter,
+                                  const std::u16string& proposedName) override;
+    platform::FileChoice saveFile(const std::u16string& filter,
+                                  const std::u16string& proposedName) override;
+
+    void answerBox(platform::BoxAnswer answer) { boxAnswers_.push_back(answer); }
+    // The next file dialog chooses `path` (its name and title derived as the Qt dialog
+    // does); cancelFile() queues a cancel.
+    void chooseFile(const std::u16string& path);
+    void cancelFile();
+
+    const std::vector<BoxRecord>& boxes() const { return boxes_; }
+    const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
+    void clear();
+
+private:
+    platform::FileChoice nextFile(FileRequest request);
+
+    std::deque<platform::BoxAnswer> boxAnswers_;
+    std::deque<platform::FileChoice> fileAnswers_;
+    std::vector<BoxRecord> boxes_;
+    std::vector<FileRequest> fileRequests_;
+};
+
+}  // namespace marvenna::testing
