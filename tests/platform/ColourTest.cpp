@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "platform/Colour.h"
+#include "platform/DialogImage.h"
 #include "platform/QtAccess.h"
 #include "tests/platform/ProbeScreen.h"
 #include "tests/support/ScreenInput.h"
@@ -79,6 +80,41 @@ TEST_F(ColourTest, ALabelTakesBrushTextAndTextBackground) {
     }
     EXPECT_GT(text, 0);
     EXPECT_GT(textBack, 0);
+}
+
+}  // namespace
+}  // namespace marvenna::testing
+
+namespace marvenna::testing {
+namespace {
+
+// A screen that draws a red square in its paint hook.
+class PaintingScreen : public ProbeScreen {
+public:
+    int paints = 0;
+
+protected:
+    void onPaint() override {
+        ++paints;
+        QImage square(10, 10, QImage::Format_RGB32);
+        square.fill(Qt::red);
+        platform::DrawImage(*this, square, 200, 250);
+    }
+};
+
+TEST_F(ColourTest, TheScreensPaintHookDrawsOnEveryFullRepaintAndImagesStay) {
+    PaintingScreen painting;
+    painting.show();
+    EXPECT_EQ(PixelOf(painting, platform::BackgroundId, 205, 255), QColor(Qt::red));
+    const int paints = painting.paints;
+    QImage green(5, 5, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    platform::DrawImage(painting, green, 10, 240);  // on demand, between repaints
+    EXPECT_EQ(PixelOf(painting, platform::BackgroundId, 12, 242), QColor(Qt::green));
+    EXPECT_EQ(painting.paints, paints);
+    painting.repaint();  // erases and paints anew
+    EXPECT_NE(PixelOf(painting, platform::BackgroundId, 12, 242), QColor(Qt::green));
+    EXPECT_GT(painting.paints, paints);
 }
 
 }  // namespace
