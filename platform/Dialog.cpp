@@ -115,6 +115,17 @@ Dialog::Dialog(const resources::ScreenLayout& layout, Dialog* host)
         metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     d.baseX = std::max(1, (alphabetWidth / 26 + 1) / 2);
     d.baseY = std::max(1, CellHeight(d.font));
+    // The handheld's faces were smaller than their free stand-ins here: a layout that would
+    // not fit the room it has gets a smaller dialog unit, so that nothing is cut off or
+    // hidden behind the task and command bars.
+    const int roomWidth = DeviceWindow::Width;
+    const int roomHeight = layout.fullScreen ? DeviceWindow::Height : DeviceWindow::ClientArea.height();
+    if (layout.width > 0 && layout.width * d.baseX > roomWidth * 4) {
+        d.baseX = std::max(1, roomWidth * 4 / layout.width);
+    }
+    if (layout.height > 0 && layout.height * d.baseY > roomHeight * 8) {
+        d.baseY = std::max(1, roomHeight * 8 / layout.height);
+    }
 
     QWidget* parent = host != nullptr && host->widget() != nullptr
                           ? static_cast<QWidget*>(host->widget())

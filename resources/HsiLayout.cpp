@@ -39,6 +39,7 @@ constexpr ControlLayout kControls[] = {
 
 }  // namespace
 
-constexpr ScreenLayout HsiLayout{hsiscreen::ResourceId, "", 141, 184, System8, kControls};
+constexpr ScreenLayout HsiLayout{hsiscreen::ResourceId, "", 141, 184, System8, kControls,
+                                /*bordered=*/false, /*fullScreen=*/true};
 
 }  // namespace marvenna::resources

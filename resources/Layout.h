@@ -62,6 +62,9 @@ struct ScreenLayout {
     FontSpec font;      // the dialog's own font, which also sets its dialog unit
     std::span<const ControlLayout> controls;
     bool bordered = false;  // drawn with a thin frame (the track panel)
+    // The screen goes full screen over the whole 240 x 320 display (HSI, map); every other
+    // screen's dialog unit is made small enough for the layout to fit the client area.
+    bool fullScreen = false;
 };
 
 // Menus of a command bar: menu buttons, each opening a drop-down list of items.

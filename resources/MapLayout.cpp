@@ -27,6 +27,7 @@ constexpr ControlLayout kControls[] = {
 
 }  // namespace
 
-constexpr ScreenLayout MapLayout{mapscreen::ResourceId, "", 142, 37, System10, kControls};
+constexpr ScreenLayout MapLayout{mapscreen::ResourceId, "", 142, 37, System10, kControls,
+                                /*bordered=*/false, /*fullScreen=*/true};
 
 }  // namespace marvenna::resources

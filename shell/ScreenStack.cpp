@@ -1,8 +1,12 @@
 #include "shell/ScreenStack.h"
 
+#include "platform/Dialog.h"
+#include "shell/Screens.h"
+
 namespace marvenna {
 
 ScreenStack screenStack;
+ScreenSet screens;
 
 ScreenStack::ScreenStack() : entries_(new platform::Dialog*[Capacity]()) {}
 
@@ -17,6 +21,17 @@ bool ScreenStack::push(platform::Dialog* screen) {
 platform::Dialog* ScreenStack::pop() {
     if (count_ < 1) return nullptr;
     return entries_[--count_];
+}
+
+void OpenScreen(platform::Dialog& holder, platform::Dialog& target) {
+    screenStack.push(&holder);
+    target.show();
+}
+
+void GoBack(platform::Dialog& holder) {
+    platform::Dialog* previous = screenStack.pop();
+    if (previous != nullptr) previous->setFocus();
+    holder.hide();
 }
 
 }  // namespace marvenna

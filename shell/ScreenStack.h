@@ -31,4 +31,12 @@ private:
 // The process-wide back stack.
 extern ScreenStack screenStack;
 
+// Opening another screen from a button: push the screen that holds the button (a lost push
+// on a full stack changes nothing else), then show the target. The holder stays shown.
+void OpenScreen(platform::Dialog& holder, platform::Dialog& target);
+
+// The back action ("Main", the map's "return", a tap on an HSI readout): pop; give the
+// screen that comes back the focus; hide the holder. With an empty stack only the hide.
+void GoBack(platform::Dialog& holder);
+
 }  // namespace marvenna

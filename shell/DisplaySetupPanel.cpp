@@ -1,0 +1,101 @@
+#include "shell/DisplaySetupPanel.h"
+
+#include "core/NavState.h"
+#include "platform/MessageMap.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "resources/DisplaySetupPanelLayout.h"
+#include "shell/Palette.h"
+#include "shell/SetupScreen.h"
+
+namespace marvenna {
+
+namespace ids = resources::displaysetuppanel;
+
+namespace {
+
+// The separation the parser subtracts until the user or a GGA sentence gives another [m].
+constexpr int32_t DefaultGeoidSeparation = 48;
+
+constexpr const char16_t* AltFeetValue = u"AltFeet";
+constexpr const char16_t* SpeedKtsValue = u"SpeedKts";
+constexpr const char16_t* DistNmValue = u"DistNM";
+
+}  // namespace
+
+DisplaySetupPanel::DisplaySetupPanel(SetupScreen& host)
+    : Dialog(resources::DisplaySetupPanelLayout, &host) {}
+
+const platform::MessageMapBase* DisplaySetupPanel::messageMap() const {
+    using namespace platform;
+    static const MessageMap<DisplaySetupPanel> map{
+        OnCheckClick(ids::FeetCheckBox, &DisplaySetupPanel::onUnitsChanged),
+        OnCheckClick(ids::KnotsCheckBox, &DisplaySetupPanel::onUnitsChanged),
+        OnCheckClick(ids::NauticalMilesCheckBox, &DisplaySetupPanel::onUnitsChanged),
+        OnEditChange(ids::GeoidSeparationEdit, &DisplaySetupPanel::onSeparationChanged),
+    };
+    return &map;
+}
+
+void DisplaySetupPanel::onInit() {
+    navState.geoidSeparation = DefaultGeoidSeparation;
+    setInt(ids::GeoidSeparationEdit, DefaultGeoidSeparation, true);
+}
+
+platform::ControlColours DisplaySetupPanel::colours(int controlId) {
+    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+    return {};
+}
+
+void DisplaySetupPanel::onSeparationChanged() {
+    // A field without a number gives 0.
+    navState.geoidSeparation = getInt(ids::GeoidSeparationEdit, nullptr, true);
+}
+
+void DisplaySetupPanel::loadUnits() {
+    platform::RegistryKey key;
+    if (!key.open()) {
+        platform::Services::prompts().messageBox(u"can't get preferences! default setup",
+                                                 u"Error", platform::BoxStyle::OkForeground);
+        return;
+    }
+    struct Unit {
+        const char16_t* value;
+        bool* flag;
+        int box;
+    } const units[] = {
+        {AltFeetValue, &feet, ids::FeetCheckBox},
+        {SpeedKtsValue, &knots, ids::KnotsCheckBox},
+        {DistNmValue, &nauticalMiles, ids::NauticalMilesCheckBox},
+    };
+    for (const Unit& u : units) {
+        const std::optional<uint32_t> v = key.readNumber(u.value);
+        if (v && *v != 0) {
+            *u.flag = true;
+            setCheck(u.box, true);
+        }
+    }
+    key.close();
+    applyUnits();
+}
+
+void DisplaySetupPanel::onUnitsChanged() {
+    platform::RegistryKey key;
+    if (!key.open()) {
+        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
+                                                 platform::BoxStyle::OkForeground);
+        return;
+    }
+    feet = isChecked(ids::FeetCheckBox);
+    knots = isChecked(ids::KnotsCheckBox);
+    nauticalMiles = isChecked(ids::NauticalMilesCheckBox);
+    key.writeNumber(AltFeetValue, feet ? 1 : 0);
+    key.writeNumber(SpeedKtsValue, knots ? 1 : 0);
+    key.writeNumber(DistNmValue, nauticalMiles ? 1 : 0);
+    applyUnits();
+    key.close();
+}
+
+void DisplaySetupPanel::applyUnits() {}
+
+}  // namespace marvenna

@@ -1,0 +1,34 @@
+#pragma once
+// Display setup: the geoidal separation the parser subtracts from GGA altitudes, and the
+// units of three HSI readouts (feet, knots, nautical miles), kept in the settings.
+
+#include "platform/Dialog.h"
+
+namespace marvenna {
+
+class SetupScreen;
+
+class DisplaySetupPanel : public platform::Dialog {
+public:
+    explicit DisplaySetupPanel(SetupScreen& host);
+
+    // Start-up's first settings loader: reads "AltFeet", "SpeedKts", "DistNM" and applies
+    // them. Without the settings key: an error box, metric units.
+    void loadUnits();
+
+    bool feet = false;           // altitude in feet
+    bool knots = false;          // speed in knots
+    bool nauticalMiles = false;  // home distance in nautical miles
+
+protected:
+    void onInit() override;
+    const platform::MessageMapBase* messageMap() const override;
+    platform::ControlColours colours(int controlId) override;
+
+private:
+    void onUnitsChanged();
+    void onSeparationChanged();
+    void applyUnits();
+};
+
+}  // namespace marvenna

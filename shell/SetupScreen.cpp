@@ -1,0 +1,74 @@
+#include "shell/SetupScreen.h"
+
+#include "gps/PortSetupPanel.h"
+#include "gps/SimulatePanel.h"
+#include "platform/MessageMap.h"
+#include "recording/TraceSetupPanel.h"
+#include "resources/SetupLayout.h"
+#include "shell/DisplaySetupPanel.h"
+#include "shell/Palette.h"
+#include "shell/ScreenStack.h"
+#include "shell/Screens.h"
+
+namespace marvenna {
+
+namespace ids = resources::setupscreen;
+
+SetupScreen::SetupScreen() : Dialog(resources::SetupLayout) {}
+
+const platform::MessageMapBase* SetupScreen::messageMap() const {
+    using namespace platform;
+    static const MessageMap<SetupScreen> map{
+        OnCommand(ids::SimulateButton, &SetupScreen::onSim),
+        OnCommand(ids::TraceSetupButton, &SetupScreen::onTrc),
+        OnCommand(ids::PortSetupButton, &SetupScreen::onCom),
+        OnCommand(ids::DisplaySetupButton, &SetupScreen::onHsi),
+        OnCommand(ids::BackButton, &SetupScreen::onMain),
+        OnCommand(OkCommand, &SetupScreen::onOk),
+    };
+    return &map;
+}
+
+void SetupScreen::onInit() {
+    simShown = comShown = trcShown = hsiShown = false;
+    hideTitleOkButton();
+}
+
+platform::ControlColours SetupScreen::colours(int controlId) {
+    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+    return {};
+}
+
+void SetupScreen::toggle(Panel panel) {
+    struct Entry {
+        Panel panel;
+        platform::Dialog* screen;
+        bool* shown;
+    };
+    const Entry entries[] = {
+        {Panel::Simulate, screens.simulate, &simShown},
+        {Panel::TraceSetup, screens.traceSetup, &trcShown},
+        {Panel::PortSetup, screens.portSetup, &comShown},
+        {Panel::DisplaySetup, screens.displaySetup, &hsiShown},
+    };
+    const Entry* own = nullptr;
+    for (const Entry& e : entries) {
+        if (e.panel == panel) own = &e;
+    }
+    if (*own->shown) {
+        own->screen->hide();
+        *own->shown = false;
+        return;
+    }
+    for (const Entry& e : entries) {
+        if (&e == own) continue;
+        *e.shown = false;
+        e.screen->hide();
+    }
+    own->screen->show();
+    *own->shown = true;
+}
+
+void SetupScreen::onMain() { GoBack(*this); }
+
+}  // namespace marvenna

@@ -1,0 +1,35 @@
+#pragma once
+// The Setup screen: hosts the four setup panels, one shown at a time, toggled by its
+// "SIM", "TRC", "COM" and "HSI" buttons; "Main" goes back.
+
+#include "platform/Dialog.h"
+
+namespace marvenna {
+
+class SetupScreen : public platform::Dialog {
+public:
+    SetupScreen();
+
+    // True while that panel is shown; at most one is.
+    bool simShown = false;
+    bool comShown = false;
+    bool trcShown = false;
+    bool hsiShown = false;
+
+protected:
+    void onInit() override;
+    const platform::MessageMapBase* messageMap() const override;
+    platform::ControlColours colours(int controlId) override;
+
+private:
+    enum class Panel { Simulate, TraceSetup, PortSetup, DisplaySetup };
+    void toggle(Panel panel);
+    void onSim() { toggle(Panel::Simulate); }
+    void onTrc() { toggle(Panel::TraceSetup); }
+    void onCom() { toggle(Panel::PortSetup); }
+    void onHsi() { toggle(Panel::DisplaySetup); }
+    void onMain();
+    void onOk() {}
+};
+
+}  // namespace marvenna
