@@ -177,7 +177,14 @@ ReadResult SerialPort::readByte(uint8_t& byte) {
             byte = b;
             return ReadResult::Byte;
         }
-        if (n == 0) return ReadResult::Gone;  // end of file: the line hung up
+        if (n == 0) {
+            // With VMIN 0 and VTIME 0 an empty line reads 0 bytes, and so does a line that
+            // hung up (unplugged adapter, carrier lost); only the latter reports a hang-up.
+            pollfd state{fd_, POLLIN, 0};
+            if (::poll(&state, 1, 0) < 0) return ReadResult::Gone;
+            return (state.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ? ReadResult::Gone
+                                                                         : ReadResult::NoByte;
+        }
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadResult::NoByte;
         return ReadResult::Gone;
