@@ -1,0 +1,95 @@
+#include "gps/SerialLink.h"
+
+#include <chrono>
+
+namespace marvenna::gps {
+
+namespace {
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+bool ReceiverNeedsInitBytes(int32_t receiverIndex) {
+    return receiverIndex == 1 || receiverIndex == 2;  // "GNS9810", "GNS9830"
+}
+
+SerialLink::SerialLink(platform::Prompts& prompts, platform::PortLookup lookup)
+    : prompts_(prompts), lookup_(std::move(lookup)) {}
+
+SerialLink::~SerialLink() { StopLink(); }
+
+void SerialLink::StartReaderThread() {
+    if (reader_.joinable() || readerRunning_.load()) return;
+    readerRunning_.store(true);
+    reader_ = std::thread([this] { ReaderThread(); });
+}
+
+void SerialLink::ReaderThread() {
+    for (;;) {
+        int32_t state = linkState.load();
+        if (state == LinkExit) break;
+        if (state == LinkRunning) {
+            // Bytes are taken one read at a time as long as they come, without looking at
+            // linkState in between; a failed read counts as one that delivered nothing.
+            uint8_t byte = 0;
+            while (port_.readByte(byte) == platform::ReadResult::Byte) ring_.put(byte);
+            SleepMs(ReaderNoByteSleepMs);
+        } else {
+            idleAck.store(IdleAckSeen);
+            SleepMs(ReaderIdleSleepMs);
+        }
+    }
+    readerRunning_.store(false);
+}
+
+void SerialLink::showError(const char16_t* text) {
+    prompts_.messageBox(text, ErrorCaption, platform::BoxStyle::OkForeground);
+}
+
+void SerialLink::OpenPort(const std::string& portName, int32_t baudRate,
+                          int32_t receiverIndex) {
+    if (port_.isOpen()) ClosePort();
+    settings_ = PortSettings{portName, baudRate, receiverIndex};
+
+    if (!port_.open(portName, lookup_)) {
+        showError(UnableToOpenText);
+    } else if (!port_.configureLine(baudRate)) {
+        showError(UnableToConfigureText);  // the port stays open; the watchdog retries
+    } else if (!port_.setTimeouts()) {
+        showError(UnableToSetTimeoutsText);
+    } else {
+        // The thread is idle here (ClosePort, or it never read), so the positions are ours.
+        ring_.reset([this] { linkState.store(LinkRunning); });
+    }
+
+    if (ReceiverNeedsInitBytes(receiverIndex)) {
+        for (uint8_t byte : ReceiverInitBytes) port_.writeByte(byte);
+    }
+
+    if (events_ != nullptr) events_->portOpened();
+}
+
+void SerialLink::reopenPort() {
+    PortSettings current = settings_;
+    OpenPort(current.portName, current.baudRate, current.receiverIndex);
+}
+
+void SerialLink::ClosePort() {
+    linkState.store(LinkIdle);
+    idleAck.store(IdleAckCleared);
+    // The thread answers within one of its sleeps once the device has nothing more for it.
+    // Without a running thread nobody can answer, and nobody reads the port either.
+    while (idleAck.load() != IdleAckSeen && readerRunning_.load()) SleepMs(CloseAckPollMs);
+    port_.close();
+    if (events_ != nullptr) events_->portClosed();
+}
+
+void SerialLink::StopLink() {
+    linkState.store(LinkExit);
+    // Joined before the port is closed, so the thread never reads a closed descriptor.
+    if (reader_.joinable()) reader_.join();
+    port_.close();
+}
+
+}  // namespace marvenna::gps

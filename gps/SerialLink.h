@@ -1,0 +1,144 @@
+#pragma once
+// The serial link to the GPS receiver: the port, the reader thread and the receive ring.
+//
+// Thread contract (the only place where two threads meet):
+//   - The reader thread (ReaderThread) reads the port one byte at a time into the ring and
+//     reads linkState. It never touches navState, a screen or the port settings.
+//   - The user-interface thread does everything else: OpenPort, ClosePort, StopLink, the
+//     drain (takeByte), and writes linkState and idleAck.
+//   - linkState and idleAck are atomic words, each written by one side and polled by the
+//     other; the ring's unread count is changed under the ring's lock.
+//   - The port is opened and closed only while the reader thread is idle: ClosePort sets
+//     linkState 0 and waits for the thread's idle acknowledgement (idleAck 10) before it
+//     closes; OpenPort sets linkState 1 only after the port is open and configured.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "gps/ReceiveRing.h"
+#include "platform/Prompts.h"
+#include "platform/SerialPort.h"
+
+namespace marvenna::gps {
+
+// The receiver types of the port panel's list, by receiverIndex.
+inline constexpr const char* ReceiverTypeNames[] = {"H 204S", "GNS9810", "GNS9830", "RBT1000"};
+inline constexpr int32_t ReceiverTypeCount = 4;
+
+// Written to the port after every open when the receiver type index is 1 or 2.
+inline constexpr uint8_t ReceiverInitBytes[] = {0xFF, 0x46, 0x00, 0x00, 0x46};
+bool ReceiverNeedsInitBytes(int32_t receiverIndex);
+
+// linkState values.
+inline constexpr int32_t LinkIdle = 0;     // the thread does not read
+inline constexpr int32_t LinkRunning = 1;  // the thread reads the port
+inline constexpr int32_t LinkExit = 2;     // the thread ends
+// idleAck values.
+inline constexpr int32_t IdleAckCleared = 255;  // set by ClosePort
+inline constexpr int32_t IdleAckSeen = 10;      // the thread saw linkState 0
+
+// Messages of OpenPort, each shown in an OK box with caption "Error".
+inline constexpr char16_t ErrorCaption[] = u"Error";
+inline constexpr char16_t UnableToOpenText[] = u"Unable to open the port";
+inline constexpr char16_t UnableToConfigureText[] = u"Unable to configure the serial port";
+inline constexpr char16_t UnableToSetTimeoutsText[] = u"Unable to set the time-out parameters";
+
+// Sleeps of the reader thread [ms].
+inline constexpr int ReaderIdleSleepMs = 100;    // linkState 0
+inline constexpr int ReaderNoByteSleepMs = 50;   // linkState 1 and the port had nothing
+inline constexpr int CloseAckPollMs = 10;        // ClosePort's wait for idleAck
+
+// What OpenPort was last called with: the port panel's applied settings.
+struct PortSettings {
+    std::string portName;       // "COM1:"
+    int32_t baudRate = 4800;
+    int32_t receiverIndex = 0;  // into ReceiverTypeNames
+};
+
+// Told by the link when a port has been (re)opened or closed, on the user-interface thread:
+// the sentence assembler starts or stops timer 151 and resets its cutter and watchdog.
+class LinkEvents {
+public:
+    // Last step of every OpenPort, whatever happened before it.
+    virtual void portOpened() = 0;
+    // Last step of every ClosePort.
+    virtual void portClosed() = 0;
+
+protected:
+    ~LinkEvents() = default;
+};
+
+// What the sentence assembler uses of the link (user-interface thread only). SerialLink is
+// the program's; tests and the fuzz target can drive the assembler over a plain ring.
+class ReceiveSide {
+public:
+    // A port is open (also one whose configuration failed).
+    virtual bool hasPort() const = 0;
+    // Drains the oldest unread byte; false when none (see ReceiveRing::take).
+    virtual bool takeByte(uint8_t& byte, bool& gapBefore) = 0;
+    // OpenPort with the current settings (the watchdog).
+    virtual void reopenPort() = 0;
+    // Where portOpened / portClosed go; nullptr for nowhere.
+    virtual void setEvents(LinkEvents* events) = 0;
+
+protected:
+    ~ReceiveSide() = default;
+};
+
+class SerialLink final : public ReceiveSide {
+public:
+    // `prompts` shows the open errors; `lookup` is the settings lookup of port names (see
+    // platform/SerialPort.h). Both must outlive the link.
+    explicit SerialLink(platform::Prompts& prompts, platform::PortLookup lookup = {});
+    // StopLink.
+    ~SerialLink();
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+    // Starts the reader thread, idle. Once; later calls do nothing.
+    void StartReaderThread();
+
+    // Closes an open port, opens and configures `portName` (the three messages above on
+    // failure), empties the ring and lets the thread read; then writes ReceiverInitBytes
+    // when the receiver type needs them (errors ignored, also without a port), and last
+    // tells portOpened. Never fails to its caller: a port that could not be opened leaves
+    // the link without a port.
+    void OpenPort(const std::string& portName, int32_t baudRate, int32_t receiverIndex);
+    // Stops the thread reading (waits for its acknowledgement while it runs; does not wait
+    // when no reader thread runs), closes the port and tells portClosed.
+    void ClosePort();
+    // At program end: the thread is told to end and joined (at most one sleep of the
+    // thread plus what the device still holds), then the port is closed. Idempotent.
+    void StopLink();
+
+    // ReceiveSide.
+    bool hasPort() const override { return port_.isOpen(); }
+    bool takeByte(uint8_t& byte, bool& gapBefore) override { return ring_.take(byte, gapBefore); }
+    void reopenPort() override;
+    void setEvents(LinkEvents* events) override { events_ = events; }
+
+    const PortSettings& portSettings() const { return settings_; }
+    ReceiveRing& ring() { return ring_; }
+    const ReceiveRing& ring() const { return ring_; }
+    bool readerRunning() const { return readerRunning_.load(); }
+
+    std::atomic<int32_t> linkState{LinkIdle};
+    std::atomic<int32_t> idleAck{IdleAckCleared};
+
+private:
+    void ReaderThread();
+    void showError(const char16_t* text);
+
+    platform::Prompts& prompts_;
+    platform::PortLookup lookup_;
+    LinkEvents* events_ = nullptr;
+    PortSettings settings_;
+    platform::SerialPort port_;
+    ReceiveRing ring_;
+    std::thread reader_;
+    std::atomic<bool> readerRunning_{false};
+};
+
+}  // namespace marvenna::gps

@@ -1,0 +1,96 @@
+#pragma once
+// The update fan-out: who hears of every complete sentence, and in which order.
+//
+// The order of UpdateHookSlot IS the order of the live fan-out; it matters: the Navigate
+// screen computes distance and course to the target on GGA before track and route following
+// read that distance. Each screen plugs its hook into its own slot when it is created; an
+// empty slot is skipped. User-interface thread only.
+
+#include <array>
+#include <cstddef>
+#include <functional>
+
+#include "core/SentenceParser.h"
+
+namespace marvenna::gps {
+
+enum class UpdateHookSlot : size_t {
+    Navigate,        // Navigate screen: course and distance to the target on GGA
+    TrackPanel,      // track following: advances its target point when it is reached
+    RoutePanel,      // route following: advances to the next waypoint
+    Hsi,             // HSI screen: readouts, and the instrument when shown
+    Map,             // map screen: satellite count, re-centring in "ONLINE" mode
+    TrackRecording,  // Trace screen: appends a track record
+    TraceRecording,  // Trace screen: appends the sentence text to the trace file
+    TraceSetup,      // Trace setup panel: shows the sentence in its check box
+};
+inline constexpr size_t UpdateHookCount = 8;
+
+// The live fan-out of the sentence assembler: every slot, in the order above.
+inline constexpr std::array<UpdateHookSlot, UpdateHookCount> LiveFanOutOrder = {
+    UpdateHookSlot::Navigate,       UpdateHookSlot::TrackPanel, UpdateHookSlot::RoutePanel,
+    UpdateHookSlot::Hsi,            UpdateHookSlot::Map,        UpdateHookSlot::TrackRecording,
+    UpdateHookSlot::TraceRecording, UpdateHookSlot::TraceSetup,
+};
+
+constexpr bool LiveOrderIsSlotOrder() {
+    for (size_t i = 0; i < UpdateHookCount; ++i) {
+        if (static_cast<size_t>(LiveFanOutOrder[i]) != i) return false;
+    }
+    return true;
+}
+static_assert(LiveOrderIsSlotOrder(), "the live fan-out runs the slots in declaration order");
+
+// Trace replay leaves out track and route following (they do not advance during replay).
+inline constexpr std::array<UpdateHookSlot, 6> ReplayFanOutOrder = {
+    UpdateHookSlot::Navigate,       UpdateHookSlot::Hsi,           UpdateHookSlot::Map,
+    UpdateHookSlot::TrackRecording, UpdateHookSlot::TraceRecording, UpdateHookSlot::TraceSetup,
+};
+
+// `sentence`: the 8-bit, zero-terminated line from "$" through its line feed, valid for the
+// call only. Hooks that need only the code ignore it.
+using UpdateHook = std::function<void(SentenceCode code, const char* sentence)>;
+
+// The raw bytes drained in one tick: `length` bytes, followed by a zero byte (so they read
+// as a zero-terminated text too, up to any zero byte the receiver sent). Valid for the call.
+using LogHook = std::function<void(const char* chunk, size_t length)>;
+
+class UpdateFanOut {
+public:
+    void plug(UpdateHookSlot slot, UpdateHook hook) { hooks_[Index(slot)] = std::move(hook); }
+    void unplug(UpdateHookSlot slot) { hooks_[Index(slot)] = nullptr; }
+    bool plugged(UpdateHookSlot slot) const { return static_cast<bool>(hooks_[Index(slot)]); }
+
+    // The Trace screen's log recording: once per tick in which bytes were drained.
+    void plugLog(LogHook hook) { log_ = std::move(hook); }
+    void unplugLog() { log_ = nullptr; }
+
+    // Calls the plugged hooks of LiveFanOutOrder, in that order.
+    void dispatchLive(SentenceCode code, const char* sentence) const {
+        dispatch(LiveFanOutOrder, code, sentence);
+    }
+    // Calls the plugged hooks of ReplayFanOutOrder, in that order.
+    void dispatchReplay(SentenceCode code, const char* sentence) const {
+        dispatch(ReplayFanOutOrder, code, sentence);
+    }
+    void logRaw(const char* chunk, size_t length) const {
+        if (log_) log_(chunk, length);
+    }
+
+private:
+    static constexpr size_t Index(UpdateHookSlot slot) { return static_cast<size_t>(slot); }
+
+    template <size_t N>
+    void dispatch(const std::array<UpdateHookSlot, N>& order, SentenceCode code,
+                  const char* sentence) const {
+        for (UpdateHookSlot slot : order) {
+            const UpdateHook& hook = hooks_[Index(slot)];
+            if (hook) hook(code, sentence);
+        }
+    }
+
+    std::array<UpdateHook, UpdateHookCount> hooks_{};
+    LogHook log_;
+};
+
+}  // namespace marvenna::gps

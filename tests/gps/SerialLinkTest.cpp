@@ -1,0 +1,307 @@
+// The serial link on a real pseudo-terminal with its real reader thread, driven by the
+// virtual clock: the test writes on the master side as the receiver, the port panel's timer
+// 151 runs the assembler, and navState, the hooks and the echo show what arrived.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/NavState.h"
+#include "gps/SentenceAssembler.h"
+#include "gps/SerialLink.h"
+#include "support/Pty.h"
+#include "support/RecordingPrompts.h"
+#include "support/VirtualClock.h"
+
+using marvenna::SentenceCode;
+using marvenna::gps::AssemblerTimerId;
+using marvenna::gps::LinkIdle;
+using marvenna::gps::LinkRunning;
+using marvenna::gps::PortEcho;
+using marvenna::gps::RingSize;
+using marvenna::gps::SentenceAssembler;
+using marvenna::gps::SerialLink;
+using marvenna::gps::UpdateFanOut;
+using marvenna::gps::UpdateHookSlot;
+using marvenna::platform::BoxStyle;
+using marvenna::platform::ClearPortOverride;
+using marvenna::platform::SetPortOverride;
+using marvenna::testing::Pty;
+using marvenna::testing::RecordedBox;
+using marvenna::testing::RecordingPrompts;
+using marvenna::testing::VirtualClock;
+using marvenna::testing::WaitFor;
+
+namespace {
+
+const std::string Gga =
+    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+const std::string Rmc =
+    "$GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+const std::string InitBytes("\xFF\x46\x00\x00\x46", 5);
+
+// What the port panel will be: the owner of timer 151 and of the echo controls.
+class PanelStandIn final : public marvenna::platform::TimerClient, public PortEcho {
+public:
+    void onTimerExpired(int timerId) override {
+        if (timerId == AssemblerTimerId && assembler != nullptr) assembler->tick();
+        ++ticks;
+    }
+    bool visible() const override { return true; }
+    void showLastSentence(std::string_view s) override {
+        lastSentence = s;
+        ++echoWrites;
+    }
+    void showRawEcho(std::string_view raw) override {
+        rawEcho = raw;
+        ++echoWrites;
+    }
+    void showEchoMax(int32_t max) override {
+        maxText = std::to_string(max);
+        ++echoWrites;
+    }
+
+    SentenceAssembler* assembler = nullptr;
+    int ticks = 0;
+    int echoWrites = 0;
+    std::string lastSentence, rawEcho, maxText;
+};
+
+class SerialLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.ok());
+        marvenna::navState = marvenna::NavState{};
+        SetPortOverride("COM1:", pty.path());
+        panel.assembler = &assembler;
+        assembler.attachTimer(clock, panel);
+        fanOut.plug(UpdateHookSlot::Navigate, [this](SentenceCode code, const char* line) {
+            codes.push_back(code);
+            lines.emplace_back(line);
+        });
+        link.StartReaderThread();
+    }
+    void TearDown() override {
+        link.StopLink();
+        ClearPortOverride("COM1:");
+        ClearPortOverride("COM4:");
+    }
+
+    // The receiver sends `bytes`; returns once the reader thread has put them all in the
+    // ring (`alreadyUnread` bytes were there before).
+    void send(std::string_view bytes, int32_t alreadyUnread = 0) {
+        ASSERT_TRUE(pty.write(bytes));
+        const int32_t expected = alreadyUnread + static_cast<int32_t>(bytes.size());
+        ASSERT_TRUE(WaitFor([&] { return link.ring().unreadCount() == expected; }))
+            << "unread " << link.ring().unreadCount() << " of " << expected;
+    }
+    void ticks(int n) { clock.advance(int64_t{100} * n); }
+
+    Pty pty;
+    RecordingPrompts prompts;
+    VirtualClock clock;
+    SerialLink link{prompts};
+    UpdateFanOut fanOut;
+    PanelStandIn panel;
+    SentenceAssembler assembler{link, fanOut, &panel};
+    std::vector<SentenceCode> codes;
+    std::vector<std::string> lines;
+};
+
+TEST_F(SerialLinkTest, BytesFromTheReceiverReachNavStateThroughThreadRingAndTick) {
+    link.OpenPort("COM1:", 4800, 0);
+    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_EQ(link.linkState.load(), LinkRunning);
+    EXPECT_TRUE(clock.running(panel, AssemblerTimerId));
+
+    send(Gga + Rmc);
+    ticks(1);
+    EXPECT_EQ(codes, (std::vector<SentenceCode>{SentenceCode::Gga, SentenceCode::Rmc}));
+    EXPECT_STREQ(marvenna::navState.utcText, "12:35:19");
+    EXPECT_STREQ(marvenna::navState.latText, "4807.038,N");
+    EXPECT_EQ(marvenna::navState.satsInUse, 8);
+    EXPECT_EQ(marvenna::navState.altitude, 545 - 46);
+    EXPECT_EQ(marvenna::navState.speedKmh, 41);  // 22.4 kn
+    EXPECT_EQ(panel.lastSentence, Rmc);
+    EXPECT_EQ(panel.rawEcho, Gga + Rmc);
+    EXPECT_EQ(panel.maxText, std::to_string(Gga.size() + Rmc.size()));
+}
+
+TEST_F(SerialLinkTest, ASentenceSplitAcrossTwoTicksIsDispatchedOnce) {
+    link.OpenPort("COM1:", 4800, 0);
+    send(Gga.substr(0, 25));
+    ticks(1);
+    EXPECT_TRUE(lines.empty());
+    send(Gga.substr(25));
+    ticks(1);
+    EXPECT_EQ(lines, std::vector<std::string>{Gga});
+    ticks(5);
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(SerialLinkTest, ALineWithoutStarIsDroppedWithoutCallingTheParser) {
+    link.OpenPort("COM1:", 4800, 0);
+    send("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,\r\n");
+    ticks(1);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_STREQ(marvenna::navState.utcText, "");
+    EXPECT_EQ(marvenna::navState.satsInUse, 0);
+}
+
+TEST_F(SerialLinkTest, BytesBeforeTheFirstDollarReachTheEchoOnly) {
+    std::vector<std::string> logged;
+    fanOut.plugLog([&](const char* chunk, size_t length) { logged.emplace_back(chunk, length); });
+    link.OpenPort("COM1:", 4800, 0);
+    send("noise,*\r\n" + Gga);
+    ticks(1);
+    EXPECT_EQ(lines, std::vector<std::string>{Gga});
+    EXPECT_EQ(panel.rawEcho, "noise,*\r\n" + Gga);
+    EXPECT_EQ(logged, std::vector<std::string>{"noise,*\r\n" + Gga});
+}
+
+TEST_F(SerialLinkTest, ThirtyOneSilentTicksReopenThePortAndTheEchoTextsStay) {
+    link.OpenPort("COM1:", 4800, 2);  // "GNS9830": start-up bytes after every open
+    EXPECT_EQ(pty.writtenByPort(), InitBytes);
+    send(Gga);
+    ticks(1);
+    const int echoWrites = panel.echoWrites;
+    const std::string raw = panel.rawEcho, sentence = panel.lastSentence, max = panel.maxText;
+    const int starts = clock.startCount(AssemblerTimerId);
+
+    ticks(30);
+    EXPECT_EQ(pty.writtenByPort(), "");
+    EXPECT_EQ(clock.startCount(AssemblerTimerId), starts);
+    ticks(1);  // the 31st silent tick
+    EXPECT_EQ(pty.writtenByPort(), InitBytes);
+    EXPECT_EQ(clock.startCount(AssemblerTimerId), starts + 1);
+    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_EQ(panel.echoWrites, echoWrites);
+    EXPECT_EQ(panel.rawEcho, raw);
+    EXPECT_EQ(panel.lastSentence, sentence);
+    EXPECT_EQ(panel.maxText, max);
+
+    // The reopened port reads again.
+    send(Rmc);
+    ticks(1);
+    EXPECT_EQ(lines, (std::vector<std::string>{Gga, Rmc}));
+}
+
+struct ReceiverCase {
+    int32_t receiverIndex;
+    const char* name;
+    bool sendsInitBytes;
+};
+
+void PrintTo(const ReceiverCase& c, std::ostream* os) { *os << c.name; }
+
+class ReceiverTypes : public SerialLinkTest, public ::testing::WithParamInterface<ReceiverCase> {};
+
+TEST_P(ReceiverTypes, StartUpBytesAfterEveryOpenOnlyForTheTypesThatNeedThem) {
+    const ReceiverCase& c = GetParam();
+    ASSERT_STREQ(marvenna::gps::ReceiverTypeNames[c.receiverIndex], c.name);
+    const std::string expected = c.sendsInitBytes ? InitBytes : "";
+    link.OpenPort("COM1:", 9600, c.receiverIndex);
+    EXPECT_EQ(pty.writtenByPort(), expected) << "first open";
+    ticks(31);
+    EXPECT_EQ(pty.writtenByPort(), expected) << "the watchdog's reopen";
+    link.OpenPort("COM1:", 9600, c.receiverIndex);
+    EXPECT_EQ(pty.writtenByPort(), expected) << "an explicit reopen";
+}
+
+INSTANTIATE_TEST_SUITE_P(PanelList, ReceiverTypes,
+                         ::testing::Values(ReceiverCase{0, "H 204S", false},
+                                           ReceiverCase{1, "GNS9810", true},
+                                           ReceiverCase{2, "GNS9830", true},
+                                           ReceiverCase{3, "RBT1000", false}));
+
+TEST_F(SerialLinkTest, AMissingDeviceShowsItsMessageOnceAndTheTimerKeepsRunning) {
+    SetPortOverride("COM4:", "/nonexistent/marvenna-tty");
+    link.OpenPort("COM4:", 4800, 1);
+    const RecordedBox expected{u"Unable to open the port", u"Error", BoxStyle::OkForeground};
+    EXPECT_EQ(prompts.boxes, std::vector<RecordedBox>{expected});
+    EXPECT_FALSE(link.hasPort());
+
+    const int ticksBefore = panel.ticks;
+    ticks(100);
+    EXPECT_EQ(panel.ticks - ticksBefore, 100);
+    EXPECT_TRUE(clock.running(panel, AssemblerTimerId));
+    EXPECT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(panel.echoWrites, 0);
+    EXPECT_EQ(assembler.idleTicks(), 0);
+}
+
+TEST_F(SerialLinkTest, ADeviceThatCannotBeConfiguredIsRetriedEvery31TicksWithItsMessage) {
+    SetPortOverride("COM4:", "/dev/null");
+    link.OpenPort("COM4:", 4800, 0);
+    const RecordedBox expected{u"Unable to configure the serial port", u"Error",
+                               BoxStyle::OkForeground};
+    EXPECT_EQ(prompts.boxes, std::vector<RecordedBox>{expected});
+    EXPECT_TRUE(link.hasPort());  // the port stays open
+    EXPECT_EQ(link.linkState.load(), LinkIdle);
+    ticks(30);
+    EXPECT_EQ(prompts.boxes.size(), 1u);
+    ticks(1);
+    EXPECT_EQ(prompts.boxes, (std::vector<RecordedBox>{expected, expected}));
+}
+
+TEST_F(SerialLinkTest, TheRingWrapsOnBothSidesWithASentenceAcrossTheEnd) {
+    link.OpenPort("COM1:", 57600, 0);
+    send(std::string(8000, '.'));
+    ticks(8);  // 7 x 1023 + 839
+    ASSERT_EQ(link.ring().unreadCount(), 0);
+    EXPECT_EQ(link.ring().readPos(), 8000);
+
+    // The sentence starts at ring index 8150 and ends past 8191.
+    std::string stream = std::string(150, '.') + Gga + std::string(100, '.');
+    send(stream);
+    ticks(1);
+    EXPECT_EQ(lines, std::vector<std::string>{Gga});
+    const int32_t end = (8000 + static_cast<int32_t>(stream.size())) % RingSize;
+    EXPECT_EQ(link.ring().writePos(), end);
+    EXPECT_EQ(link.ring().readPos(), end);
+}
+
+TEST_F(SerialLinkTest, AnOverflowingRingLosesTheNewestBytesAndNoSplicedSentenceIsParsed) {
+    link.OpenPort("COM1:", 57600, 0);
+    // No tick runs while the receiver sends more than the ring holds: the filler and the
+    // head of the GGA fit, its tail and the rest do not.
+    const std::string filler(RingSize - 40, '.');
+    const std::string rest(300, '.');
+    ASSERT_TRUE(pty.write(filler + Gga + rest));
+    const uint64_t lost = Gga.size() - 40 + rest.size();
+    ASSERT_TRUE(WaitFor([&] { return link.ring().droppedBytes() == lost; }));
+    EXPECT_EQ(link.ring().unreadCount(), RingSize);
+
+    ticks(9);
+    EXPECT_EQ(link.ring().unreadCount(), 0);
+    send(Rmc);
+    ticks(1);
+    EXPECT_EQ(lines, std::vector<std::string>{Rmc});
+    EXPECT_STREQ(marvenna::navState.utcText, "");  // the cut GGA never reached the parser
+    EXPECT_EQ(assembler.gapDropped(), 1u);
+}
+
+TEST_F(SerialLinkTest, StopLinkEndsTheThreadAndClosesThePort) {
+    link.OpenPort("COM1:", 4800, 0);
+    ASSERT_TRUE(link.readerRunning());
+    link.StopLink();
+    EXPECT_FALSE(link.readerRunning());
+    EXPECT_FALSE(link.hasPort());
+    link.StopLink();  // a second time is harmless
+}
+
+TEST(SerialLinkWithoutThread, ClosePortDoesNotWaitForAThreadThatIsNotRunning) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    SetPortOverride("COM6:", pty.path());
+    RecordingPrompts prompts;
+    SerialLink link{prompts};
+    link.OpenPort("COM6:", 4800, 0);
+    ASSERT_TRUE(link.hasPort());
+    link.ClosePort();  // would wait for ever for an acknowledgement nobody sends
+    EXPECT_FALSE(link.hasPort());
+    EXPECT_EQ(link.idleAck.load(), marvenna::gps::IdleAckCleared);
+    ClearPortOverride("COM6:");
+}
+
+}  // namespace
