@@ -93,4 +93,8 @@ private:
     LogHook log_;
 };
 
+// The program's fan-out: the sentence assembler and trace replay dispatch through it, and each
+// screen plugs its hook into its slot when it is created (and unplugs it when destroyed).
+extern UpdateFanOut updateFanOut;
+
 }  // namespace marvenna::gps

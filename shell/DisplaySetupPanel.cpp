@@ -1,11 +1,13 @@
 #include "shell/DisplaySetupPanel.h"
 
 #include "core/NavState.h"
+#include "hsi/HsiScreen.h"
 #include "platform/MessageMap.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "resources/DisplaySetupPanelLayout.h"
 #include "shell/Palette.h"
+#include "shell/Screens.h"
 #include "shell/SetupScreen.h"
 
 namespace marvenna {
@@ -96,6 +98,8 @@ void DisplaySetupPanel::onUnitsChanged() {
     key.close();
 }
 
-void DisplaySetupPanel::applyUnits() {}
+void DisplaySetupPanel::applyUnits() {
+    if (screens.hsi != nullptr) screens.hsi->setUnits(feet, knots, nauticalMiles);
+}
 
 }  // namespace marvenna

@@ -1,0 +1,7 @@
+#include "gps/UpdateFanOut.h"
+
+namespace marvenna::gps {
+
+UpdateFanOut updateFanOut;
+
+}  // namespace marvenna::gps
