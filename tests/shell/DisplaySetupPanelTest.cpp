@@ -1,0 +1,100 @@
+#include <fstream>
+
+#include "tests/shell/ShellFixture.h"
+
+using namespace marvenna;
+using namespace marvenna::testing;
+namespace ids = resources::displaysetuppanel;
+
+namespace {
+
+class DisplaySetupPanelTest : public ShellTest {
+protected:
+    void OpenPanel() {
+        Press(*screens.mainMenu, resources::mainmenu::SetupButton);
+        Press(*screens.setup, resources::setupscreen::DisplaySetupButton);
+    }
+    std::vector<bool> Boxes() const {
+        const DisplaySetupPanel& p = *screens.displaySetup;
+        return {p.isChecked(ids::FeetCheckBox), p.isChecked(ids::KnotsCheckBox),
+                p.isChecked(ids::NauticalMilesCheckBox)};
+    }
+    std::vector<bool> HsiUnits() const {
+        return {screens.hsi->feet, screens.hsi->knots, screens.hsi->nauticalMiles};
+    }
+    std::string SettingsText() const {
+        std::ifstream in(folder.file("settings.ini"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+}  // namespace
+
+TEST_F(DisplaySetupPanelTest, FirstRunIsMetricWithSeparation48) {
+    Start();
+    EXPECT_EQ(Boxes(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(screens.displaySetup->getText(ids::GeoidSeparationEdit), u"48");
+    EXPECT_EQ(navState.geoidSeparation, 48);
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(DisplaySetupPanelTest, UnitsAreStoredAndRestoredAcrossStartUps) {
+    Start();
+    OpenPanel();
+    ASSERT_TRUE(Press(*screens.displaySetup, ids::FeetCheckBox));
+    EXPECT_EQ(HsiUnits(), (std::vector<bool>{true, false, false}));
+    // All three values are written at once, in a settings file a person can read.
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("AltFeet=1"), std::string::npos) << text;
+    EXPECT_NE(text.find("SpeedKts=0"), std::string::npos) << text;
+    EXPECT_NE(text.find("DistNM=0"), std::string::npos) << text;
+    Press(*screens.displaySetup, ids::NauticalMilesCheckBox);
+    Stop();
+
+    Start();
+    EXPECT_EQ(Boxes(), (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(screens.displaySetup->feet);
+    EXPECT_TRUE(screens.displaySetup->nauticalMiles);
+    EXPECT_EQ(HsiUnits(), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(DisplaySetupPanelTest, OnlyAltFeetStored) {
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        key.writeNumber(u"AltFeet", 1);
+    }
+    Start();
+    EXPECT_EQ(Boxes(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(HsiUnits(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(DisplaySetupPanelTest, UnusableSettingsFileSaysSoAndKeepsMetric) {
+    // The settings file's folder is a plain file: the key can be neither opened nor created.
+    std::ofstream(folder.file("blocker")) << "x";
+    platform::RegistryKey::setSettingsFile(folder.file("blocker") + "/settings.ini");
+    Start();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0], (BoxRecord{u"can't get preferences! default setup", u"Error",
+                                             platform::BoxStyle::OkForeground}));
+    EXPECT_EQ(HsiUnits(), (std::vector<bool>{false, false, false}));
+
+    OpenPanel();
+    Press(*screens.displaySetup, ids::KnotsCheckBox);
+    ASSERT_EQ(prompts.boxes().size(), 2u);
+    EXPECT_EQ(prompts.boxes()[1], (BoxRecord{u"can't set preferences! ", u"Error",
+                                             platform::BoxStyle::OkForeground}));
+    EXPECT_TRUE(screens.displaySetup->isChecked(ids::KnotsCheckBox)) << "the box has changed";
+    EXPECT_FALSE(screens.displaySetup->knots) << "the flags keep their state";
+    EXPECT_EQ(HsiUnits(), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(DisplaySetupPanelTest, SeparationFieldSetsTheSeparation) {
+    Start();
+    OpenPanel();
+    screens.displaySetup->setText(ids::GeoidSeparationEdit, u"");
+    EXPECT_EQ(navState.geoidSeparation, 0) << "a cleared field gives 0";
+    ASSERT_TRUE(Press(*screens.displaySetup, ids::GeoidSeparationEdit));
+    Type(*screens.displaySetup, u"7");
+    EXPECT_EQ(navState.geoidSeparation, 7);
+}

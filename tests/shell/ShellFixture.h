@@ -1,0 +1,83 @@
+#pragma once
+// The whole program started as start-up does (every screen created hidden, the settings
+// loaded from a settings file of the test's own), torn down after the test.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/NavState.h"
+#include "gps/PortSetupPanel.h"
+#include "gps/SimulatePanel.h"
+#include "hsi/HsiScreen.h"
+#include "map/MapScreen.h"
+#include "navigation/NavigateScreen.h"
+#include "recording/TraceScreen.h"
+#include "recording/TraceSetupPanel.h"
+#include "resources/DisplaySetupPanelLayout.h"
+#include "resources/MainMenuLayout.h"
+#include "resources/SetupLayout.h"
+#include "route/RouteEditorScreen.h"
+#include "shell/DisplaySetupPanel.h"
+#include "shell/SetupScreen.h"
+#include "platform/Registry.h"
+#include "shell/Lifecycle.h"
+#include "shell/MainMenuScreen.h"
+#include "shell/ScreenStack.h"
+#include "shell/Screens.h"
+#include "shell/Startup.h"
+#include "tests/support/ScreenInput.h"
+
+namespace marvenna::testing {
+
+class StepRecorder final : public LifecycleObserver {
+public:
+    void onStep(std::string_view step) override { steps.emplace_back(step); }
+    std::vector<std::string> steps;
+};
+
+// A folder of the test's own, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/marvenna-shell-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    std::string path;
+};
+
+class ShellTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        navState = NavState{};
+        platform::RegistryKey::setSettingsFile(folder.file("settings.ini"));
+    }
+    void TearDown() override {
+        if (started) Stop();
+        platform::RegistryKey::setSettingsFile("");
+        ScreenTest::TearDown();
+    }
+    void Start() {
+        StartUp();
+        started = true;
+        screens.mainMenu->create();
+        screens.mainMenu->show();
+    }
+    void Stop() {
+        while (screenStack.pop() != nullptr) {
+        }
+        marvenna::TearDown();
+        started = false;
+    }
+
+    TempFolder folder;
+    bool started = false;
+};
+
+}  // namespace marvenna::testing

@@ -1,0 +1,88 @@
+#include <algorithm>
+
+#include "shell/Palette.h"
+#include "tests/shell/ShellFixture.h"
+
+using namespace marvenna;
+using namespace marvenna::testing;
+
+namespace {
+
+class StartupTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        lifecycleObserver = &recorder;
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        lifecycleObserver = nullptr;
+    }
+    StepRecorder recorder;
+};
+
+std::vector<std::string> Prefixed(const std::vector<std::string>& steps, const std::string& p) {
+    std::vector<std::string> out;
+    for (const std::string& s : steps) {
+        if (s.rfind(p, 0) == 0) out.push_back(s.substr(p.size()));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(StartupTest, CreatesPaletteAndScreensInTheirOrderThenLoadsSettings) {
+    const int createdBefore = palette.created();
+    Start();
+    const std::vector<std::string> expectedCreates = {
+        "WhiteBrush", "BlackBrush", "RedBrush", "GreenBrush", "YellowBrush", "OrangeBrush",
+        "BlueBrush", "GreyBrush", "DarkGreyBrush", "WhitePen1", "WhitePen2", "BlackPen1",
+        "BlackPen2", "GreenPen1", "RedPen1", "RedPen2", "OrangePen3", "BluePen1", "BluePen3",
+        "YellowPen1",
+        "Navigate", "GoTo", "Obs", "GlideSlope", "Track", "Route", "Map", "Hsi", "Trace",
+        "Setup", "Simulate", "TraceSetup", "PortSetup", "DisplaySetup", "RouteEditor",
+    };
+    EXPECT_EQ(Prefixed(recorder.steps, "create "), expectedCreates);
+    EXPECT_EQ(recorder.steps.front(), "InitDegToRad");
+    EXPECT_EQ(DegToRad, 0.01745329424738884);
+    EXPECT_EQ(palette.created() - createdBefore, 20);
+
+    // Loaders run after every screen exists.
+    const auto lastCreate = std::find(recorder.steps.begin(), recorder.steps.end(),
+                                      "create RouteEditor");
+    const auto loadUnits = std::find(recorder.steps.begin(), recorder.steps.end(), "loadUnits");
+    EXPECT_LT(lastCreate, loadUnits);
+
+    // Every screen starts hidden, panels inside their hosts.
+    EXPECT_FALSE(screens.navigate->isVisible());
+    EXPECT_EQ(prompts.boxes().size(), 0u) << "a first run creates the settings silently";
+}
+
+TEST_F(StartupTest, TearDownReleasesThePaletteOnceThenDestroysInItsOrder) {
+    Start();
+    recorder.steps.clear();
+    const int releasedBefore = palette.released();
+    Stop();
+    EXPECT_EQ(palette.released() - releasedBefore, 20) << "YellowPen1 included";
+    ASSERT_FALSE(recorder.steps.empty());
+    EXPECT_EQ(recorder.steps.front(), "release palette");
+    const std::vector<std::string> expectedDestroys = {
+        "Navigate", "GoTo", "Obs", "GlideSlope", "Map", "Track", "Setup", "Simulate",
+        "PortSetup", "Hsi", "Trace", "TraceSetup", "DisplaySetup", "Route", "RouteEditor",
+    };
+    EXPECT_EQ(Prefixed(recorder.steps, "destroy "), expectedDestroys);
+    EXPECT_EQ(screens.navigate, nullptr);
+
+    // A second release finds nothing live.
+    palette.release();
+    EXPECT_EQ(palette.released() - releasedBefore, 20);
+}
+
+TEST_F(StartupTest, ScreensShownAtTheEndAreTornDownAsTheyAre) {
+    Start();
+    Press(*screens.mainMenu, resources::mainmenu::SetupButton);
+    Press(*screens.setup,
+          resources::setupscreen::DisplaySetupButton);
+    Stop();  // nothing is hidden first; the destruction must simply not fail
+    EXPECT_EQ(screens.setup, nullptr);
+}
