@@ -58,6 +58,41 @@ void Check(bool ok, const char* what) {
     if (!ok) ++failures;
 }
 
+// Screenshots of the display until the main menu is up (at most 15 s), then the checks. The
+// connection to the display server ends before the server does.
+bool LookAtMainMenu(char* programName, const std::string& out) {
+    int qtArgc = 1;
+    char* qtArgv[] = {programName, nullptr};
+    QGuiApplication gui(qtArgc, qtArgv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    // The window appears within a few seconds; the main menu's blue marks it.
+    QImage shot;
+    const QColor blue(0, 0, 255);
+    bool up = false;
+    for (int i = 0; i < 150 && !up; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shot = screen->grabWindow(0).toImage();
+        up = Near(shot.pixelColor(120, 34 + 100), blue) || Near(shot.pixelColor(4, 60), blue);
+    }
+    shot.save(QString::fromStdString(out + "/e2e-main-menu.png"));
+    Check(up, "the main menu's blue background appears");
+    if (up) {
+        // The display sits at the top-left corner of the X screen: 240 x 320 at zoom 1.
+        Check(!Near(shot.pixelColor(120, 10), blue), "the task bar is at the top");
+        Check(Near(shot.pixelColor(2, 27 + 40), blue), "the client area below it is blue");
+        Check(!Near(shot.pixelColor(2, 310), blue), "the command bar is at the bottom");
+        Check(!Near(shot.pixelColor(241, 100), blue) && !Near(shot.pixelColor(100, 330), blue),
+              "nothing of the display lies beyond 240 x 320");
+        // "Map" and "HSI" sit side by side at the top of the menu, "Ad Domum" across the
+        // bottom: grey faces, not background.
+        Check(!Near(shot.pixelColor(40, 26 + 25), blue), "the Map button is there");
+        Check(!Near(shot.pixelColor(200, 26 + 25), blue), "the HSI button is there");
+        Check(!Near(shot.pixelColor(120, 26 + 255), blue), "the Ad Domum button is there");
+    }
+    std::fflush(stdout);
+    return up;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,37 +126,10 @@ int main(int argc, char** argv) {
     unlink(settings.c_str());
     const pid_t app = Spawn({program, "--zoom", "1", "--settings", settings});
 
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication gui(qtArgc, qtArgv);
-    QScreen* screen = QGuiApplication::primaryScreen();
-
-    // The window appears within a few seconds; the main menu's blue marks it.
-    QImage shot;
-    const QColor blue(0, 0, 255);
-    bool up = false;
-    for (int i = 0; i < 150 && !up; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        shot = screen->grabWindow(0).toImage();
-        up = Near(shot.pixelColor(120, 34 + 100), blue) || Near(shot.pixelColor(4, 60), blue);
-    }
-    shot.save(QString::fromStdString(out + "/e2e-main-menu.png"));
-    Check(up, "the main menu's blue background appears");
-    if (up) {
-        // The display sits at the top-left corner of the X screen: 240 x 320 at zoom 1.
-        Check(!Near(shot.pixelColor(120, 10), blue), "the task bar is at the top");
-        Check(Near(shot.pixelColor(2, 27 + 40), blue), "the client area below it is blue");
-        Check(!Near(shot.pixelColor(2, 310), blue), "the command bar is at the bottom");
-        Check(!Near(shot.pixelColor(241, 100), blue) && !Near(shot.pixelColor(100, 330), blue),
-              "nothing of the display lies beyond 240 x 320");
-        // "Map" and "HSI" sit side by side at the top of the menu, "Ad Domum" across the
-        // bottom: grey faces, not background.
-        Check(!Near(shot.pixelColor(40, 26 + 25), blue), "the Map button is there");
-        Check(!Near(shot.pixelColor(200, 26 + 25), blue), "the HSI button is there");
-        Check(!Near(shot.pixelColor(120, 26 + 255), blue), "the Ad Domum button is there");
-    }
+    const bool up = LookAtMainMenu(argv[0], out);
     Stop(app);
     Stop(server);
-    std::printf("%d passed, %d failed\n", up ? 8 - failures : 0, failures);
+    std::printf("checks: %d ok, %d failed\n", up ? 8 - failures : 0, failures);
     return failures == 0 ? 0 : 1;
 }
+
