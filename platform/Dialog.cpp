@@ -206,6 +206,13 @@ void Dialog::show() {
     if (w == nullptr) return;
     w->show();
     w->raise();
+    // A panel opens over its host's corner, but the host's own controls (the mode buttons
+    // of Navigate, the panel buttons of Setup) stay visible and usable above it.
+    if (Dialog* h = impl_->host; h != nullptr && h->impl_ != nullptr) {
+        for (auto& [id, control] : h->impl_->controls) {
+            if (control) control->raise();
+        }
+    }
     impl_->notifyDevice();
 }
 

@@ -1,0 +1,108 @@
+// screen_gallery FOLDER [ZOOM]: starts the program's screens as start-up does, shows each
+// top-level screen and each panel in its host in turn, and saves a picture of the whole
+// display for each into FOLDER (gallery-NAME.png). For looking at layouts; not a test.
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gps/PortSetupPanel.h"
+#include "gps/SimulatePanel.h"
+#include "hsi/HsiScreen.h"
+#include "map/MapScreen.h"
+#include "navigation/GlideSlopePanel.h"
+#include "navigation/GoToPanel.h"
+#include "navigation/NavigateScreen.h"
+#include "navigation/ObsPanel.h"
+#include "navigation/RoutePanel.h"
+#include "navigation/TrackPanel.h"
+#include "platform/DeviceWindow.h"
+#include "platform/QtPrompts.h"
+#include "platform/QtTimers.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/Shell.h"
+#include "recording/TraceScreen.h"
+#include "recording/TraceSetupPanel.h"
+#include "route/RouteEditorScreen.h"
+#include "shell/DisplaySetupPanel.h"
+#include "shell/MainMenuScreen.h"
+#include "shell/Screens.h"
+#include "shell/SetupScreen.h"
+#include "shell/Startup.h"
+
+using namespace marvenna;
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: screen_gallery FOLDER [ZOOM]\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const int zoom = argc > 2 ? std::atoi(argv[2]) : 1;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::ApplyZoom(zoom);
+    platform::LoadProgramFonts();
+    QApplication application(argc, argv);
+    QApplication::setStyle("Fusion");
+    platform::RegistryKey::setSettingsFile(folder + "/gallery-settings.ini");
+    platform::QtTimers timers;
+    platform::QtPrompts prompts;
+    platform::Services::install(timers, prompts);
+    int saved = 0;
+    {
+        platform::DeviceWindow display;
+        display.show();
+        StartUp();
+        screens.mainMenu->create();
+        screens.mainMenu->show();
+        auto save = [&](const char* name) {
+            QApplication::processEvents();
+            const QPixmap picture = display.grab();
+            const std::string path = folder + "/gallery-" + name + ".png";
+            if (picture.save(QString::fromStdString(path))) ++saved;
+        };
+        save("MainMenu");
+        struct Top {
+            const char* name;
+            platform::Dialog* screen;
+        } const tops[] = {{"Navigate", screens.navigate}, {"Map", screens.map},
+                          {"Hsi", screens.hsi},           {"Trace", screens.trace},
+                          {"Setup", screens.setup},       {"RouteEditor", screens.routeEditor}};
+        for (const Top& t : tops) {
+            t.screen->show();
+            save(t.name);
+            t.screen->hide();
+        }
+        struct Panel {
+            const char* name;
+            platform::Dialog* host;
+            platform::Dialog* panel;
+        } const panels[] = {
+            {"GoTo", screens.navigate, screens.goTo},
+            {"Obs", screens.navigate, screens.obs},
+            {"GlideSlope", screens.navigate, screens.glideSlope},
+            {"Track", screens.navigate, screens.track},
+            {"Route", screens.navigate, screens.route},
+            {"Simulate", screens.setup, screens.simulate},
+            {"TraceSetup", screens.setup, screens.traceSetup},
+            {"PortSetup", screens.setup, screens.portSetup},
+            {"DisplaySetup", screens.setup, screens.displaySetup},
+        };
+        for (const Panel& p : panels) {
+            p.host->show();
+            p.panel->show();
+            save(p.name);
+            p.panel->hide();
+            p.host->hide();
+        }
+        TearDown();
+    }
+    platform::Services::uninstall();
+    std::printf("%d pictures in %s\n", saved, folder.c_str());
+    return 0;
+}
