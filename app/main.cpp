@@ -6,8 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "gps/DemoReceiver.h"
+#include "gps/GpsInput.h"
 
 #include "platform/DeviceWindow.h"
 #include "platform/QtPrompts.h"
@@ -21,7 +28,8 @@
 namespace {
 
 const char* const UsageText =
-    "usage: marvenna [--zoom N] [--settings FILE] [--help] [--version]\n"
+    "usage: marvenna [--zoom N] [--settings FILE] [--demo] [--print-port-device] [--help]\n"
+    "                [--version]\n"
     "\n"
     "GPS navigation for a 240 x 320 touch display: HSI, moving map, go-to, OBS, glide slope,\n"
     "track and route following, recording and replay. Reads NMEA 0183 from the receiver on\n"
@@ -31,12 +39,20 @@ const char* const UsageText =
     "                   the screen itself is 240 x 320)\n"
     "  --settings FILE  keep the settings in FILE instead of\n"
     "                   $XDG_CONFIG_HOME/marvenna/settings.ini\n"
+    "  --demo           a bundled receiver: the demo flight fed through a pseudo-terminal\n"
+    "                   that stands in for the configured port for this run (the stored\n"
+    "                   port mapping is not changed)\n"
+    "  --print-port-device\n"
+    "                   print the device the configured port resolves to and exit (status 1\n"
+    "                   when it resolves to none); the device need not exist\n"
     "  --help           this text\n"
     "  --version        the version\n";
 
 struct Options {
     int zoom = 0;
     std::string settingsFile;
+    bool demo = false;
+    bool printPortDevice = false;
 };
 
 // Returns -1 to go on, or the exit status.
@@ -74,12 +90,59 @@ int ParseOptions(int argc, char** argv, Options& options) {
             const char* v = value("--settings");
             if (v == nullptr) return 2;
             options.settingsFile = v;
+        } else if (arg == "--demo") {
+            options.demo = true;
+        } else if (arg == "--print-port-device") {
+            options.printPortDevice = true;
         } else {
             std::fprintf(stderr, "marvenna: unknown option %s (see --help)\n", argv[i]);
             return 2;
         }
     }
     return -1;
+}
+
+constexpr const char* DemoTraceName = "demo-flight.nmea";
+
+// The demo trace: beside an installed program (BIN/../share/marvenna/demo), in the source
+// tree the program was built from, or under the install prefix.
+std::optional<std::string> FindDemoTrace() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<fs::path> folders;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (!error) folders.push_back(program.parent_path() / ".." / "share" / "marvenna" / "demo");
+    folders.emplace_back(MARVENNA_DEMO_SOURCE_DIR);
+    folders.emplace_back(MARVENNA_DEMO_INSTALL_DIR);
+    for (const fs::path& folder : folders) {
+        const fs::path trace = folder / DemoTraceName;
+        if (fs::is_regular_file(trace, error)) return trace.lexically_normal().string();
+    }
+    return std::nullopt;
+}
+
+// Starts the demo receiver on the configured port; null (and a message) when it cannot.
+std::unique_ptr<marvenna::gps::DemoReceiver> StartDemo() {
+    using marvenna::gps::DemoReceiver;
+    const std::optional<std::string> path = FindDemoTrace();
+    if (!path) {
+        std::fprintf(stderr, "marvenna: the demo trace %s was not found\n", DemoTraceName);
+        return nullptr;
+    }
+    std::optional<std::string> trace = DemoReceiver::ReadTraceFile(*path);
+    if (!trace) {
+        std::fprintf(stderr, "marvenna: cannot read %s\n", path->c_str());
+        return nullptr;
+    }
+    auto demo = std::make_unique<DemoReceiver>(marvenna::gps::ConfiguredPortName(),
+                                               std::move(*trace));
+    if (!demo->start()) {
+        std::fprintf(stderr, "marvenna: no pseudo-terminal for the demo receiver\n");
+        return nullptr;
+    }
+    std::fprintf(stderr, "marvenna: demo receiver on %s for %s (%s)\n",
+                 demo->devicePath().c_str(), demo->portName().c_str(), path->c_str());
+    return demo;
 }
 
 }  // namespace
@@ -90,11 +153,24 @@ int main(int argc, char** argv) {
     if (status >= 0) return status;
 
     using namespace marvenna::platform;
+    if (!options.settingsFile.empty()) RegistryKey::setSettingsFile(options.settingsFile);
+    if (options.printPortDevice) {
+        const std::optional<PortDevice> device = marvenna::gps::ConfiguredPortDevice();
+        if (!device) return 1;
+        std::printf("%s\n", device->path.c_str());
+        return 0;
+    }
+
     ApplyZoom(options.zoom);
     LoadProgramFonts();
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
-    if (!options.settingsFile.empty()) RegistryKey::setSettingsFile(options.settingsFile);
+    // Mapped before start-up, whose port loader then opens the demo's pseudo-terminal.
+    std::unique_ptr<marvenna::gps::DemoReceiver> demo;
+    if (options.demo) {
+        demo = StartDemo();
+        if (!demo) return 1;
+    }
 
     QtTimers timers;
     QtPrompts prompts;
@@ -105,5 +181,6 @@ int main(int argc, char** argv) {
         marvenna::RunProgram();
     }
     Services::uninstall();
+    if (demo) demo->stop();
     return 0;
 }

@@ -1,16 +1,90 @@
 #pragma once
-// Serial port, baud rate and receiver type, with the raw echo of the receiver.
-// Built from its layout; its behaviour joins with its own work.
+// The port setup panel (dialog 138), a child of the setup screen: serial port, receiver type
+// and baud rate, kept in the settings and applied to the serial link; and the echo of what
+// arrives (raw bytes of the last tick, the largest tick, the last sentence). It owns timer
+// 151, whose ticks run the sentence assembler whether the panel is shown or not. Beside the
+// port list it shows the device the chosen port name resolves to.
+//
+// It reaches the process-wide gps::serialLink and gps::sentenceAssembler (gps/GpsInput.h);
+// without them (a test of another screen) it shows and stores, but opens nothing.
+// User-interface thread only.
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gps/SentenceAssembler.h"
 #include "platform/Dialog.h"
+#include "platform/SerialPort.h"
 #include "resources/PortSetupPanelLayout.h"
+#include "shell/Palette.h"
 #include "shell/SetupScreen.h"
 
 namespace marvenna {
 
-class PortSetupPanel : public platform::Dialog {
+class PortDeviceLabel;
+
+class PortSetupPanel : public platform::Dialog, public gps::PortEcho {
 public:
-    explicit PortSetupPanel(SetupScreen& host) : Dialog(resources::PortSetupPanelLayout, &host) {}
+    explicit PortSetupPanel(SetupScreen& host);
+    ~PortSetupPanel() override;
+
+    // Start-up's port loader: the stored "PortIndex", "BaudIndex" and "MouseIndex" (each
+    // missing or out-of-list value keeps its default), shown in the lists, then OpenPort.
+    // Without the settings key: an error box, the defaults, and the port is opened all the
+    // same. Writes nothing.
+    void LoadPortSettings();
+    // Writes the applied indices; "can't set preferences! " when that fails.
+    void SavePortSettings();
+    // The applied settings in the lists (unapplied choices discarded), "initialize" on grey.
+    // The setup screen calls it before it shows the panel.
+    void ShowCurrentSettings();
+
+    // The applied selections, as list indices, and the applied port entry ("COM1:").
+    int32_t portIndex = 1;
+    int32_t baudIndex = 1;
+    int32_t receiverIndex = 0;
+    std::u16string portName = u"COM1:";
+    // Grey normally, green after a choice that is not applied yet.
+    const Palette::BrushObject* buttonBrush = &palette.GreyBrush;
+
+    // The applied baud rate [bit/s].
+    int32_t baudRate() const;
+    // The text beside the port list for the port list's current entry.
+    std::u16string deviceText() const;
+
+    // gps::PortEcho: the echo controls 1045, 1046 and 1108.
+    bool visible() const override { return isVisible(); }
+    void showLastSentence(std::string_view sentence) override;
+    void showRawEcho(std::string_view rawBytes) override;
+    void showEchoMax(int32_t echoMax) override;
+
+    // What the device text says for a port that resolves to `device`: the path without its
+    // "/dev/" ("ttyUSB0", "pts/3"), "-" for none.
+    static std::u16string DeviceText(const std::optional<platform::PortDevice>& device);
+
+protected:
+    void onInit() override;
+    const platform::MessageMapBase* messageMap() const override;
+    platform::ControlColours colours(int controlId) override;
+
+private:
+    void onPortChosen();
+    void onBaudChosen();
+    void onReceiverChosen();
+    void onInitialize();
+    void onAssemblerTick();
+
+    void selectApplied();
+    void choiceMade(int listId, int32_t appliedIndex);
+    void setButton(const Palette::BrushObject& brush, const char16_t* caption);
+    void openPort();
+    void showDevice();
+
+    std::unique_ptr<PortDeviceLabel> deviceLabel_;
+    bool attached_ = false;  // echo and timer 151 of the assembler are ours
 };
 
 }  // namespace marvenna

@@ -14,6 +14,12 @@ void SentenceAssembler::attachTimer(platform::Timers& timers, platform::TimerCli
     timerClient_ = &panel;
 }
 
+void SentenceAssembler::detachTimer() {
+    if (timers_ != nullptr) timers_->stop(*timerClient_, AssemblerTimerId);
+    timers_ = nullptr;
+    timerClient_ = nullptr;
+}
+
 void SentenceAssembler::portOpened() {
     cutterState_ = CutterWaitingForDollar;
     idleTicks_ = 0;

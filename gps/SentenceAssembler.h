@@ -67,6 +67,8 @@ public:
     // Timer 151 is `panel`'s timer on `timers`; from now on every OpenPort starts it and
     // every ClosePort stops it. Without this, opening and closing start no timer.
     void attachTimer(platform::Timers& timers, platform::TimerClient& panel);
+    // Stops timer 151 and forgets the panel (a panel that goes away before the assembler).
+    void detachTimer();
 
     // One tick of timer 151.
     void tick();

@@ -65,6 +65,8 @@ void SetupScreen::toggle(Panel panel) {
         *e.shown = false;
         e.screen->hide();
     }
+    // The port panel comes back with the applied settings, not a choice left unapplied.
+    if (panel == Panel::PortSetup) screens.portSetup->ShowCurrentSettings();
     own->screen->show();
     *own->shown = true;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/GreatCircle.h"
+#include "gps/GpsInput.h"
 #include "gps/PortSetupPanel.h"
 #include "gps/SimulatePanel.h"
 #include "hsi/HsiScreen.h"
@@ -13,6 +14,7 @@
 #include "navigation/ObsPanel.h"
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
+#include "platform/Services.h"
 #include "platform/Shell.h"
 #include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"
@@ -71,6 +73,8 @@ void StartUp() {
     ReportStep("InitDegToRad");
     platform::SetBusyCursor(true);
     palette.create();
+    // The serial link and the sentence assembler, before the port panel that drives them.
+    gps::CreateGpsInput(platform::Services::prompts());
 
     ScreenObjects& o = objects;
     screens.navigate = Create(o.navigate, "Navigate");
@@ -91,6 +95,8 @@ void StartUp() {
 
     o.displaySetup->loadUnits();
     ReportStep("loadUnits");
+    o.portSetup->LoadPortSettings();
+    ReportStep("LoadPortSettings");
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();
@@ -109,6 +115,7 @@ void TearDown() {
     Destroy(o.setup, "Setup");
     Destroy(o.simulate, "Simulate");
     Destroy(o.portSetup, "PortSetup");
+    if (gps::serialLink != nullptr) gps::serialLink->StopLink();
     Destroy(o.hsi, "Hsi");
     Destroy(o.trace, "Trace");
     Destroy(o.traceSetup, "TraceSetup");
@@ -118,6 +125,7 @@ void TearDown() {
     if (o.mainMenu) o.mainMenu->destroy();
     screens = ScreenSet{};
     objects = ScreenObjects{};
+    gps::DestroyGpsInput();
 }
 
 bool RunProgram() {

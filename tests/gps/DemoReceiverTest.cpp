@@ -8,7 +8,7 @@
 #include "gps/SentenceAssembler.h"
 #include "platform/SerialPort.h"
 #include "support/Pty.h"
-#include "support/RecordingPrompts.h"
+#include "tests/support/ScriptedPrompts.h"
 
 using marvenna::gps::DemoReceiver;
 using marvenna::platform::PortDeviceSource;
@@ -95,7 +95,7 @@ TEST(DemoReceiver, TheBundledFlightReachesNavStateThroughTheLink) {
     DemoReceiver demo("COM3:", *trace);
     ASSERT_TRUE(demo.start());
 
-    marvenna::testing::RecordingPrompts prompts;
+    marvenna::testing::ScriptedPrompts prompts;
     marvenna::gps::SerialLink link{prompts};
     marvenna::gps::UpdateFanOut fanOut;
     marvenna::gps::SentenceAssembler assembler{link, fanOut};
@@ -106,7 +106,7 @@ TEST(DemoReceiver, TheBundledFlightReachesNavStateThroughTheLink) {
                 });
     link.StartReaderThread();
     link.OpenPort("COM3:", 4800, 2);
-    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_TRUE(prompts.boxes().empty());
     // Ticks only when the thread has bytes for them: the watchdog counts ticks, and this
     // loop runs far faster than timer 151 would.
     ASSERT_TRUE(WaitFor([&] {

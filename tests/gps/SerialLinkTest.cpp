@@ -10,8 +10,8 @@
 #include "gps/SentenceAssembler.h"
 #include "gps/SerialLink.h"
 #include "support/Pty.h"
-#include "support/RecordingPrompts.h"
-#include "support/VirtualClock.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/VirtualClock.h"
 
 using marvenna::SentenceCode;
 using marvenna::gps::AssemblerTimerId;
@@ -27,8 +27,8 @@ using marvenna::platform::BoxStyle;
 using marvenna::platform::ClearPortOverride;
 using marvenna::platform::SetPortOverride;
 using marvenna::testing::Pty;
-using marvenna::testing::RecordedBox;
-using marvenna::testing::RecordingPrompts;
+using marvenna::testing::BoxRecord;
+using marvenna::testing::ScriptedPrompts;
 using marvenna::testing::VirtualClock;
 using marvenna::testing::WaitFor;
 
@@ -67,6 +67,27 @@ public:
     std::string lastSentence, rawEcho, maxText;
 };
 
+// Counts the starts of timer 151 on their way to the clock: a restart of a running timer does
+// not show on the clock itself.
+class StartCounter final : public marvenna::platform::Timers {
+public:
+    explicit StartCounter(VirtualClock& clock) : clock_(clock) {}
+    void start(marvenna::platform::TimerClient& client, int timerId, int periodMs) override {
+        if (timerId == AssemblerTimerId) ++starts;
+        clock_.start(client, timerId, periodMs);
+    }
+    void stop(marvenna::platform::TimerClient& client, int timerId) override {
+        clock_.stop(client, timerId);
+    }
+    void stopAll(marvenna::platform::TimerClient& client) override { clock_.stopAll(client); }
+    int64_t nowMs() const override { return clock_.nowMs(); }
+
+    int starts = 0;
+
+private:
+    VirtualClock& clock_;
+};
+
 class SerialLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,7 +95,7 @@ protected:
         marvenna::navState = marvenna::NavState{};
         SetPortOverride("COM1:", pty.path());
         panel.assembler = &assembler;
-        assembler.attachTimer(clock, panel);
+        assembler.attachTimer(timers, panel);
         fanOut.plug(UpdateHookSlot::Navigate, [this](SentenceCode code, const char* line) {
             codes.push_back(code);
             lines.emplace_back(line);
@@ -98,8 +119,9 @@ protected:
     void ticks(int n) { clock.advance(int64_t{100} * n); }
 
     Pty pty;
-    RecordingPrompts prompts;
+    ScriptedPrompts prompts;
     VirtualClock clock;
+    StartCounter timers{clock};
     SerialLink link{prompts};
     UpdateFanOut fanOut;
     PanelStandIn panel;
@@ -110,9 +132,9 @@ protected:
 
 TEST_F(SerialLinkTest, BytesFromTheReceiverReachNavStateThroughThreadRingAndTick) {
     link.OpenPort("COM1:", 4800, 0);
-    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_EQ(link.linkState.load(), LinkRunning);
-    EXPECT_TRUE(clock.running(panel, AssemblerTimerId));
+    EXPECT_TRUE(clock.isRunning(panel, AssemblerTimerId));
 
     send(Gga + Rmc);
     ticks(1);
@@ -166,15 +188,15 @@ TEST_F(SerialLinkTest, ThirtyOneSilentTicksReopenThePortAndTheEchoTextsStay) {
     ticks(1);
     const int echoWrites = panel.echoWrites;
     const std::string raw = panel.rawEcho, sentence = panel.lastSentence, max = panel.maxText;
-    const int starts = clock.startCount(AssemblerTimerId);
+    const int starts = timers.starts;
 
     ticks(30);
     EXPECT_EQ(pty.writtenByPort(), "");
-    EXPECT_EQ(clock.startCount(AssemblerTimerId), starts);
+    EXPECT_EQ(timers.starts, starts);
     ticks(1);  // the 31st silent tick
     EXPECT_EQ(pty.writtenByPort(), InitBytes);
-    EXPECT_EQ(clock.startCount(AssemblerTimerId), starts + 1);
-    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_EQ(timers.starts, starts + 1);
+    EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_EQ(panel.echoWrites, echoWrites);
     EXPECT_EQ(panel.rawEcho, raw);
     EXPECT_EQ(panel.lastSentence, sentence);
@@ -217,15 +239,15 @@ INSTANTIATE_TEST_SUITE_P(PanelList, ReceiverTypes,
 TEST_F(SerialLinkTest, AMissingDeviceShowsItsMessageOnceAndTheTimerKeepsRunning) {
     SetPortOverride("COM4:", "/nonexistent/marvenna-tty");
     link.OpenPort("COM4:", 4800, 1);
-    const RecordedBox expected{u"Unable to open the port", u"Error", BoxStyle::OkForeground};
-    EXPECT_EQ(prompts.boxes, std::vector<RecordedBox>{expected});
+    const BoxRecord expected{u"Unable to open the port", u"Error", BoxStyle::OkForeground};
+    EXPECT_EQ(prompts.boxes(), std::vector<BoxRecord>{expected});
     EXPECT_FALSE(link.hasPort());
 
     const int ticksBefore = panel.ticks;
     ticks(100);
     EXPECT_EQ(panel.ticks - ticksBefore, 100);
-    EXPECT_TRUE(clock.running(panel, AssemblerTimerId));
-    EXPECT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_TRUE(clock.isRunning(panel, AssemblerTimerId));
+    EXPECT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(panel.echoWrites, 0);
     EXPECT_EQ(assembler.idleTicks(), 0);
 }
@@ -233,15 +255,15 @@ TEST_F(SerialLinkTest, AMissingDeviceShowsItsMessageOnceAndTheTimerKeepsRunning)
 TEST_F(SerialLinkTest, ADeviceThatCannotBeConfiguredIsRetriedEvery31TicksWithItsMessage) {
     SetPortOverride("COM4:", "/dev/null");
     link.OpenPort("COM4:", 4800, 0);
-    const RecordedBox expected{u"Unable to configure the serial port", u"Error",
+    const BoxRecord expected{u"Unable to configure the serial port", u"Error",
                                BoxStyle::OkForeground};
-    EXPECT_EQ(prompts.boxes, std::vector<RecordedBox>{expected});
+    EXPECT_EQ(prompts.boxes(), std::vector<BoxRecord>{expected});
     EXPECT_TRUE(link.hasPort());  // the port stays open
     EXPECT_EQ(link.linkState.load(), LinkIdle);
     ticks(30);
-    EXPECT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes().size(), 1u);
     ticks(1);
-    EXPECT_EQ(prompts.boxes, (std::vector<RecordedBox>{expected, expected}));
+    EXPECT_EQ(prompts.boxes(), (std::vector<BoxRecord>{expected, expected}));
 }
 
 TEST_F(SerialLinkTest, TheRingWrapsOnBothSidesWithASentenceAcrossTheEnd) {
@@ -294,7 +316,7 @@ TEST(SerialLinkWithoutThread, ClosePortDoesNotWaitForAThreadThatIsNotRunning) {
     Pty pty;
     ASSERT_TRUE(pty.ok());
     SetPortOverride("COM6:", pty.path());
-    RecordingPrompts prompts;
+    ScriptedPrompts prompts;
     SerialLink link{prompts};
     link.OpenPort("COM6:", 4800, 0);
     ASSERT_TRUE(link.hasPort());

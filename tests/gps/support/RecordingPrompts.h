@@ -1,6 +1,7 @@
 #pragma once
-// Prompts that record every message box and answer OK; file dialogs are cancelled. A
-// stand-in until tests/support has the shared scripted prompts.
+// Prompts that record every message box and answer OK; file dialogs are cancelled. For the
+// benchmark of the link (bench/gps), which runs without Qt; the tests use the scripted
+// prompts of tests/support.
 
 #include <string>
 #include <vector>

@@ -1,0 +1,236 @@
+#include "gps/PortSetupPanel.h"
+
+#include "core/Windows1252.h"
+#include "gps/GpsInput.h"
+#include "gps/PortChoices.h"
+#include "gps/SerialLink.h"
+#include "platform/MessageMap.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "resources/DialogFonts.h"
+
+namespace marvenna {
+
+namespace ids = resources::portsetuppanel;
+
+namespace {
+
+constexpr char16_t InitializeCaption[] = u"initialize";
+constexpr char16_t UpdateCaption[] = u"update";
+
+// The device text sits in the free room of the button row, under the port list and left
+// of "initialize" [dialog units of the panel].
+constexpr int DeviceX = 8, DeviceY = 41, DeviceWidth = 37, DeviceHeight = 12;
+constexpr int DeviceTextId = 1;
+constexpr resources::ControlLayout DeviceControls[] = {
+    {DeviceTextId, resources::ControlKind::Label, "", 0, 0, DeviceWidth, DeviceHeight,
+     resources::StyleNone},
+};
+// Not one of the program's dialogs: a strip of the port panel, sized and placed by it.
+constexpr resources::ScreenLayout DeviceLayout{0, "", DeviceWidth, DeviceHeight,
+                                               resources::System10, DeviceControls};
+
+void ShowError(const char16_t* text) {
+    platform::Services::prompts().messageBox(text, u"Error", platform::BoxStyle::OkForeground);
+}
+
+}  // namespace
+
+// The device beside the port list: a label on a strip of the panel's own blue, since the
+// panel's layout has no control for it.
+class PortDeviceLabel final : public platform::Dialog {
+public:
+    explicit PortDeviceLabel(PortSetupPanel& host) : Dialog(DeviceLayout, &host) {}
+    void setDevice(const std::u16string& text) { setText(DeviceTextId, text); }
+    std::u16string device() const { return getText(DeviceTextId); }
+
+protected:
+    platform::ControlColours colours(int controlId) override {
+        if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+        return {};
+    }
+};
+
+PortSetupPanel::PortSetupPanel(SetupScreen& host)
+    : Dialog(resources::PortSetupPanelLayout, &host) {}
+
+PortSetupPanel::~PortSetupPanel() {
+    if (attached_ && gps::sentenceAssembler != nullptr) {
+        gps::sentenceAssembler->setEcho(nullptr);
+        gps::sentenceAssembler->detachTimer();
+    }
+}
+
+const platform::MessageMapBase* PortSetupPanel::messageMap() const {
+    using namespace platform;
+    static const MessageMap<PortSetupPanel> map{
+        OnSelectionChange(ids::PortList, &PortSetupPanel::onPortChosen),
+        OnSelectionChange(ids::BaudList, &PortSetupPanel::onBaudChosen),
+        OnSelectionChange(ids::ReceiverList, &PortSetupPanel::onReceiverChosen),
+        OnCommand(ids::InitializeButton, &PortSetupPanel::onInitialize),
+        OnTimer(gps::AssemblerTimerId, &PortSetupPanel::onAssemblerTick),
+    };
+    return &map;
+}
+
+void PortSetupPanel::onInit() {
+    for (const char* name : gps::PortNames) comboAdd(ids::PortList, FromWindows1252(name));
+    for (const char* name : gps::ReceiverTypeNames) {
+        comboAdd(ids::ReceiverList, FromWindows1252(name));
+    }
+    for (int32_t rate : gps::BaudRates) {
+        comboAdd(ids::BaudList, FromWindows1252(std::to_string(rate)));
+    }
+    selectApplied();
+    buttonBrush = &palette.GreyBrush;
+
+    deviceLabel_ = std::make_unique<PortDeviceLabel>(*this);
+    deviceLabel_->create();
+    deviceLabel_->move(unitsToPixelsX(DeviceX), unitsToPixelsY(DeviceY),
+                       unitsToPixelsX(DeviceWidth), unitsToPixelsY(DeviceHeight));
+    const platform::PixelRect strip = deviceLabel_->rect();
+    deviceLabel_->moveControl(DeviceTextId, 0, 0, strip.width, strip.height);
+    deviceLabel_->show();
+    showDevice();
+
+    if (gps::sentenceAssembler != nullptr) {
+        gps::sentenceAssembler->setEcho(this);
+        gps::sentenceAssembler->attachTimer(platform::Services::timers(), *this);
+        attached_ = true;
+    }
+    if (gps::serialLink != nullptr) gps::serialLink->StartReaderThread();
+}
+
+platform::ControlColours PortSetupPanel::colours(int controlId) {
+    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == ids::InitializeButton) return {buttonBrush->brush, {}, {}};
+    return {};
+}
+
+int32_t PortSetupPanel::baudRate() const { return gps::BaudRates[baudIndex]; }
+
+void PortSetupPanel::LoadPortSettings() {
+    portIndex = gps::DefaultPortIndex;
+    baudIndex = gps::DefaultBaudIndex;
+    receiverIndex = gps::DefaultReceiverIndex;
+    platform::RegistryKey key;
+    if (!key.open()) {
+        ShowError(u"can't get preferences! default setup");
+    } else {
+        baudIndex = gps::StoredIndexOr(key.readNumber(gps::BaudIndexValue), gps::BaudRateCount,
+                                       gps::DefaultBaudIndex);
+        portIndex = gps::StoredIndexOr(key.readNumber(gps::PortIndexValue), gps::PortCount,
+                                       gps::DefaultPortIndex);
+        receiverIndex = gps::StoredIndexOr(key.readNumber(gps::ReceiverIndexValue),
+                                           gps::ReceiverTypeCount, gps::DefaultReceiverIndex);
+        key.close();
+    }
+    selectApplied();
+    openPort();
+}
+
+void PortSetupPanel::SavePortSettings() {
+    platform::RegistryKey key;
+    if (!key.open()) {
+        ShowError(u"can't set preferences! ");
+        return;
+    }
+    // The indices are list positions, never negative.
+    bool written = key.writeNumber(gps::BaudIndexValue, static_cast<uint32_t>(baudIndex));
+    written = key.writeNumber(gps::PortIndexValue, static_cast<uint32_t>(portIndex)) && written;
+    written = key.writeNumber(gps::ReceiverIndexValue, static_cast<uint32_t>(receiverIndex)) &&
+              written;
+    key.close();
+    // A write that did not reach the file would come back as the old choice next time.
+    if (!written) ShowError(u"can't set preferences! ");
+}
+
+void PortSetupPanel::ShowCurrentSettings() {
+    selectApplied();
+    setButton(palette.GreyBrush, InitializeCaption);
+}
+
+void PortSetupPanel::selectApplied() {
+    comboSelect(ids::PortList, portIndex);
+    portName = comboItem(ids::PortList, portIndex);
+    comboSelect(ids::BaudList, baudIndex);
+    comboSelect(ids::ReceiverList, receiverIndex);
+    showDevice();
+}
+
+void PortSetupPanel::onPortChosen() {
+    choiceMade(ids::PortList, portIndex);
+    showDevice();
+}
+
+void PortSetupPanel::onBaudChosen() { choiceMade(ids::BaudList, baudIndex); }
+
+void PortSetupPanel::onReceiverChosen() { choiceMade(ids::ReceiverList, receiverIndex); }
+
+void PortSetupPanel::choiceMade(int listId, int32_t appliedIndex) {
+    // Choosing the applied entry again leaves an earlier "update" standing.
+    if (comboSelection(listId) != appliedIndex) setButton(palette.GreenBrush, UpdateCaption);
+}
+
+void PortSetupPanel::onInitialize() {
+    if (const int baud = comboSelection(ids::BaudList); baud >= 0) baudIndex = baud;
+    if (const int port = comboSelection(ids::PortList); port >= 0) {
+        portIndex = port;
+        portName = comboItem(ids::PortList, port);
+    }
+    if (const int receiver = comboSelection(ids::ReceiverList); receiver >= 0) {
+        receiverIndex = receiver;
+    }
+    SavePortSettings();
+    openPort();
+    setButton(palette.GreyBrush, InitializeCaption);
+}
+
+void PortSetupPanel::setButton(const Palette::BrushObject& brush, const char16_t* caption) {
+    buttonBrush = &brush;
+    setText(ids::InitializeButton, caption);
+    repaintControl(ids::InitializeButton);
+}
+
+void PortSetupPanel::openPort() {
+    if (gps::serialLink == nullptr) return;
+    gps::serialLink->OpenPort(ToWindows1252(portName), baudRate(), receiverIndex);
+}
+
+void PortSetupPanel::onAssemblerTick() {
+    if (gps::sentenceAssembler != nullptr) gps::sentenceAssembler->tick();
+}
+
+std::u16string PortSetupPanel::DeviceText(const std::optional<platform::PortDevice>& device) {
+    if (!device || device->path.empty()) return u"-";
+    std::string_view path = device->path;
+    constexpr std::string_view devFolder = "/dev/";
+    if (path.substr(0, devFolder.size()) == devFolder && path.size() > devFolder.size()) {
+        path.remove_prefix(devFolder.size());
+    }
+    return FromWindows1252(path);
+}
+
+std::u16string PortSetupPanel::deviceText() const {
+    return deviceLabel_ ? deviceLabel_->device() : std::u16string();
+}
+
+void PortSetupPanel::showDevice() {
+    if (!deviceLabel_) return;
+    const int selected = comboSelection(ids::PortList);
+    const std::string name = ToWindows1252(comboItem(ids::PortList, selected));
+    deviceLabel_->setDevice(DeviceText(platform::ResolvePortDevice(name, gps::SettingsPortLookup())));
+}
+
+void PortSetupPanel::showLastSentence(std::string_view sentence) {
+    setText(ids::SentenceEdit, FromWindows1252(sentence));
+}
+
+void PortSetupPanel::showRawEcho(std::string_view rawBytes) {
+    // The edit shows the tick's bytes as a text: up to a zero byte the receiver may have sent.
+    setText(ids::RawEdit, FromWindows1252(rawBytes.substr(0, rawBytes.find('\0'))));
+}
+
+void PortSetupPanel::showEchoMax(int32_t echoMax) { setInt(ids::EchoMaxLabel, echoMax, true); }
+
+}  // namespace marvenna
