@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
 
     const std::string settings = out + "/e2e-settings.ini";
     unlink(settings.c_str());
-    const pid_t app = Spawn({program, "--zoom", "1", "--settings", settings});
+    // No receiver here: the bundled demo receiver stands in, as `make run` would start it.
+    const pid_t app = Spawn({program, "--demo", "--zoom", "1", "--settings", settings});
 
     const bool up = LookAtMainMenu(argv[0], out);
     Stop(app);

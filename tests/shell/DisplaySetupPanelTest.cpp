@@ -74,15 +74,18 @@ TEST_F(DisplaySetupPanelTest, UnusableSettingsFileSaysSoAndKeepsMetric) {
     std::ofstream(folder.file("blocker")) << "x";
     platform::RegistryKey::setSettingsFile(folder.file("blocker") + "/settings.ini");
     Start();
-    ASSERT_EQ(prompts.boxes().size(), 1u);
-    EXPECT_EQ(prompts.boxes()[0], (BoxRecord{u"can't get preferences! default setup", u"Error",
-                                             platform::BoxStyle::OkForeground}));
+    // The units loader says so, and so does the port loader after it.
+    const BoxRecord cannotGet{u"can't get preferences! default setup", u"Error",
+                              platform::BoxStyle::OkForeground};
+    ASSERT_EQ(prompts.boxes().size(), 2u);
+    EXPECT_EQ(prompts.boxes()[0], cannotGet);
+    EXPECT_EQ(prompts.boxes()[1], cannotGet);
     EXPECT_EQ(HsiUnits(), (std::vector<bool>{false, false, false}));
 
     OpenPanel();
     Press(*screens.displaySetup, ids::KnotsCheckBox);
-    ASSERT_EQ(prompts.boxes().size(), 2u);
-    EXPECT_EQ(prompts.boxes()[1], (BoxRecord{u"can't set preferences! ", u"Error",
+    ASSERT_EQ(prompts.boxes().size(), 3u);
+    EXPECT_EQ(prompts.boxes()[2], (BoxRecord{u"can't set preferences! ", u"Error",
                                              platform::BoxStyle::OkForeground}));
     EXPECT_TRUE(screens.displaySetup->isChecked(ids::KnotsCheckBox)) << "the box has changed";
     EXPECT_FALSE(screens.displaySetup->knots) << "the flags keep their state";

@@ -29,6 +29,8 @@
 #include "shell/ScreenStack.h"
 #include "shell/Screens.h"
 #include "shell/Startup.h"
+#include "platform/SerialPort.h"
+#include "tests/gps/support/Pty.h"
 #include "tests/support/ScreenInput.h"
 
 namespace marvenna::testing {
@@ -57,10 +59,13 @@ protected:
         ScreenTest::SetUp();
         navState = NavState{};
         platform::RegistryKey::setSettingsFile(folder.file("settings.ini"));
+        // The configured port (COM1: on a first start) is a pseudo-terminal of the test's.
+        platform::SetPortOverride("COM1:", receiver.path());
     }
     void TearDown() override {
         if (started) Stop();
         platform::RegistryKey::setSettingsFile("");
+        platform::ClearPortOverride("COM1:");
         ScreenTest::TearDown();
     }
     void Start() {
@@ -77,6 +82,7 @@ protected:
     }
 
     TempFolder folder;
+    Pty receiver;
     bool started = false;
 };
 
