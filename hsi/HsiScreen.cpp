@@ -32,6 +32,13 @@ constexpr int ValueIds[] = {ids::SpeedValue,        ids::BearingValue,    ids::T
                             ids::SatellitesValue,   ids::UtcValue,        ids::HdopValue,
                             ids::VdopValue};
 
+// The row of readouts below the image.
+constexpr int BottomRowIds[] = {ids::HomeDistanceLabel, ids::HomeDistanceValue,
+                                ids::SatellitesLabel,   ids::SatellitesValue,
+                                ids::UtcLabel,          ids::UtcValue,
+                                ids::HdopLabel,         ids::HdopValue,
+                                ids::VdopLabel,         ids::VdopValue};
+
 bool IsLabel(int id) {
     for (int label : LabelIds)
         if (label == id) return true;
@@ -107,6 +114,15 @@ const platform::MessageMapBase* HsiScreen::messageMap() const {
 void HsiScreen::onInit() {
     for (int id : LabelIds) setFont(id, LabelFont);
     for (int id : ValueIds) setFont(id, ValueFont);
+    // The image's place is fixed in pixels; where the dialog unit of our fonts puts the
+    // bottom row over the image, the row moves down to the image's lower edge.
+    const int overlap = ImageY + hsi::ImageSize - controlRect(ids::HomeDistanceLabel).y;
+    if (overlap > 0) {
+        for (int id : BottomRowIds) {
+            const platform::PixelRect r = controlRect(id);
+            moveControl(id, r.x, r.y + overlap, r.width, r.height);
+        }
+    }
     pointerOutline = hsi::BuildPointerOutline();
     pointerBrush = palette.BlueBrush.brush;
     setSatelliteColours(false);
