@@ -87,6 +87,26 @@ TEST(HsiCardTicks, CourseFortyFiveTicksAtFiftyAndSeventyNotAtSixtyOrNinety) {
         EXPECT_EQ(CountOf(s, Black, Around(At(bearing - course, 112.5), 2)), 0) << bearing;
 }
 
+// The tick's four copies are placed by truncated offsets from the centre: at course 45 the
+// mark at screen angle 5 has sI = trunc(105 sin 5) = 9, so its copy at 185 starts at
+// x = 120 - 9 = 111 (truncating 120 - 9.15 instead would give 110).
+TEST(HsiCardTicks, CopiesStartAtTheCentreMinusTheTruncatedOffset) {
+    InitDegToRad();
+    Surface s(hsi::ImageSize, hsi::ImageSize);
+    s.fillRect({0, 0, 240, 240}, {White});
+    hsi::HsiLook look;
+    look.thickPen = {Black, 2};
+    hsi::DrawCardTicks(s, look, 45);
+    // From (111, 224) to (110, 239), 2 px wide: columns 111-112 at the start.
+    EXPECT_EQ(s.pixel(110, 224), White);
+    EXPECT_EQ(s.pixel(111, 224), Black);
+    EXPECT_EQ(s.pixel(112, 224), Black);
+    EXPECT_EQ(s.pixel(111, 223), White);
+    // The mark itself: (129, 16) to (130, 1).
+    EXPECT_EQ(s.pixel(129, 16), Black);
+    EXPECT_EQ(s.pixel(128, 16), White);
+}
+
 TEST_F(HsiDrawingTest, CourseFortyFiveTickAtFiftyShowsInTheWholeInstrument) {
     showHsi();
     moving(50, 45);
