@@ -3,12 +3,20 @@
 // view) between a top row of five readouts and a bottom row of three; refreshed on every GGA
 // while shown. The navigation panels say which parts of the instrument are active, the
 // display setup panel which units the readouts use.
+//
+// Creation (create()) builds the pointer outline and the image, sets the day scheme and
+// plugs update() into the fan-out's Hsi slot; the destructor unplugs it. A tap on any of the
+// twenty readout texts goes back; a tap elsewhere switches the colour scheme (below y 160),
+// the view (right of x 120) or north-up (left); the OK key swaps to the map screen.
+// User-interface thread only.
 
 #include <cstdint>
 
 #include "core/SentenceParser.h"
+#include "hsi/HsiRenderer.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
+#include "platform/Surface.h"
 #include "resources/HsiLayout.h"
 
 namespace marvenna {
@@ -16,6 +24,7 @@ namespace marvenna {
 class HsiScreen : public platform::Dialog {
 public:
     HsiScreen();
+    ~HsiScreen() override;
 
     // The navigation display (go-to, track following): bearing and home distance readouts
     // and the bearing pointer.
@@ -29,8 +38,14 @@ public:
     void setPointerBrush(const platform::Brush& brush);
     // Display units (display setup); relabels.
     void setUnits(bool feet, bool knots, bool nauticalMiles);
-    // The update hook of the fan-out and of trace replay.
+    // The update hook of the fan-out and of trace replay: on GGA while shown, the readouts,
+    // and the instrument (while moving) or the satellite view, drawn and copied.
     void update(SentenceCode code);
+
+    // The 240 x 240 image the current view was last drawn into (for tests and benchmarks).
+    const platform::Surface& image() const { return image_; }
+    // Draws the current view into the image, without copying it to the screen.
+    void drawView();
 
     // State, with its value at initialisation.
     bool instrumentView = true;
@@ -45,6 +60,50 @@ public:
     bool knots = false;
     bool nauticalMiles = false;
     platform::Brush pointerBrush;
+
+    // Colours of the scheme (day or night) and of the satellite count.
+    platform::Brush backgroundBrush;
+    platform::ColourRef labelText = 0, labelBack = 0;
+    platform::Brush labelBrush;
+    platform::ColourRef valueText = 0, valueBack = 0;
+    platform::Brush valueBrush;
+    platform::ColourRef satText = 0, satBack = 0;
+    platform::Brush satBrush;
+    platform::Pen thinPen, thickPen;
+    platform::ColourRef drawText = 0, drawBack = 0;
+
+    // The bearing pointer in polar form, built at creation.
+    hsi::PointerOutline pointerOutline{};
+
+    // The three fonts: labels, values, the texts of the image.
+    static constexpr platform::Font LabelFont{"Tahoma", 12, false};
+    static constexpr platform::Font ValueFont{"Tahoma", 24, false};
+    static constexpr platform::Font ImageFont{"Tahoma", 18, true};
+
+protected:
+    void onInit() override;
+    const platform::MessageMapBase* messageMap() const override;
+    platform::ControlColours colours(int controlId) override;
+    void onPaint() override;
+
+private:
+    void applyScheme();
+    void relabel();
+    void setSatelliteColours(bool used);
+    void showFields(std::initializer_list<int> ids, bool shown);
+    hsi::HsiLook look() const;
+    void drawInstrument();
+    void drawSatelliteView();
+    void copyImage();
+    // Speed in the display unit: km/h, or knots.
+    int32_t shownSpeed() const;
+
+    void onReadoutTap();
+    void onTap(int x, int y);
+    void onOk();
+
+    platform::Surface image_;
+    bool hookPlugged_ = false;
 };
 
 }  // namespace marvenna

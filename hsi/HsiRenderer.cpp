@@ -1,0 +1,310 @@
+#include "hsi/HsiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace marvenna::hsi {
+
+using platform::Point;
+using platform::Rect;
+using platform::Surface;
+
+namespace {
+
+constexpr int Centre = 120;  // [px] both axes
+
+// Card geometry [px].
+constexpr int TickInner = 105;
+constexpr int TickOuter = 120;
+constexpr double LabelRadius = 112.0;
+constexpr double LabelLeft = 114.0;  // box left = trunc(112 sin a + 114)
+constexpr double LabelTop = 111.0;   // box top = trunc(111 - 112 cos a)
+constexpr int NumberBoxWidth = 19;
+constexpr int LetterBoxWidth = 15;
+constexpr int LabelBoxHeight = 15;
+
+// Course pointer [px], [deg].
+constexpr double CoursePointerTip = 105.0;
+constexpr double CoursePointerBase = 90.0;
+constexpr int CoursePointerHalfAngle = 4;
+
+// Deviation arrow [px], [deg].
+constexpr double ArrowDistance = 60.0;
+constexpr double ArrowPixelsPerDegree = 5.0;
+constexpr int32_t ArrowFullScale = 10;  // [deg] of deviation
+constexpr double ArrowSide = 30.0;
+constexpr int ArrowHalfAngle = 14;
+
+// Glide slope scale [px]; the marker moves 1 px per tenth of a degree.
+constexpr int ScaleLeft = 162;
+constexpr int ScaleRight = 179;
+constexpr int32_t GlideSlopeFullScale = 40;  // [0.1 deg]
+constexpr int32_t GlideSlopeOnCentre = 3;    // [0.1 deg] |g| below this is on centre
+constexpr int ScaleTicks[] = {80, 90, 100, 110, 130, 140, 150, 160};
+
+// Satellite view [px].
+constexpr int SatelliteRadius = 6;
+constexpr int SkyRadius = 120;
+
+// Letter colours of the card.
+constexpr platform::ColourRef NorthColour = 0x0000FF;  // red
+constexpr platform::ColourRef EastColour = 0x00FF00;   // green
+constexpr platform::ColourRef SouthColour = 0xFF0000;  // blue
+constexpr platform::ColourRef WestColour = 0x00FF00;   // green
+
+double Rad(double degrees) { return degrees * DegToRad; }
+
+// Truncation towards zero, as every conversion of the drawing does.
+int Trunc(double value) { return static_cast<int>(value); }
+
+// A point at screen angle `degrees` and `radius` from the centre.
+Point Polar(double degrees, double radius) {
+    const double a = Rad(degrees);
+    return {Trunc(Centre + radius * std::sin(a)), Trunc(Centre - radius * std::cos(a))};
+}
+
+void UseFont(Surface& surface, const platform::Font& font) {
+    const platform::Font& now = surface.font();
+    if (now.pixelHeight != font.pixelHeight || now.bold != font.bold ||
+        std::strcmp(now.face, font.face) != 0)
+        surface.selectFont(font);
+}
+
+void Line(Surface& surface, int x0, int y0, int x1, int y1) {
+    surface.moveTo(x0, y0);
+    surface.lineTo(x1, y1);
+}
+
+// The decimal text of a small non-negative number, without allocating.
+std::u16string_view NumberText(int value, char16_t (&room)[12]) {
+    char16_t digits[12];
+    int n = 0;
+    unsigned v = static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0 && n < 11);
+    for (int i = 0; i < n; ++i) room[i] = digits[n - 1 - i];
+    return {room, static_cast<size_t>(n)};
+}
+
+// Deviation of the bearing from the OBS course [deg], brought into -180..180.
+int32_t CourseDeviation(const InstrumentInputs& in) {
+    if (!in.obsActive) return 0;
+    int32_t dev = in.bearing - in.obsCourse;
+    if (dev > 180) dev -= 360;
+    else if (dev < -180) dev += 360;
+    return dev;
+}
+
+void DrawCoursePointer(Surface& surface, const InstrumentInputs& in, int32_t dev) {
+    const int32_t p = in.obsActive ? in.obsCourse - in.course : 0 - in.course;
+    const Point corners[] = {
+        Polar(p, CoursePointerTip),
+        Polar(p + CoursePointerHalfAngle, CoursePointerBase),
+        Polar(p - CoursePointerHalfAngle, CoursePointerBase),
+    };
+    surface.selectBrush(dev == 0 ? in.look.onCentre : in.look.offCentre);
+    surface.polygon(corners);
+}
+
+void DrawBearingPointer(Surface& surface, const InstrumentInputs& in) {
+    if (in.pointerOutline == nullptr) return;
+    const double r = Rad(in.bearing - in.course);
+    Point corners[4];
+    for (size_t i = 0; i < std::size(corners); ++i) {
+        const PolarPoint& corner = (*in.pointerOutline)[i];
+        corners[i] = {Trunc(corner.radius * std::sin(corner.angle + r) + Centre),
+                      Trunc(Centre - corner.radius * std::cos(corner.angle + r))};
+    }
+    surface.selectBrush(in.pointerBrush);
+    surface.polygon(corners);
+}
+
+void DrawDeviationArrow(Surface& surface, const InstrumentInputs& in, int32_t dev) {
+    if (dev > ArrowFullScale) dev = ArrowFullScale;
+    else if (dev < -ArrowFullScale) dev = -ArrowFullScale;
+    const int32_t r = in.bearing - in.course;  // [deg]
+    const int a = Trunc(-ArrowDistance * std::sin(Rad(r)));
+    const int bv = Trunc(ArrowDistance * std::cos(Rad(r)));
+    const int s = Trunc(std::sin(Rad(r + 90)) * ArrowPixelsPerDegree * dev);
+    const int c = Trunc(std::cos(Rad(r + 90)) * ArrowPixelsPerDegree * dev);
+    const int x0 = Centre - a + s;
+    const int y0 = Centre - bv - c;
+    const Point corners[] = {
+        {x0, y0},
+        {x0 - Trunc(ArrowSide * std::sin(Rad(r + ArrowHalfAngle))),
+         y0 - Trunc(-ArrowSide * std::cos(Rad(r + ArrowHalfAngle)))},
+        {x0 - Trunc(ArrowSide * std::sin(Rad(r - ArrowHalfAngle))),
+         y0 - Trunc(-ArrowSide * std::cos(Rad(r - ArrowHalfAngle)))},
+    };
+    surface.selectPen(in.look.thinPen);
+    surface.selectBrush(dev == 0 ? in.look.onCentre : in.look.offCentre);
+    surface.polygon(corners);
+}
+
+void DrawGlideSlope(Surface& surface, const InstrumentInputs& in) {
+    int32_t g = GlideSlopeDeviation(in.altitude, in.targetAltitude, in.targetDistance,
+                                    in.glideSlopeTenths);
+    if (g > GlideSlopeFullScale) g = GlideSlopeFullScale;
+    else if (g < -GlideSlopeFullScale) g = -GlideSlopeFullScale;
+
+    surface.selectPen(in.look.thickPen);
+    for (int y : ScaleTicks) Line(surface, ScaleLeft, y, ScaleRight, y);
+    surface.selectPen(in.look.centreLine);
+    Line(surface, ScaleLeft, Centre, ScaleRight, Centre);
+    surface.selectPen(in.look.thinPen);
+
+    const Point marker[] = {
+        {179, 120 + g}, {184, 115 + g}, {194, 115 + g}, {194, 125 + g}, {184, 125 + g},
+    };
+    const bool onCentre = g < GlideSlopeOnCentre && g > -GlideSlopeOnCentre;
+    surface.selectBrush(onCentre ? in.look.onCentre : in.look.offCentre);
+    surface.polygon(marker);
+}
+
+}  // namespace
+
+PointerOutline BuildPointerOutline() {
+    const double pi = 4.0 * std::atan(1.0);
+    // Corners in a y-up frame centred on the image centre [px].
+    constexpr double corners[4][2] = {{0, 103}, {15, -90}, {0, -80}, {-15, -90}};
+    PointerOutline outline{};
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const double x = corners[i][0];
+        const double y = corners[i][1];
+        double theta = std::atan(x / y);
+        if (y < 0 && x >= 0) theta += pi;
+        else if (y < 0 && x < 0) theta -= pi;
+        outline[i] = {theta, std::sqrt(x * x + y * y)};
+    }
+    return outline;
+}
+
+int32_t GlideSlopeDeviation(int32_t altitude, int32_t targetAltitude, int32_t targetDistance,
+                            int32_t glideSlopeTenths) {
+    if (targetDistance == 0) return 0;
+    const float height = static_cast<float>(altitude - targetAltitude);
+    const float distance = static_cast<float>(targetDistance);
+    const float ratio = height / distance;
+    const double elevation = std::atan(static_cast<double>(ratio)) / DegToRad;  // [deg]
+    return Trunc(10.0 * elevation) - glideSlopeTenths;
+}
+
+void DrawCardTicks(Surface& surface, const HsiLook& look, int32_t course) {
+    surface.selectPen(look.thickPen);
+    const int32_t k = 10 - course % 10;
+    for (int32_t off = 0; off <= 80; off += 10) {
+        const int32_t b = course + k + off;
+        if ((b / 10) % 3 == 0) continue;  // a label goes there
+        const double a = Rad(k + off);
+        const int sI = Trunc(TickInner * std::sin(a));
+        const int cI = Trunc(TickInner * std::cos(a));
+        const int sO = Trunc(TickOuter * std::sin(a));
+        const int cO = Trunc(TickOuter * std::cos(a));
+        // The mark and its copies 90, 180 and 270 degrees further clockwise.
+        const int ticks[4][4] = {
+            {sI, cI, sO, cO}, {cI, -sI, cO, -sO}, {-sI, -cI, -sO, -cO}, {-cI, sI, -cO, sO}};
+        for (const auto& t : ticks)
+            Line(surface, Centre + t[0], Centre - t[1], Centre + t[2], Centre - t[3]);
+    }
+}
+
+void DrawCardLabels(Surface& surface, const HsiLook& look, int32_t course) {
+    UseFont(surface, look.font);
+    surface.setTextColour(look.drawText);
+    surface.setTextBackground(look.drawBack);
+    const int32_t k = 30 - course % 30;
+    for (int32_t off = 0; off <= 330; off += 30) {
+        const int32_t b = course + k + off;
+        const int32_t v = (b / 10) % 36;
+        const double a = Rad(k + off);
+        const int e = Trunc(LabelRadius * std::sin(a) + LabelLeft);
+        const int t = Trunc(LabelTop - LabelRadius * std::cos(a));
+        if (v % 9 != 0) {
+            char16_t room[12];
+            surface.drawTextInBox(NumberText(v, room),
+                                  Rect{e, t, e + NumberBoxWidth, t + LabelBoxHeight});
+            continue;
+        }
+        const char16_t* letter = u"N";
+        platform::ColourRef colour = NorthColour;
+        switch (v) {
+        case 9: letter = u"O"; colour = EastColour; break;
+        case 18: letter = u"S"; colour = SouthColour; break;
+        case 27: letter = u"W"; colour = WestColour; break;
+        default: break;
+        }
+        surface.setTextColour(colour);
+        surface.drawTextInBox(letter, Rect{e, t, e + LetterBoxWidth, t + LabelBoxHeight});
+        surface.setTextColour(look.drawText);
+    }
+}
+
+void DrawInstrument(Surface& surface, const InstrumentInputs& in) {
+    surface.fillRect(Rect{0, 0, ImageSize, ImageSize}, in.look.background);
+
+    surface.selectPen(in.look.thinPen);
+    Line(surface, 120, 15, 120, 225);
+    Line(surface, 15, 120, 225, 120);
+
+    surface.setTextColour(in.look.drawText);
+    surface.setTextBackground(in.look.drawBack);
+    surface.selectPen(in.look.thickPen);
+    DrawCardTicks(surface, in.look, in.course);
+    DrawCardLabels(surface, in.look, in.course);
+
+    surface.selectPen(in.look.thinPen);
+    const int32_t dev = CourseDeviation(in);
+    DrawCoursePointer(surface, in, dev);
+    if (in.bearingActive) DrawBearingPointer(surface, in);
+    if (in.obsActive) DrawDeviationArrow(surface, in, dev);
+    if (in.glideSlopeActive) DrawGlideSlope(surface, in);
+}
+
+void DrawSatelliteView(Surface& surface, const SkyInputs& in) {
+    const HsiLook& look = in.look;
+    surface.fillRect(Rect{0, 0, ImageSize, ImageSize}, look.background);
+    surface.selectBrush(look.background);
+    surface.selectPen(look.thinPen);
+    // The 0, 30 and 60 degree elevation rings.
+    surface.ellipse(Rect{0, 0, 239, 239});
+    surface.ellipse(Rect{40, 40, 199, 199});
+    surface.ellipse(Rect{80, 80, 159, 159});
+
+    UseFont(surface, look.font);
+    surface.setTextColour(look.drawText);
+    surface.setTextBackground(look.drawBack);
+    surface.selectPen(look.thickPen);
+    surface.drawTextInBox(u"0", Rect{110, 2, 130, 17});
+    surface.drawTextInBox(u"30", Rect{110, 42, 130, 57});
+    surface.drawTextInBox(u"60", Rect{110, 82, 130, 97});
+    if (in.northUp) {
+        surface.drawTextInBox(u"N", Rect{0, 0, 20, 15});
+        surface.drawTextInBox(u"N", Rect{219, 0, 239, 15});
+    }
+
+    surface.selectPen(look.thinPen);
+    const size_t count = std::min(in.satellites.size(), static_cast<size_t>(SatelliteCount));
+    for (SatelliteEntry& sat : in.satellites.first(count)) {
+        if (sat.prn == 0) break;
+        int32_t az = sat.azimuth;
+        if (!in.northUp) {
+            az = sat.azimuth - in.course;
+            if (az < 0) az += 360;
+        }
+        const int32_t rho = ((90 - sat.elevation) * SkyRadius) / 90;
+        const double a = Rad(az);
+        const int x = Trunc(rho * std::sin(a) + Centre);
+        const int y = Trunc(Centre - rho * std::cos(a));
+        sat.skyX = x;
+        sat.skyY = y;
+        surface.selectBrush(sat.used ? look.usedSatellite : look.background);
+        surface.ellipse(Rect{x - SatelliteRadius, y - SatelliteRadius, x + SatelliteRadius,
+                             y + SatelliteRadius});
+    }
+}
+
+}  // namespace marvenna::hsi

@@ -1,0 +1,372 @@
+// The pictures of the HSI, on the pixels of its 240 x 240 image: drawn by the screen from
+// navState on a GGA, as in the program.
+
+#include <deque>
+#include <set>
+#include <utility>
+
+#include "hsi/HsiRenderer.h"
+#include "tests/hsi/HsiFixture.h"
+
+namespace marvenna::testing {
+namespace {
+
+using platform::Surface;
+
+// Where the four letters sit at course 0: just inside the card's edge, in their label boxes.
+constexpr Region TopBox{105, 0, 135, 20};
+constexpr Region RightBox{215, 105, 239, 135};
+constexpr Region BottomBox{105, 218, 135, 239};
+constexpr Region LeftBox{0, 105, 25, 135};
+
+class HsiDrawingTest : public HsiTest {};
+
+TEST_F(HsiDrawingTest, CourseZeroPutsTheColouredLettersAroundTheCard) {
+    showHsi();
+    moving(50, 0);
+    gga();
+    struct Case {
+        const char* legend;
+        Region box;
+        platform::ColourRef colour;
+    } const cases[] = {
+        {"red N at the top", TopBox, Red},
+        {"green O on the right", RightBox, Green},
+        {"blue S at the bottom", BottomBox, Blue},
+        {"green W on the left", LeftBox, Green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        EXPECT_GT(CountOf(image(), c.colour, c.box), 10);
+    }
+    // And nowhere else: no red or blue in the other boxes.
+    for (Region other : {RightBox, BottomBox, LeftBox}) EXPECT_EQ(CountOf(image(), Red, other), 0);
+    for (Region other : {TopBox, RightBox, LeftBox}) EXPECT_EQ(CountOf(image(), Blue, other), 0);
+}
+
+TEST_F(HsiDrawingTest, TheCardTurnsWithTheCourse) {
+    showHsi();
+    struct Case {
+        int32_t course;
+        Region north;  // where the red N goes
+    } const cases[] = {
+        {0, TopBox},
+        {90, LeftBox},
+        {180, BottomBox},
+        {270, RightBox},
+        {45, {28, 28, 56, 56}},  // screen angle 315: upper left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.course);
+        moving(50, c.course);
+        gga();
+        const int inside = CountOf(image(), Red, c.north);
+        EXPECT_GT(inside, 10);
+        // The letter's red is all there is outside the pointers (which are green here).
+        EXPECT_EQ(CountOf(image(), Red, {0, 0, 239, 239}), inside);
+    }
+}
+
+// Ticks alone on a blank image: a tick every 10 degrees except where a 30-degree label goes.
+TEST(HsiCardTicks, CourseFortyFiveTicksAtFiftyAndSeventyNotAtSixtyOrNinety) {
+    InitDegToRad();
+    Surface s(hsi::ImageSize, hsi::ImageSize);
+    s.fillRect({0, 0, 240, 240}, {White});
+    hsi::HsiLook look;
+    look.thickPen = {Black, 2};
+    const int32_t course = 45;
+    hsi::DrawCardTicks(s, look, course);
+    for (int bearing = 0; bearing < 360; bearing += 10) {
+        SCOPED_TRACE(bearing);
+        const int blacks = CountOf(s, Black, Around(At(bearing - course, 112.5), 2));
+        if (bearing % 30 == 0) EXPECT_EQ(blacks, 0);
+        else EXPECT_GT(blacks, 2);
+    }
+    // Nothing between the marks.
+    for (int bearing = 5; bearing < 360; bearing += 10)
+        EXPECT_EQ(CountOf(s, Black, Around(At(bearing - course, 112.5), 2)), 0) << bearing;
+}
+
+// The tick's four copies are placed by truncated offsets from the centre: at course 45 the
+// mark at screen angle 5 has sI = trunc(105 sin 5) = 9, so its copy at 185 starts at
+// x = 120 - 9 = 111 (truncating 120 - 9.15 instead would give 110).
+TEST(HsiCardTicks, CopiesStartAtTheCentreMinusTheTruncatedOffset) {
+    InitDegToRad();
+    Surface s(hsi::ImageSize, hsi::ImageSize);
+    s.fillRect({0, 0, 240, 240}, {White});
+    hsi::HsiLook look;
+    look.thickPen = {Black, 2};
+    hsi::DrawCardTicks(s, look, 45);
+    // From (111, 224) to (110, 239), 2 px wide: columns 111-112 at the start.
+    EXPECT_EQ(s.pixel(110, 224), White);
+    EXPECT_EQ(s.pixel(111, 224), Black);
+    EXPECT_EQ(s.pixel(112, 224), Black);
+    EXPECT_EQ(s.pixel(111, 223), White);
+    // The mark itself: (129, 16) to (130, 1).
+    EXPECT_EQ(s.pixel(129, 16), Black);
+    EXPECT_EQ(s.pixel(128, 16), White);
+}
+
+TEST_F(HsiDrawingTest, CourseFortyFiveTickAtFiftyShowsInTheWholeInstrument) {
+    showHsi();
+    moving(50, 45);
+    gga();
+    EXPECT_GT(CountOf(image(), Black, Around(At(50 - 45, 112.5), 2)), 2);
+    EXPECT_GT(CountOf(image(), Black, Around(At(70 - 45, 112.5), 2)), 2);
+}
+
+TEST_F(HsiDrawingTest, ObsOffTheGreenCoursePointerMarksNorth) {
+    showHsi();
+    moving(50, 30);
+    gga();
+    EXPECT_EQ(image().pixel(static_cast<int>(At(-30, 97).x), static_cast<int>(At(-30, 97).y)),
+              Green);
+    EXPECT_EQ(CountOf(image(), Red, Around(At(-30, 97), 3)), 0);
+}
+
+// OBS on, bearing 10 (course 0): OBS course 350 deviates by +20 (clamped to +10), OBS course
+// 10 not at all.
+struct DeviationDrawing {
+    Centroid arrow;     // of the arrow's fill, inside radius 85
+    platform::ColourRef pointer;  // fill of the course pointer at radius 97
+};
+
+class HsiDeviationTest : public HsiTest {
+protected:
+    DeviationDrawing draw(int32_t obsCourse, platform::ColourRef fill) {
+        moving(50, 0);
+        navState.targetCourse = 10;
+        hsi->setObs(true, obsCourse);
+        gga();
+        const Spot p = At(obsCourse, 97);
+        return {CentroidOf(image(), fill, 0, 85),
+                image().pixel(static_cast<int>(p.x), static_cast<int>(p.y))};
+    }
+};
+
+TEST_F(HsiDeviationTest, ObsCourseOnTheBearingGivesBothTrianglesGreenOnTheBearingLine) {
+    showHsi();
+    const DeviationDrawing d = draw(10, Green);
+    EXPECT_EQ(d.pointer, Green);
+    ASSERT_GT(d.arrow.count, 50);
+    EXPECT_EQ(CentroidOf(image(), Red, 0, 85).count, 0);
+    // On the bearing line: the centroid's offset across the line is (nearly) zero.
+    const double across = (d.arrow.x - 120) * std::cos(10 * std::numbers::pi / 180) +
+                          (d.arrow.y - 120) * std::sin(10 * std::numbers::pi / 180);
+    EXPECT_NEAR(across, 0.0, 1.5);
+}
+
+TEST_F(HsiDeviationTest, ObsCourseTwentyOffMovesTheRedArrowFiftyPixelsRight) {
+    showHsi();
+    const DeviationDrawing onLine = draw(10, Green);
+    const DeviationDrawing off = draw(350, Red);
+    EXPECT_EQ(off.pointer, Red);
+    ASSERT_GT(off.arrow.count, 50);
+    EXPECT_EQ(CentroidOf(image(), Green, 0, 85).count, 0);
+    // Right of the bearing direction (10 degrees): along (cos 10, sin 10) in image axes.
+    const double dx = off.arrow.x - onLine.arrow.x;
+    const double dy = off.arrow.y - onLine.arrow.y;
+    const double across = dx * std::cos(10 * std::numbers::pi / 180) +
+                          dy * std::sin(10 * std::numbers::pi / 180);
+    const double along = -dx * std::sin(10 * std::numbers::pi / 180) +
+                         dy * std::cos(10 * std::numbers::pi / 180);
+    EXPECT_NEAR(across, 50.0, 2.0);
+    EXPECT_NEAR(along, 0.0, 2.0);
+}
+
+TEST_F(HsiDrawingTest, BearingPointerPointsAtTheTargetInItsBrush) {
+    showHsi();
+    moving(50, 20);
+    navState.targetCourse = 110;  // screen angle 90: to the right
+    hsi->setBearingActive(true);
+    gga();
+    EXPECT_EQ(image().pixel(200, 120), Blue);  // the needle, on the way to its tip
+    EXPECT_EQ(image().pixel(40, 110), Blue);   // the tail
+    EXPECT_EQ(CountOf(image(), Blue, {0, 0, 239, 100}), 0);
+    hsi->setPointerBrush(palette.GreenBrush.brush);
+    gga();
+    EXPECT_EQ(image().pixel(200, 120), Green);
+}
+
+// The glide slope marker at column 189: the middle row of its fill.
+struct MarkerRows {
+    int top = -1, bottom = -1;
+    platform::ColourRef colour = 0;
+};
+
+MarkerRows MarkerAt(const Surface& s) {
+    MarkerRows m;
+    for (int y = 70; y <= 170; ++y) {
+        const platform::ColourRef c = s.pixel(189, y);
+        if (c != Red && c != Green) continue;
+        if (m.top < 0) m.top = y;
+        m.bottom = y;
+        m.colour = c;
+    }
+    return m;
+}
+
+TEST_F(HsiDrawingTest, GlideSlopeMarkerSitsAtTheDeviationInTenthsOfADegree) {
+    showHsi();
+    hsi->setGlideSlope(true, 3);
+    struct Case {
+        const char* legend;
+        int32_t altitude, targetAltitude, distance;
+        int offset;  // [px] below the centre line
+        platform::ColourRef colour;
+    } const cases[] = {
+        {"100 m above at 1000 m: 5.71 deg, 57 - 30 = 27", 1100, 1000, 1000, 27, Red},
+        {"distance 0: on the centre line", 1100, 1000, 0, 0, Green},
+        {"on the 3 degree slope (52.4 m at 1000 m): 30 - 30", 1053, 1000, 1000, 0, Green},
+        {"well above: clamped to 40", 2000, 1000, 1000, 40, Red},
+        {"below the target: clamped to -40", 900, 1000, 1000, -40, Red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        moving(50, 0);
+        navState.altitude = c.altitude;
+        navState.targetAltitude = c.targetAltitude;
+        navState.targetDistance = c.distance;
+        gga();
+        const MarkerRows m = MarkerAt(image());
+        ASSERT_GE(m.top, 0);
+        EXPECT_EQ((m.top + m.bottom) / 2 - 120, c.offset);
+        EXPECT_EQ(m.colour, c.colour);
+    }
+}
+
+TEST(HsiGlideSlope, DeviationInTenthsFromHeightOverDistance) {
+    InitDegToRad();
+    EXPECT_EQ(hsi::GlideSlopeDeviation(1100, 1000, 1000, 30), 27);
+    EXPECT_EQ(hsi::GlideSlopeDeviation(1100, 1000, 0, 30), 0);
+    EXPECT_EQ(hsi::GlideSlopeDeviation(1000, 1000, 1000, 30), -30);
+    EXPECT_EQ(hsi::GlideSlopeDeviation(900, 1000, 1000, 0), -57);  // truncated toward zero
+}
+
+TEST_F(HsiDrawingTest, GlideSlopeOffDrawsNoScale) {
+    showHsi();
+    moving(50, 0);
+    navState.targetDistance = 1000;
+    gga();
+    EXPECT_EQ(CountOf(image(), Green, {160, 70, 200, 170}), 0);
+    EXPECT_EQ(CountOf(image(), Black, {165, 78, 178, 112}), 0);
+}
+
+// ---- the satellite view ----
+
+// Number of 4-connected areas of `colour`.
+int AreasOf(const Surface& s, platform::ColourRef colour) {
+    std::set<std::pair<int, int>> seen;
+    int areas = 0;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            if (s.pixel(x, y) != colour || seen.count({x, y})) continue;
+            ++areas;
+            std::deque<std::pair<int, int>> todo{{x, y}};
+            seen.insert({x, y});
+            while (!todo.empty()) {
+                auto [px, py] = todo.front();
+                todo.pop_front();
+                for (auto [nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}}) {
+                    if (s.pixel(nx, ny) != colour || seen.count({nx, ny})) continue;
+                    seen.insert({nx, ny});
+                    todo.push_back({nx, ny});
+                }
+            }
+        }
+    return areas;
+}
+
+class HsiSkyTest : public HsiTest {
+protected:
+    void SetUp() override {
+        HsiTest::SetUp();
+        showHsi();
+        Tap(*hsi, 200, 100);  // to the satellite view
+        Settle();
+        ASSERT_FALSE(hsi->instrumentView);
+        // Twelve satellites 30 degrees apart, alternately low and high, all used.
+        for (int i = 0; i < SatelliteCount; ++i) {
+            SatelliteEntry& sat = navState.satellites[i];
+            sat = {};
+            sat.prn = i + 1;
+            sat.azimuth = i * 30;
+            sat.elevation = i % 2 == 0 ? 10 : 50;
+            sat.used = true;
+            sat.skyX = sat.skyY = -1;
+        }
+        navState.satsInUse = 12;
+    }
+};
+
+TEST_F(HsiSkyTest, TwelveSatellitesGiveTwelveCircles) {
+    gga();
+    EXPECT_EQ(AreasOf(image(), Red), 12);
+    for (const SatelliteEntry& sat : navState.satellites) {
+        SCOPED_TRACE(sat.prn);
+        EXPECT_EQ(image().pixel(sat.skyX, sat.skyY), Red);
+    }
+}
+
+TEST_F(HsiSkyTest, APrnOfZeroEndsTheList) {
+    navState.satellites[5].prn = 0;
+    gga();
+    EXPECT_EQ(AreasOf(image(), Red), 5);
+    for (int i = 5; i < SatelliteCount; ++i) {
+        EXPECT_EQ(navState.satellites[i].skyX, -1) << i;
+        EXPECT_EQ(navState.satellites[i].skyY, -1) << i;
+    }
+}
+
+TEST_F(HsiSkyTest, UnusedSatellitesAreOpenCircles) {
+    navState.satellites[0].used = false;
+    gga();
+    EXPECT_EQ(AreasOf(image(), Red), 11);
+    EXPECT_EQ(image().pixel(navState.satellites[0].skyX, navState.satellites[0].skyY), White);
+}
+
+TEST_F(HsiSkyTest, SkyPointsTrackUpAndNorthUp) {
+    struct Case {
+        const char* legend;
+        bool northUp;
+        int32_t course, azimuth, elevation;
+        int x, y;  // the stored point [px]
+    } const cases[] = {
+        {"overhead: the centre", false, 0, 0, 90, 120, 120},
+        {"north on the horizon, track-up course 0: top", false, 0, 0, 0, 120, 0},
+        // The program's degree factor lies a little above pi/180, so the sines and cosines
+        // of 90, 180 and 270 degrees fall a hair short and truncation takes a pixel off.
+        {"east on the horizon, north-up: right edge", true, 200, 90, 0, 239, 120},
+        {"east, track-up course 90: straight up", false, 90, 90, 0, 120, 0},
+        {"north, track-up course 90: left (270)", false, 90, 0, 0, 0, 119},
+        {"elevation 45 south, north-up: radius 60 down", true, 0, 180, 45, 119, 179},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        if (hsi->northUp != c.northUp) {
+            Tap(*hsi, 60, 100);  // left half: north-up
+            Settle();
+        }
+        ASSERT_EQ(hsi->northUp, c.northUp);
+        navState.courseOverGround = c.course;
+        navState.satellites[0] = {.prn = 3, .elevation = c.elevation, .azimuth = c.azimuth};
+        navState.satellites[1].prn = 0;
+        gga();
+        EXPECT_EQ(navState.satellites[0].skyX, c.x);
+        EXPECT_EQ(navState.satellites[0].skyY, c.y);
+    }
+}
+
+TEST_F(HsiSkyTest, NorthUpMarksTheTopCorners) {
+    navState.satellites[0].prn = 0;
+    gga();
+    EXPECT_EQ(CountOf(image(), Black, {0, 0, 18, 14}), 0);
+    Tap(*hsi, 60, 100);
+    Settle();
+    ASSERT_TRUE(hsi->northUp);
+    EXPECT_GT(CountOf(image(), Black, {0, 0, 20, 22}), 5);
+    EXPECT_GT(CountOf(image(), Black, {219, 0, 239, 22}), 5);
+}
+
+}  // namespace
+}  // namespace marvenna::testing
