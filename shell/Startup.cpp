@@ -91,6 +91,8 @@ void StartUp() {
 
     o.displaySetup->loadUnits();
     ReportStep("loadUnits");
+    o.goTo->restoreNavSettings();
+    ReportStep("restoreNavSettings");
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();
