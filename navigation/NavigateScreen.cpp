@@ -1,5 +1,7 @@
 #include "navigation/NavigateScreen.h"
 
+#include <algorithm>
+
 #include "core/GreatCircle.h"
 #include "gps/UpdateFanOut.h"
 #include "hsi/HsiScreen.h"
@@ -31,6 +33,8 @@ constexpr int ModeButtons[] = {ids::ObsButton, ids::GlideSlopeButton, ids::GoToB
 constexpr int TopRowHeight = 16;
 // Every mode panel leaves this much room above its group frame [dialog units of the panel].
 constexpr int PanelTopMargin = 8;
+// ... and ends its group frame here [dialog units of the panel] (go-to, OBS, glide slope).
+constexpr int PanelFrameBottom = 64;
 
 }  // namespace
 
@@ -89,9 +93,21 @@ void NavigateScreen::showPanel(platform::Dialog* panel) {
     if (panel == nullptr) return;
     // The panel's empty margin lies behind the top row, its frame starts below the row.
     const platform::PixelRect r = panel->rect();
-    panel->move(0, unitsToPixelsY(TopRowHeight) - panel->unitsToPixelsY(PanelTopMargin),
-                r.width, r.height);
+    const int top = unitsToPixelsY(TopRowHeight) - panel->unitsToPixelsY(PanelTopMargin);
+    panel->move(0, top, r.width, r.height);
     panel->show();
+    // A panel that leaves "Main" shown may reach further down than the row of "MAP" and
+    // "HSI" it stands for (its font measures larger than this screen's): "Main" then moves
+    // below the panel's frame, in front of the empty margin there, as far as the screen has
+    // room.
+    if (isControlShown(ids::BackButton)) {
+        const platform::PixelRect main = controlRect(ids::BackButton);
+        const int frameBottom = top + panel->unitsToPixelsY(PanelFrameBottom) + 1;
+        const int lowest = rect().height - main.height;
+        const int y = std::min(std::max(main.y, frameBottom), lowest);
+        if (y != main.y) moveControl(ids::BackButton, main.x, y, main.width, main.height);
+        BringControlToFront(*this, ids::BackButton);
+    }
 }
 
 void NavigateScreen::hidePanel(platform::Dialog* panel) {
