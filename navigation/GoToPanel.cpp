@@ -37,7 +37,8 @@ constexpr size_t AltitudeTextRoom = 24;
 
 }  // namespace
 
-GoToPanel::GoToPanel(NavigateScreen& host) : Dialog(resources::GoToPanelLayout, &host), host_(host) {}
+GoToPanel::GoToPanel(NavigateScreen& host)
+    : Dialog(resources::GoToPanelLayout, &host), host_(host) {}
 
 const platform::MessageMapBase* GoToPanel::messageMap() const {
     using namespace platform;
@@ -100,8 +101,10 @@ void GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
     std::snprintf(text, sizeof text, "%d m", static_cast<int>(navState.targetAltitude));
     setText(ids::AltitudeLabel, FromWindows1252(text));
     char dms[DmsTextRoom];
-    setText(ids::LatitudeLabel, FromWindows1252(FormatDmsLat(navState.targetColat, dms, sizeof dms)));
-    setText(ids::LongitudeLabel, FromWindows1252(FormatDmsLon(navState.targetWest, dms, sizeof dms)));
+    FormatDmsLat(navState.targetColat, dms, sizeof dms);
+    setText(ids::LatitudeLabel, FromWindows1252(dms));
+    FormatDmsLon(navState.targetWest, dms, sizeof dms);
+    setText(ids::LongitudeLabel, FromWindows1252(dms));
 }
 
 void GoToPanel::switchGoTo(bool on) {
@@ -119,7 +122,8 @@ void GoToPanel::switchGoTo(bool on) {
         } else {
             // The OBS display keeps its state and the HSI the course it was given last.
             navState.selectedObsCourse = 0;
-            if (screens.obs != nullptr) screens.obs->setText(resources::obspanel::CourseLabel, u"0");
+            if (screens.obs != nullptr)
+                screens.obs->setText(resources::obspanel::CourseLabel, u"0");
         }
         host_.navOn = true;
     } else {
