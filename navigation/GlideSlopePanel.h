@@ -1,16 +1,49 @@
 #pragma once
-// Glide slope: the approach angle, 0 to 9 degrees.
-// Built from its layout; its behaviour joins with its own work.
+// The glide slope panel (dialog 135), a child of the Navigate screen: selects the approach
+// angle, 0 to 9 degrees, one step per press of "+" or "-", and switches the HSI's glide
+// slope display on and off.
 
+#include <cstdint>
+#include <memory>
+
+#include "platform/Colour.h"
 #include "platform/Dialog.h"
-#include "resources/GlideSlopePanelLayout.h"
 #include "navigation/NavigateScreen.h"
 
 namespace marvenna {
 
+class StepButton;
+
 class GlideSlopePanel : public platform::Dialog {
 public:
-    explicit GlideSlopePanel(NavigateScreen& host) : Dialog(resources::GlideSlopePanelLayout, &host) {}
+    explicit GlideSlopePanel(NavigateScreen& host);
+    ~GlideSlopePanel() override;
+
+    // The glide slope display on or off: state colour, switch caption, the host's gsOn, and
+    // the HSI's glide slope display with glideSlopeAngle.
+    void switchGlideSlope(bool on);
+
+    static constexpr int32_t MinAngle = 0;      // [deg]
+    static constexpr int32_t MaxAngle = 9;      // [deg]
+    static constexpr int32_t InitialAngle = 3;  // [deg], set when the panel is set up
+
+    int32_t glideSlopeAngle = InitialAngle;  // [deg] 0..9
+
+protected:
+    void onInit() override;
+    const platform::MessageMapBase* messageMap() const override;
+    platform::ControlColours colours(int controlId) override;
+
+private:
+    void onSwitch() { switchGlideSlope(!host_.gsOn); }
+    void step(int32_t delta);
+    void onOk() {}
+
+    NavigateScreen& host_;
+    // "Tahoma" bold, 42 px, for the angle and both "+" and "-".
+    const platform::Font bigFont_{"Tahoma", 42, true};
+    std::unique_ptr<StepButton> plus_;
+    std::unique_ptr<StepButton> minus_;
 };
 
 }  // namespace marvenna

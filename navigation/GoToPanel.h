@@ -1,16 +1,67 @@
 #pragma once
-// Go-to: loads a positions file as the navigation target and switches go-to on and off.
-// Built from its layout; its behaviour joins with its own work.
+// The go-to panel (dialog 133), a child of the Navigate screen: makes the position of a
+// positions file the navigation target, shows it, and switches go-to navigation on and off.
+// Whether go-to navigation was on, and the file it used, are kept in the settings
+// ("NavOn", "GsOn", "ObsOn", "PosPath", "PosTitle").
 
+#include <string>
+
+#include "platform/Colour.h"
 #include "platform/Dialog.h"
-#include "resources/GoToPanelLayout.h"
 #include "navigation/NavigateScreen.h"
 
 namespace marvenna {
 
 class GoToPanel : public platform::Dialog {
 public:
-    explicit GoToPanel(NavigateScreen& host) : Dialog(resources::GoToPanelLayout, &host) {}
+    explicit GoToPanel(NavigateScreen& host);
+
+    // The file dialog's filter of "Load GoTo".
+    static constexpr const char16_t* PositionsFilter = u"Positions|*.pos|txt|*.txt||";
+
+    // Reads the first line of the file at `path` (a "$GPHOM" line, Windows-1252) through the
+    // sentence parser and makes navState's position-file fields the target: longitude,
+    // latitude, altitude, OBS course and OBS flag. Shows `title` and the target.
+    // A file that cannot be opened, an empty file, and a first line that is longer than
+    // LineRoom or has no line feed change nothing and report nothing. Any other first
+    // line is parsed whatever it is; the copy then takes whatever the position-file fields
+    // held before. Does not switch go-to navigation on.
+    void loadTarget(const std::u16string& path, const std::u16string& title);
+
+    // Go-to navigation on or off with all its side effects on the host's flags and brushes,
+    // the OBS and glide slope displays and buttons, and the HSI; ends with the host's
+    // refreshModeButtons().
+    void switchGoTo(bool on);
+
+    // Writes the five settings values; "can't set preferences! " when the key cannot be
+    // opened.
+    void saveNavSettings();
+    // Start-up: with "NavOn" set, loads the stored file as the target and switches go-to
+    // navigation on ("Nav  To" green). Silent when the key cannot be opened; writes nothing.
+    void restoreNavSettings();
+
+    // Room of the first line's buffer, line feed and terminating zero included [bytes].
+    static constexpr size_t LineRoom = 100;
+
+    // The positions file last chosen or restored, and its title (name without extension);
+    // empty after set-up. Kept whole whatever their length.
+    std::u16string posPath;
+    std::u16string posTitle;
+
+protected:
+    void onInit() override;
+    const platform::MessageMapBase* messageMap() const override;
+    platform::ControlColours colours(int controlId) override;
+
+private:
+    void onLoad();
+    void onSwitch();
+    void onOk() {}
+
+    NavigateScreen& host_;
+    // "Tahoma" bold 22 px for the file name, normal 18 px for the three target texts.
+    const platform::Font titleFont_{"Tahoma", 22, true};
+    const platform::Font targetFont_{"Tahoma", 18, false};
 };
 
 }  // namespace marvenna

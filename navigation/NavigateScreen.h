@@ -1,15 +1,86 @@
 #pragma once
-// The Navigate screen: the five mode buttons and the panels they open.
-// Built from its layout; its behaviour joins with its own work.
+// The Navigate screen (dialog 132): hosts the five mode panels (go-to, OBS course, glide
+// slope, track following, route following) and shows at most one of them at a time. Each
+// mode button is painted yellow while its panel is open, otherwise green while its mode is
+// on and red while it is off. "MAP" and "HSI" open those screens, "Main" goes back.
+//
+// Its update hook (first in the fan-out) computes distance and course to the target on
+// every GGA, whether the screen is shown or not.
+//
+// The panels read and write the mode flags and brushes below directly. User-interface
+// thread only.
 
+#include "core/SentenceParser.h"
+#include "platform/Colour.h"
 #include "platform/Dialog.h"
-#include "resources/NavigateLayout.h"
 
 namespace marvenna {
 
 class NavigateScreen : public platform::Dialog {
 public:
-    NavigateScreen() : Dialog(resources::NavigateLayout) {}
+    // Plugs the update hook into the fan-out's Navigate slot; the destructor unplugs it.
+    // The palette must have been created.
+    NavigateScreen();
+    ~NavigateScreen() override;
+
+    // Open (true) or close (false) a panel. Opening one closes the others that could be
+    // open with it; a close never opens anything. Each ends with refreshModeButtons().
+    void showGoTo(bool show);
+    void showGlideSlope(bool show);
+    void showObs(bool show);
+    void showTrack(bool show);
+    void showRoute(bool show);
+
+    // Repaints the mode buttons with their brushes and chooses the top row: "OBS", "GS",
+    // "Nav  To" while go-to navigation is on and the go-to, OBS or glide slope panel is open,
+    // otherwise "Track", "ROUTE", "Nav  To".
+    void refreshModeButtons();
+
+    // The update hook: on a GGA (code 1) ComputeCourseDistance(); other codes do nothing.
+    void update(SentenceCode code);
+
+    // Modes switched on, written by their panels.
+    bool navOn = false;    // go-to navigation (GoToPanel)
+    bool gsOn = false;     // glide slope display (GlideSlopePanel)
+    bool obsOn = false;    // OBS course display (ObsPanel)
+    bool trackOn = false;  // track following (TrackPanel)
+    bool routeOn = false;  // route following (RoutePanel)
+    // Panels open, written by this screen.
+    bool goToShown = false;
+    bool glideSlopeShown = false;
+    bool obsShown = false;
+    bool trackShown = false;
+    bool routeShown = false;
+
+    // The brush each mode button is painted with now (yellow while its panel is open).
+    platform::Brush goToButtonBrush, obsButtonBrush, glideSlopeButtonBrush, trackButtonBrush,
+        routeButtonBrush;
+    // Each mode's state colour: green while on, red while off; set by the panels, which
+    // paint their switch buttons with it.
+    platform::Brush goToStateBrush, obsStateBrush, glideSlopeStateBrush, trackStateBrush,
+        routeStateBrush;
+
+protected:
+    void onInit() override;
+    const platform::MessageMapBase* messageMap() const override;
+    platform::ControlColours colours(int controlId) override;
+
+private:
+    void resetState();
+    // Shows `panel` with its group frame just below the top row, the row kept above it.
+    void showPanel(platform::Dialog* panel);
+    void hidePanel(platform::Dialog* panel);
+    void showMapAndHsi(bool shown);
+
+    void onGoTo() { showGoTo(!goToShown); }
+    void onGlideSlope() { showGlideSlope(!glideSlopeShown); }
+    void onObs() { showObs(!obsShown); }
+    void onTrack();
+    void onRoute();
+    void onMap();
+    void onHsi();
+    void onMain();
+    void onOk() {}
 };
 
 }  // namespace marvenna

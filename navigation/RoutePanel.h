@@ -1,6 +1,8 @@
 #pragma once
 // Route following: steers waypoint by waypoint along a route.
-// Built from its layout; its behaviour joins with its own work.
+// Built from its layout; its behaviour joins with its own work. Whether following is on
+// lives in the host's `routeOn` (NavigateScreen), which this panel will write and which
+// locks the host's "Track" button while it is set.
 
 #include "platform/Dialog.h"
 #include "resources/RoutePanelLayout.h"

@@ -97,6 +97,8 @@ void StartUp() {
     ReportStep("loadUnits");
     o.portSetup->LoadPortSettings();
     ReportStep("LoadPortSettings");
+    o.goTo->restoreNavSettings();
+    ReportStep("restoreNavSettings");
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();

@@ -1,0 +1,51 @@
+#pragma once
+// Qt glue for what the platform's message map does not report: the press and the release of
+// a push button itself, and a host's control kept above the panels it hosts. The screens
+// use these through plain callbacks and ids; only ButtonGlue.cpp knows the widgets.
+
+#include <functional>
+#include <memory>
+
+#include "platform/Dialog.h"
+
+namespace marvenna {
+
+namespace detail {
+class ButtonWatch;
+}
+
+// A push button that reports its own press (left button down) and release (left button up)
+// to its panel, then lets the platform's normal button handling go on (pressed look, the
+// click command, which no one needs to take). A release is reported after a press only.
+// The panel's control must exist when this is built; the callbacks run on the
+// user-interface thread. Destroying the panel's window first is safe.
+class AutoRepeatButton {
+public:
+    AutoRepeatButton(platform::Dialog& panel, int controlId, std::function<void()> pressed,
+                     std::function<void()> released);
+    ~AutoRepeatButton();
+    AutoRepeatButton(const AutoRepeatButton&) = delete;
+    AutoRepeatButton& operator=(const AutoRepeatButton&) = delete;
+
+private:
+    std::unique_ptr<detail::ButtonWatch> watch_;
+};
+
+// A push button that reports its press (left button down) to its panel, then lets the
+// normal button handling go on.
+class StepButton {
+public:
+    StepButton(platform::Dialog& panel, int controlId, std::function<void()> pressed);
+    ~StepButton();
+    StepButton(const StepButton&) = delete;
+    StepButton& operator=(const StepButton&) = delete;
+
+private:
+    std::unique_ptr<detail::ButtonWatch> watch_;
+};
+
+// Puts control `id` of `screen` in front of the panels `screen` hosts, so that a panel
+// shown over it leaves it visible and reachable. An unknown id does nothing.
+void BringControlToFront(platform::Dialog& screen, int id);
+
+}  // namespace marvenna

@@ -1,0 +1,179 @@
+#include "navigation/GoToPanel.h"
+
+#include <cstdio>
+
+#include "core/Coordinates.h"
+#include "core/LineFile.h"
+#include "core/NavState.h"
+#include "core/SentenceParser.h"
+#include "core/Windows1252.h"
+#include "hsi/HsiScreen.h"
+#include "navigation/GlideSlopePanel.h"
+#include "navigation/ObsPanel.h"
+#include "platform/Files.h"
+#include "platform/MessageMap.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "resources/GoToPanelLayout.h"
+#include "resources/NavigateLayout.h"
+#include "resources/ObsPanelLayout.h"
+#include "shell/Palette.h"
+#include "shell/Screens.h"
+
+namespace marvenna {
+
+namespace ids = resources::gotopanel;
+
+namespace {
+
+constexpr const char16_t* NavOnValue = u"NavOn";
+constexpr const char16_t* GsOnValue = u"GsOn";
+constexpr const char16_t* ObsOnValue = u"ObsOn";
+constexpr const char16_t* PosPathValue = u"PosPath";
+constexpr const char16_t* PosTitleValue = u"PosTitle";
+
+// "-12 m": a whole number of metres and its unit.
+constexpr size_t AltitudeTextRoom = 24;
+
+}  // namespace
+
+GoToPanel::GoToPanel(NavigateScreen& host)
+    : Dialog(resources::GoToPanelLayout, &host), host_(host) {}
+
+const platform::MessageMapBase* GoToPanel::messageMap() const {
+    using namespace platform;
+    static const MessageMap<GoToPanel> map{
+        OnCommand(ids::LoadButton, &GoToPanel::onLoad),
+        OnCommand(ids::SwitchButton, &GoToPanel::onSwitch),
+        OnCommand(OkCommand, &GoToPanel::onOk),
+    };
+    return &map;
+}
+
+void GoToPanel::onInit() {
+    setFont(ids::FileNameLabel, titleFont_);
+    for (int id : {ids::LongitudeLabel, ids::LatitudeLabel, ids::AltitudeLabel})
+        setFont(id, targetFont_);
+    posPath.clear();
+    posTitle.clear();
+}
+
+platform::ControlColours GoToPanel::colours(int controlId) {
+    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == ids::SwitchButton) return {host_.goToStateBrush, {}, {}};
+    return {};
+}
+
+void GoToPanel::onLoad() {
+    const platform::FileChoice choice =
+        platform::Services::prompts().openFile(PositionsFilter, u"");
+    if (!choice.chosen) return;
+    posPath = choice.path;
+    posTitle = choice.title;
+    loadTarget(posPath, posTitle);
+    saveNavSettings();
+}
+
+void GoToPanel::loadTarget(const std::u16string& path, const std::u16string& title) {
+    const std::string file = ToUtf8(path);
+    // Others may read the file meanwhile, but no writer of ours may hold it.
+    platform::File lock;
+    if (!lock.open(file, platform::FileMode::Read, platform::FileSharing::Shared)) return;
+    LineFile lines;
+    if (!lines.open(file)) return;
+    char line[LineRoom];
+    const bool gotLine = ReadLine(lines, line, sizeof line);
+    lines.close();
+    lock.close();
+    // No line feed at all (an empty file among them), or a first line too long for the
+    // buffer (handed back empty): nothing that could be a target, so nothing changes.
+    if (!gotLine || line[0] == '\0') return;
+
+    setText(ids::FileNameLabel, title);
+    ParseSentence(line);
+    navState.targetWest = navState.posWest;
+    navState.targetColat = navState.posColat;
+    navState.targetAltitude = navState.posAltitude;
+    navState.selectedObsCourse = navState.posObsCourse;
+    navState.targetHasObs = navState.posObsFlag;
+
+    char text[AltitudeTextRoom];
+    std::snprintf(text, sizeof text, "%d m", static_cast<int>(navState.targetAltitude));
+    setText(ids::AltitudeLabel, FromWindows1252(text));
+    char dms[DmsTextRoom];
+    FormatDmsLat(navState.targetColat, dms, sizeof dms);
+    setText(ids::LatitudeLabel, FromWindows1252(dms));
+    FormatDmsLon(navState.targetWest, dms, sizeof dms);
+    setText(ids::LongitudeLabel, FromWindows1252(dms));
+}
+
+void GoToPanel::switchGoTo(bool on) {
+    namespace nav = resources::navigatescreen;
+    if (on) {
+        host_.goToStateBrush = palette.GreenBrush.brush;
+        setText(ids::SwitchButton, u"switch OFF");
+        if (navState.targetHasObs) {
+            if (screens.obs != nullptr) screens.obs->switchObs(true);
+            host_.obsOn = true;
+            host_.obsButtonBrush = host_.obsStateBrush;
+            if (screens.obs != nullptr)
+                screens.obs->setInt(resources::obspanel::CourseLabel, navState.selectedObsCourse,
+                                    /*isSigned=*/false);
+        } else {
+            // The OBS display keeps its state and the HSI the course it was given last.
+            navState.selectedObsCourse = 0;
+            if (screens.obs != nullptr)
+                screens.obs->setText(resources::obspanel::CourseLabel, u"0");
+        }
+        host_.navOn = true;
+    } else {
+        const platform::Brush red = palette.RedBrush.brush;
+        host_.obsButtonBrush = red;
+        host_.glideSlopeButtonBrush = red;
+        host_.goToStateBrush = red;
+        if (screens.obs != nullptr) screens.obs->switchObs(false);
+        host_.hideControl(nav::ObsButton);
+        if (screens.glideSlope != nullptr) screens.glideSlope->switchGlideSlope(false);
+        host_.hideControl(nav::GlideSlopeButton);
+        setText(ids::SwitchButton, u"switch ON");
+        host_.navOn = false;
+    }
+    repaintControl(ids::SwitchButton);
+    if (screens.hsi != nullptr) screens.hsi->setBearingActive(on);
+    host_.refreshModeButtons();
+}
+
+void GoToPanel::onSwitch() {
+    switchGoTo(!host_.navOn);
+    saveNavSettings();
+}
+
+void GoToPanel::saveNavSettings() {
+    platform::RegistryKey key;
+    if (!key.open()) {
+        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
+                                                 platform::BoxStyle::OkForeground);
+        return;
+    }
+    key.writeNumber(NavOnValue, host_.navOn ? 1 : 0);
+    key.writeNumber(GsOnValue, host_.gsOn ? 1 : 0);
+    key.writeNumber(ObsOnValue, host_.obsOn ? 1 : 0);
+    key.writeString(PosPathValue, posPath);
+    key.writeString(PosTitleValue, posTitle);
+    key.close();
+}
+
+void GoToPanel::restoreNavSettings() {
+    platform::RegistryKey key;
+    if (!key.open()) return;
+    if (key.readNumber(NavOnValue).value_or(0) != 0) {
+        posPath = key.readString(PosPathValue).value_or(u"");
+        posTitle = key.readString(PosTitleValue).value_or(u"");
+        loadTarget(posPath, posTitle);
+        host_.goToButtonBrush = palette.GreenBrush.brush;
+        switchGoTo(true);
+    }
+    key.close();
+}
+
+}  // namespace marvenna

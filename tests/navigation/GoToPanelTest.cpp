@@ -1,0 +1,346 @@
+// The go-to panel: "Load GoTo" and loadTarget from positions files, switchGoTo on and off
+// with its side effects, and the settings saved and restored.
+
+#include <cctype>
+#include <filesystem>
+
+#include "core/NavState.h"
+#include "core/Windows1252.h"
+#include "platform/Registry.h"
+#include "resources/GoToPanelLayout.h"
+#include "resources/NavigateLayout.h"
+#include "resources/ObsPanelLayout.h"
+#include "shell/Palette.h"
+#include "tests/navigation/NavigationFixture.h"
+
+namespace marvenna::testing {
+namespace {
+
+namespace ids = resources::gotopanel;
+namespace navids = resources::navigatescreen;
+
+// The demo runway threshold: 10° 27.162' E, 48° 19.104' N, 468 m, OBS course 258.
+constexpr const char* ThresholdLine = "$GPHOM,01027.1620,E,4819.1040,N,468,0,1,258*12\r\n";
+constexpr const char16_t* ThresholdLon = u"10\u00B0 27' 9\" E";
+constexpr const char16_t* ThresholdLat = u"48\u00B0 19' 6\" N";
+constexpr double ThresholdWest = -(10.0 + 27.162 / 60.0);
+constexpr double ThresholdColat = 90.0 - (48.0 + 19.104 / 60.0);
+// Written without "Save with OBS": 11° 30' E, 47° 15' S, 700 m above the geoid.
+constexpr const char* PlainLine = "$GPHOM,01130.0000,E,4715.0000,S,700,0,0,0*12\r\n";
+
+std::u16string Wide(const std::string& utf8) {
+    return QString::fromStdString(utf8).toStdU16String();
+}
+
+std::optional<uint32_t> StoredNumber(const char16_t* name) {
+    platform::RegistryKey key;
+    if (!key.open()) return std::nullopt;
+    return key.readNumber(name);
+}
+
+std::optional<std::u16string> StoredString(const char16_t* name) {
+    platform::RegistryKey key;
+    if (!key.open()) return std::nullopt;
+    return key.readString(name);
+}
+
+void Store(bool navOn, const std::u16string& path, const std::u16string& title) {
+    platform::RegistryKey key;
+    ASSERT_TRUE(key.open());
+    key.writeNumber(u"NavOn", navOn ? 1 : 0);
+    key.writeString(u"PosPath", path);
+    key.writeString(u"PosTitle", title);
+}
+
+class GoToPanelTest : public NavigationTest {
+protected:
+    // Chooses `path` in the file dialog of "Load GoTo" (the panel opened first).
+    void loadWithDialog(const std::string& path) {
+        if (!nav->goToShown) nav->showGoTo(true);
+        prompts.chooseFile(Wide(path));
+        ASSERT_TRUE(Press(*goTo, ids::LoadButton));
+    }
+    void expectLabels(const std::u16string& title, const std::u16string& lon,
+                      const std::u16string& lat, const std::u16string& alt) {
+        EXPECT_EQ(goTo->getText(ids::FileNameLabel), title);
+        EXPECT_EQ(goTo->getText(ids::LongitudeLabel), lon);
+        EXPECT_EQ(goTo->getText(ids::LatitudeLabel), lat);
+        EXPECT_EQ(goTo->getText(ids::AltitudeLabel), alt);
+    }
+};
+
+TEST_F(GoToPanelTest, LoadGoToMakesTheFilesPositionTheTargetWithoutSwitchingOn) {
+    const std::string path = writeFile("threshold.pos", ThresholdLine);
+    loadWithDialog(path);
+
+    ASSERT_EQ(prompts.fileRequests().size(), 1u);
+    EXPECT_EQ(prompts.fileRequests()[0],
+              (FileRequest{false, u"Positions|*.pos|txt|*.txt||", u""}));
+    EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9);
+    EXPECT_NEAR(navState.targetColat, ThresholdColat, 1e-9);
+    EXPECT_EQ(navState.targetAltitude, 468);
+    EXPECT_EQ(navState.selectedObsCourse, 258);
+    EXPECT_TRUE(navState.targetHasObs);
+    expectLabels(u"threshold", ThresholdLon, ThresholdLat, u"468 m");
+    EXPECT_FALSE(nav->navOn);
+    EXPECT_EQ(obs->getText(resources::obspanel::CourseLabel), u"180") << "shown at switch-on";
+
+    EXPECT_EQ(goTo->posPath, Wide(path));
+    EXPECT_EQ(goTo->posTitle, u"threshold");
+    EXPECT_EQ(StoredString(u"PosPath"), Wide(path));
+    EXPECT_EQ(StoredString(u"PosTitle"), u"threshold");
+    EXPECT_EQ(StoredNumber(u"NavOn"), 0u);
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(GoToPanelTest, SwitchingOnWithAnObsCourseTurnsTheObsDisplayOnAndGreen) {
+    loadWithDialog(writeFile("threshold.pos", ThresholdLine));
+    ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
+
+    EXPECT_TRUE(nav->navOn);
+    EXPECT_EQ(goTo->getText(ids::SwitchButton), u"switch OFF");
+    EXPECT_EQ(FaceOf(*goTo, ids::SwitchButton), ToColour(palette.GreenBrush.brush));
+    EXPECT_TRUE(nav->obsOn);
+    EXPECT_EQ(obs->getText(resources::obspanel::CourseLabel), u"258");
+    EXPECT_TRUE(hsi->bearingActive);
+    EXPECT_TRUE(hsi->obsActive);
+    EXPECT_EQ(hsi->obsCourse, 258);
+    // The panel is open and go-to is on: "OBS" and "GS" replace "Track" and "ROUTE".
+    EXPECT_TRUE(nav->isControlShown(navids::ObsButton));
+    EXPECT_TRUE(nav->isControlShown(navids::GlideSlopeButton));
+    EXPECT_FALSE(nav->isControlShown(navids::TrackButton));
+    EXPECT_FALSE(nav->isControlShown(navids::RouteButton));
+    EXPECT_EQ(FaceOf(*nav, navids::ObsButton), ToColour(palette.GreenBrush.brush));
+    EXPECT_EQ(FaceOf(*nav, navids::GlideSlopeButton), ToColour(palette.RedBrush.brush));
+    EXPECT_EQ(FaceOf(*nav, navids::GoToButton), ToColour(palette.YellowBrush.brush));
+    EXPECT_EQ(StoredNumber(u"NavOn"), 1u);
+    EXPECT_EQ(StoredNumber(u"ObsOn"), 1u);
+    EXPECT_EQ(StoredNumber(u"GsOn"), 0u);
+}
+
+TEST_F(GoToPanelTest, SwitchingOnWithoutAnObsCourseSetsTheCourseToZero) {
+    navState.selectedObsCourse = 77;
+    obs->switchObs(true);  // the OBS display was on, the HSI holds 77
+    loadWithDialog(writeFile("plain.pos", PlainLine));
+    ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
+
+    EXPECT_EQ(navState.selectedObsCourse, 0);
+    EXPECT_EQ(obs->getText(resources::obspanel::CourseLabel), u"0");
+    EXPECT_TRUE(nav->obsOn) << "the OBS display keeps its state";
+    EXPECT_TRUE(hsi->obsActive);
+    EXPECT_EQ(hsi->obsCourse, 77) << "and the HSI the course it was given last";
+    EXPECT_TRUE(hsi->bearingActive);
+}
+
+TEST_F(GoToPanelTest, SwitchingOffSwitchesObsAndGlideSlopeOffAndHidesTheirButtons) {
+    loadWithDialog(writeFile("threshold.pos", ThresholdLine));
+    ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
+    glideSlope->switchGlideSlope(true);
+    ASSERT_TRUE(nav->isControlShown(navids::GlideSlopeButton));
+
+    ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
+    EXPECT_FALSE(nav->navOn);
+    EXPECT_FALSE(nav->obsOn);
+    EXPECT_FALSE(nav->gsOn);
+    EXPECT_FALSE(nav->isControlShown(navids::ObsButton));
+    EXPECT_FALSE(nav->isControlShown(navids::GlideSlopeButton));
+    EXPECT_TRUE(nav->isControlShown(navids::TrackButton));
+    EXPECT_TRUE(nav->isControlShown(navids::RouteButton));
+    EXPECT_FALSE(hsi->bearingActive);
+    EXPECT_FALSE(hsi->obsActive);
+    EXPECT_FALSE(hsi->glideSlopeActive);
+    EXPECT_EQ(goTo->getText(ids::SwitchButton), u"switch ON");
+    EXPECT_EQ(FaceOf(*goTo, ids::SwitchButton), ToColour(palette.RedBrush.brush));
+    EXPECT_EQ(obs->getText(resources::obspanel::SwitchButton), u"switch ON");
+    for (const platform::Brush& b : {nav->obsButtonBrush, nav->glideSlopeButtonBrush,
+                                     nav->goToStateBrush, nav->obsStateBrush,
+                                     nav->glideSlopeStateBrush})
+        EXPECT_EQ(b.colour, palette.RedBrush.brush.colour);
+    EXPECT_EQ(StoredNumber(u"NavOn"), 0u);
+}
+
+struct AltitudeCase {
+    const char* altitude;
+    const char* separation;
+    const char16_t* shown;
+};
+
+class GoToAltitudeTest : public GoToPanelTest,
+                         public ::testing::WithParamInterface<AltitudeCase> {};
+
+TEST_P(GoToAltitudeTest, TheTargetAltitudeShowsInWholeMetres) {
+    const std::string line = std::string("$GPHOM,01130.0000,E,4715.0000,N,") +
+                             GetParam().altitude + "," + GetParam().separation + ",0,0*12\r\n";
+    goTo->loadTarget(Wide(writeFile("alt.pos", line)), u"alt");
+    EXPECT_EQ(goTo->getText(ids::AltitudeLabel), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Metres, GoToAltitudeTest,
+                         ::testing::Values(AltitudeCase{"468", "0", u"468 m"},
+                                           AltitudeCase{"-12", "0", u"-12 m"},
+                                           AltitudeCase{"545.4", "46.9", u"499 m"},
+                                           AltitudeCase{"0", "0", u"0 m"}));
+
+TEST_F(GoToPanelTest, ALineThatIsNoPositionKeepsTheEarlierPositionFileFields) {
+    goTo->loadTarget(Wide(writeFile("threshold.pos", ThresholdLine)), u"threshold");
+    // Something else set the target since (a capture, the map's distance tool).
+    navState.targetWest = 5.0;
+    navState.targetColat = 60.0;
+    navState.targetAltitude = 1;
+    navState.selectedObsCourse = 2;
+    navState.targetHasObs = false;
+
+    prompts.chooseFile(Wide(writeFile("route.txt", "$GPRT,1,250,0*12\r\n$GPWPT,a,b*12\r\n")));
+    nav->showGoTo(true);
+    ASSERT_TRUE(Press(*goTo, ids::LoadButton));
+    EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9);
+    EXPECT_NEAR(navState.targetColat, ThresholdColat, 1e-9);
+    EXPECT_EQ(navState.targetAltitude, 468);
+    EXPECT_EQ(navState.selectedObsCourse, 258);
+    EXPECT_TRUE(navState.targetHasObs);
+    expectLabels(u"route", ThresholdLon, ThresholdLat, u"468 m");
+}
+
+TEST_F(GoToPanelTest, ACancelledDialogChangesNothing) {
+    const std::string path = writeFile("threshold.pos", ThresholdLine);
+    loadWithDialog(path);
+    const NavState before = navState;
+    const std::string settings = test::ReadWholeFile(settingsFile());
+    prompts.cancelFile();
+    ASSERT_TRUE(Press(*goTo, ids::LoadButton));
+    EXPECT_EQ(navState, before);
+    EXPECT_EQ(goTo->posPath, Wide(path));
+    EXPECT_EQ(test::ReadWholeFile(settingsFile()), settings);
+}
+
+// A $GPHOM line of exactly `length` bytes, CR LF included, padded in a field the parser
+// does not read.
+std::string PaddedThresholdLine(size_t length) {
+    std::string line = "$GPHOM,01027.1620,E,4819.1040,N,468,0,1,258,";
+    const std::string end = "*12\r\n";
+    line.append(length - line.size() - end.size(), 'x');
+    return line + end;
+}
+
+struct UnusableCase {
+    const char* legend;
+    const char* name;  // nullptr: the file does not exist
+    std::string bytes;
+};
+
+class GoToUnusableFileTest : public GoToPanelTest,
+                             public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(GoToUnusableFileTest, LeavesTargetAndLabelsButStoresTheChoice) {
+    goTo->loadTarget(Wide(writeFile("plain.pos", PlainLine)), u"plain");
+    const NavState before = navState;
+    const std::string path = GetParam().name != nullptr
+                                 ? writeFile(GetParam().name, GetParam().bytes)
+                                 : dir.file("missing.pos");
+    loadWithDialog(path);
+    EXPECT_EQ(navState, before);
+    expectLabels(u"plain", u"11\u00B0 30' 0\" E", u"47\u00B0 15' 0\" S", u"700 m");
+    EXPECT_EQ(StoredString(u"PosPath"), Wide(path)) << "the choice is kept all the same";
+    EXPECT_TRUE(prompts.boxes().empty()) << "and nothing is reported";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GoToUnusableFileTest,
+    ::testing::Values(UnusableCase{"missing", nullptr, ""},
+                      UnusableCase{"empty", "empty.pos", ""},
+                      UnusableCase{"no line feed", "cut.pos",
+                                   "$GPHOM,01027.1620,E,4819.1040,N,468,0,1,258*12"},
+                      UnusableCase{"100 bytes: no room", "long.pos", PaddedThresholdLine(100)}),
+    [](const auto& row) {
+        std::string name = row.param.legend;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST_F(GoToPanelTest, AFirstLineOf99BytesStillFitsTheBuffer) {
+    goTo->loadTarget(Wide(writeFile("full.pos", PaddedThresholdLine(99))), u"full");
+    EXPECT_EQ(navState.targetAltitude, 468);
+    EXPECT_EQ(navState.selectedObsCourse, 258);
+    EXPECT_EQ(goTo->getText(ids::FileNameLabel), u"full");
+}
+
+TEST_F(GoToPanelTest, LongPathsAndTitlesAreKeptWholeThroughTheSettings) {
+    const std::string folder = std::string(120, 'd');
+    std::filesystem::create_directory(dir.path() / folder);
+    const std::string title(60, 't');
+    const std::string path = writeFile(folder + "/" + title + ".pos", ThresholdLine);
+    loadWithDialog(path);
+    ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
+    EXPECT_EQ(StoredString(u"PosPath"), Wide(path));
+    EXPECT_EQ(StoredString(u"PosTitle"), Wide(title));
+
+    navState = NavState{};
+    goTo->restoreNavSettings();
+    EXPECT_EQ(goTo->posPath, Wide(path));
+    EXPECT_EQ(goTo->getText(ids::FileNameLabel), Wide(title));
+    EXPECT_EQ(navState.targetAltitude, 468);
+}
+
+TEST_F(GoToPanelTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheSwitchStillActs) {
+    const std::string blocker = writeFile("blocker", "a file, not a folder");
+    platform::RegistryKey::setSettingsFile(blocker + "/settings.ini");
+    nav->showGoTo(true);
+    ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
+    EXPECT_TRUE(nav->navOn);
+    EXPECT_THAT(prompts.boxes(), ::testing::ElementsAre(BoxRecord{
+                                     u"can't set preferences! ", u"Error",
+                                     platform::BoxStyle::OkForeground}));
+}
+
+// ---- start-up ----
+
+TEST_F(GoToPanelTest, RestoreWithNavOnLoadsTheTargetAndSwitchesGoToOn) {
+    const std::string path = writeFile("threshold.pos", ThresholdLine);
+    Store(true, Wide(path), u"threshold");
+    const std::string settings = test::ReadWholeFile(settingsFile());
+    goTo->restoreNavSettings();
+
+    EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9);
+    EXPECT_EQ(navState.targetAltitude, 468);
+    expectLabels(u"threshold", ThresholdLon, ThresholdLat, u"468 m");
+    EXPECT_TRUE(nav->navOn);
+    EXPECT_TRUE(nav->obsOn) << "the OBS display follows the target's own flag";
+    EXPECT_FALSE(nav->gsOn);
+    EXPECT_TRUE(hsi->bearingActive);
+    EXPECT_EQ(goTo->getText(ids::SwitchButton), u"switch OFF");
+    EXPECT_EQ(FaceOf(*nav, navids::GoToButton), ToColour(palette.GreenBrush.brush));
+    EXPECT_TRUE(nav->isControlShown(navids::TrackButton)) << "no panel open: Track, ROUTE";
+    EXPECT_EQ(test::ReadWholeFile(settingsFile()), settings) << "restore writes nothing";
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(GoToPanelTest, RestoreWithNavOffLoadsNothing) {
+    Store(false, Wide(writeFile("threshold.pos", ThresholdLine)), u"threshold");
+    goTo->restoreNavSettings();
+    EXPECT_FALSE(nav->navOn);
+    EXPECT_TRUE(goTo->posPath.empty());
+    EXPECT_EQ(navState, NavState{});
+    expectLabels(u"FileName", u"Lon (E/W)", u"Lat (N/S)", u"High");
+    EXPECT_EQ(FaceOf(*nav, navids::GoToButton), ToColour(palette.RedBrush.brush));
+}
+
+TEST_F(GoToPanelTest, RestoreOfAVanishedFileStillSwitchesOnWithTheTargetAsItWas) {
+    Store(true, Wide(dir.file("gone.pos")), u"gone");
+    goTo->restoreNavSettings();
+    EXPECT_TRUE(nav->navOn);
+    EXPECT_EQ(navState.targetColat, 0.0);
+    EXPECT_EQ(navState.targetWest, 0.0);
+    EXPECT_EQ(goTo->posPath, Wide(dir.file("gone.pos")));
+    EXPECT_EQ(goTo->getText(ids::FileNameLabel), u"FileName");
+}
+
+TEST_F(GoToPanelTest, RestoreWithoutASettingsKeyIsSilent) {
+    platform::RegistryKey::setSettingsFile(writeFile("blocker", "x") + "/settings.ini");
+    goTo->restoreNavSettings();
+    EXPECT_FALSE(nav->navOn);
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+}  // namespace
+}  // namespace marvenna::testing

@@ -1,0 +1,96 @@
+#include "tests/navigation/NavigationFixture.h"
+
+#include <QPoint>
+
+#include "core/GreatCircle.h"
+#include "core/NavState.h"
+#include "platform/Registry.h"
+#include "shell/Palette.h"
+#include "shell/ScreenStack.h"
+#include "shell/Screens.h"
+
+namespace marvenna::testing {
+
+void NavigationTest::SetUp() {
+    ScreenTest::SetUp();
+    navState = NavState{};
+    InitDegToRad();
+    platform::RegistryKey::setSettingsFile(settingsFile());
+    palette.create();
+    nav = std::make_unique<NavigateScreen>();
+    goTo = std::make_unique<GoToPanel>(*nav);
+    obs = std::make_unique<ObsPanel>(*nav);
+    glideSlope = std::make_unique<GlideSlopePanel>(*nav);
+    track = std::make_unique<TrackPanel>(*nav);
+    route = std::make_unique<RoutePanel>(*nav);
+    hsi = std::make_unique<HsiScreen>();
+    screens.navigate = nav.get();
+    screens.goTo = goTo.get();
+    screens.obs = obs.get();
+    screens.glideSlope = glideSlope.get();
+    screens.track = track.get();
+    screens.route = route.get();
+    screens.hsi = hsi.get();
+    for (platform::Dialog* s : {static_cast<platform::Dialog*>(nav.get()),
+                                static_cast<platform::Dialog*>(goTo.get()),
+                                static_cast<platform::Dialog*>(obs.get()),
+                                static_cast<platform::Dialog*>(glideSlope.get()),
+                                static_cast<platform::Dialog*>(track.get()),
+                                static_cast<platform::Dialog*>(route.get()),
+                                static_cast<platform::Dialog*>(hsi.get())})
+        s->create();
+    nav->show();
+}
+
+void NavigationTest::TearDown() {
+    screens = ScreenSet{};
+    while (screenStack.pop() != nullptr) {
+    }
+    hsi.reset();
+    route.reset();
+    track.reset();
+    glideSlope.reset();
+    obs.reset();
+    goTo.reset();
+    nav.reset();
+    palette.release();
+    navState = NavState{};
+    ScreenTest::TearDown();
+}
+
+std::string NavigationTest::writeFile(const std::string& name, const std::string& bytes) {
+    const std::string path = dir.file(name);
+    test::WriteWholeFile(path, bytes);
+    return path;
+}
+
+namespace {
+QPoint CentreOf(const platform::Dialog& screen, int id) {
+    const platform::PixelRect r = screen.controlRect(id);
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+}  // namespace
+
+void NavigationTest::pressControl(platform::Dialog& screen, int id) {
+    const QPoint at = CentreOf(screen, id);
+    PressAt(screen, at.x(), at.y());
+}
+
+void NavigationTest::releaseControl(platform::Dialog& screen, int id) {
+    const QPoint at = CentreOf(screen, id);
+    ReleaseAt(screen, at.x(), at.y());
+}
+
+void NavigationTest::tapControl(platform::Dialog& screen, int id) {
+    const QPoint at = CentreOf(screen, id);
+    Tap(screen, at.x(), at.y());
+}
+
+QColor FaceOf(const platform::Dialog& screen, int id) { return PixelOf(screen, id, 3, 3); }
+
+QColor ToColour(const platform::Brush& brush) {
+    return QColor(platform::RedOf(brush.colour), platform::GreenOf(brush.colour),
+                  platform::BlueOf(brush.colour));
+}
+
+}  // namespace marvenna::testing
