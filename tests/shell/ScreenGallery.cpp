@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <pty.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,9 +24,13 @@
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
 #include "platform/DeviceWindow.h"
+#include "platform/MessageMap.h"
+#include "resources/NavigateLayout.h"
+#include "resources/SetupLayout.h"
 #include "platform/QtPrompts.h"
 #include "platform/QtTimers.h"
 #include "platform/Registry.h"
+#include "platform/SerialPort.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "recording/TraceScreen.h"
@@ -50,6 +57,11 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
     platform::RegistryKey::setSettingsFile(folder + "/gallery-settings.ini");
+    // A silent receiver on a pseudo-terminal, so that start-up opens its port without a box.
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+        platform::SetPortOverride("COM1:", ttyname(slave));
+    }
     platform::QtTimers timers;
     platform::QtPrompts prompts;
     platform::Services::install(timers, prompts);
@@ -78,26 +90,29 @@ int main(int argc, char** argv) {
             save(t.name);
             t.screen->hide();
         }
+        // Panels open as a user opens them: their button on the host, pressed twice more
+        // to close them again (OBS and GS appear once go-to is on).
+        auto press = [](platform::Dialog& host, int id) {
+            host.deliver(platform::Message{platform::MessageKind::Command, id});
+        };
         struct Panel {
             const char* name;
             platform::Dialog* host;
-            platform::Dialog* panel;
+            int button;
         } const panels[] = {
-            {"GoTo", screens.navigate, screens.goTo},
-            {"Obs", screens.navigate, screens.obs},
-            {"GlideSlope", screens.navigate, screens.glideSlope},
-            {"Track", screens.navigate, screens.track},
-            {"Route", screens.navigate, screens.route},
-            {"Simulate", screens.setup, screens.simulate},
-            {"TraceSetup", screens.setup, screens.traceSetup},
-            {"PortSetup", screens.setup, screens.portSetup},
-            {"DisplaySetup", screens.setup, screens.displaySetup},
+            {"GoTo", screens.navigate, resources::navigatescreen::GoToButton},
+            {"Track", screens.navigate, resources::navigatescreen::TrackButton},
+            {"Route", screens.navigate, resources::navigatescreen::RouteButton},
+            {"Simulate", screens.setup, resources::setupscreen::SimulateButton},
+            {"TraceSetup", screens.setup, resources::setupscreen::TraceSetupButton},
+            {"PortSetup", screens.setup, resources::setupscreen::PortSetupButton},
+            {"DisplaySetup", screens.setup, resources::setupscreen::DisplaySetupButton},
         };
         for (const Panel& p : panels) {
             p.host->show();
-            p.panel->show();
+            press(*p.host, p.button);
             save(p.name);
-            p.panel->hide();
+            press(*p.host, p.button);
             p.host->hide();
         }
         TearDown();
