@@ -97,7 +97,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const ControlColours colours = AskColours(this);
-        if (colours.brush) painter.fillRect(rect(), FillOf(colours, DefaultBackground));
+        // Like the handheld's static controls: the screen's brush, or the default white.
+        painter.fillRect(rect(), FillOf(colours, DefaultBackground));
         const int side = std::max(7, std::min(height() - 2, 13));
         const QRect box(1, (height() - side) / 2, side - 1, side - 1);
         painter.fillRect(box, isDown() ? QColor(0xC0, 0xC0, 0xC0) : QColor(Qt::white));
@@ -137,7 +138,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const ControlColours colours = AskColours(this);
-        if (colours.brush) painter.fillRect(rect(), FillOf(colours, DefaultBackground));
+        // Like the handheld's static controls: the screen's brush, or the default white.
+        painter.fillRect(rect(), FillOf(colours, DefaultBackground));
         painter.setFont(font());
         DrawText(painter, rect(), alignment_ | Qt::AlignTop | Qt::TextWordWrap, text_,
                  colours, isEnabled());
@@ -180,8 +182,7 @@ protected:
         if (text_.isEmpty()) return;
         const QRect caption(6, 0, std::min(metrics.horizontalAdvance(text_) + 4, width() - 8),
                             metrics.height());
-        painter.fillRect(caption,
-                         FillOf(colours, DialogOf(this)->backgroundColour()));
+        painter.fillRect(caption, FillOf(colours, DefaultBackground));
         DrawText(painter, caption, Qt::AlignCenter, text_, colours, isEnabled());
     }
 

@@ -19,8 +19,6 @@ namespace {
 // The separation the parser subtracts until the user or a GGA sentence gives another [m].
 constexpr int32_t DefaultGeoidSeparation = 48;
 
-constexpr platform::ColourRef WhiteText = 0xFFFFFF;
-
 constexpr const char16_t* AltFeetValue = u"AltFeet";
 constexpr const char16_t* SpeedKtsValue = u"SpeedKts";
 constexpr const char16_t* DistNmValue = u"DistNM";
@@ -48,9 +46,7 @@ void DisplaySetupPanel::onInit() {
 
 platform::ControlColours DisplaySetupPanel::colours(int controlId) {
     if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
-    if (controlId == ids::GeoidSeparationEdit) return {};
-    // Labels, check boxes and the group box on the blue background: white text.
-    return {{}, WhiteText, {}};
+    return {};  // the controls keep the platform's colours
 }
 
 void DisplaySetupPanel::onSeparationChanged() {
