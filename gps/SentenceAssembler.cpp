@@ -97,6 +97,12 @@ void SentenceAssembler::append(uint8_t byte) {
     if (lineLength_ >= LineBufferSize - 1) {
         cutterState_ = CutterWaitingForDollar;
         ++overlongDropped_;
+        // The byte that did not fit may itself begin the next sentence.
+        if (byte == '$') {
+            lineBuffer_[0] = '$';
+            lineLength_ = 1;
+            cutterState_ = CutterInSentence;
+        }
         return;
     }
     lineBuffer_[lineLength_++] = static_cast<char>(byte);

@@ -140,9 +140,21 @@ protected:
         const ControlColours colours = AskColours(this);
         // Like the handheld's static controls: the screen's brush, or the default white.
         painter.fillRect(rect(), FillOf(colours, DefaultBackground));
-        painter.setFont(font());
-        DrawText(painter, rect(), alignment_ | Qt::AlignTop | Qt::TextWordWrap, text_,
-                 colours, isEnabled());
+        // A box with room for one line only shows its text on that line, narrowed when it
+        // is wider than the box: our free faces run wider than the handheld's, and a
+        // wrapped second line would be cut off unseen.
+        QFont face = font();
+        const QFontMetrics metrics(face);
+        int flags = alignment_ | Qt::AlignTop | Qt::TextWordWrap;
+        if (height() < 2 * metrics.height() && !text_.contains('\n')) {
+            flags = alignment_ | Qt::AlignTop;
+            const int needed = metrics.horizontalAdvance(text_);
+            if (needed > width() && needed > 0) {
+                face.setStretch(std::max(50, 100 * width() / needed));
+            }
+        }
+        painter.setFont(face);
+        DrawText(painter, rect(), flags, text_, colours, isEnabled());
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton &&
@@ -366,7 +378,11 @@ void SetControlText(QWidget* control, const QString& text) {
     else if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
         button->setText(text);
         button->update();
-    } else if (auto* edit = dynamic_cast<QLineEdit*>(control)) edit->setText(text);
+    } else if (auto* edit = dynamic_cast<QLineEdit*>(control)) {
+        // A text the program writes shows from its first character, as the handheld's edit.
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    }
 }
 
 }  // namespace marvenna::platform

@@ -94,6 +94,16 @@ TEST_F(GreatCircleTest, AntipodalTargetHasHalfTheCircumferenceAndNoCourse) {
     EXPECT_EQ(navState.targetDistance, 20014999);
     EXPECT_EQ(navState.targetCourse, 0);
 
+    // A real leg of exactly half an earth radius keeps its course: with the antipodal case
+    // reported as half the circumference, that distance marks nothing.
+    navState.fixColat = 90.0;
+    navState.fixWest = 0.0;
+    navState.targetColat = 90.0;
+    navState.targetWest = -0.5 / DegToRad;
+    ComputeCourseDistance();
+    EXPECT_EQ(navState.targetDistance, 3185486);
+    EXPECT_EQ(navState.targetCourse, 90);
+
     // Nearly antipodal in degrees is an ordinary, if long, leg.
     Compute({0, 0, 0, 180});
     EXPECT_EQ(navState.targetDistance, 20014996);

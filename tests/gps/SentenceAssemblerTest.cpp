@@ -118,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"256 bytes are dropped whole, the next one comes through",
                 "$" + Repeat('a', 250) + "*00\r\n" + Vtg, {Vtg}},
         CutCase{"an overlong one is dropped and its tail skipped up to the next dollar",
-                "$" + Repeat('a', 300) + "*00\r\n" + "tail*\r\n" + Vtg, {Vtg}}));
+                "$" + Repeat('a', 300) + "*00\r\n" + "tail*\r\n" + Vtg, {Vtg}},
+        CutCase{"the dollar that overflows a line begins the next sentence",
+                "$" + Repeat('a', 254) + Vtg, {Vtg}}));
 
 TEST_F(AssemblerTest, ASentenceSplitAcrossTwoTicksIsDispatchedOnceInTheSecond) {
     link.feed(Gga.substr(0, 30));
