@@ -156,6 +156,24 @@ TEST_F(HsiDeviationTest, ObsCourseOnTheBearingGivesBothTrianglesGreenOnTheBearin
     EXPECT_NEAR(across, 0.0, 1.5);
 }
 
+TEST_F(HsiDeviationTest, DeviationAcrossNorthTheOtherWayMovesTheArrowLeft) {
+    // Bearing 350, OBS course 10: 350 - 10 = 340 wraps to -20, clamped to -10: left.
+    showHsi();
+    moving(50, 0);
+    navState.targetCourse = 350;
+    hsi->setObs(true, 350);
+    gga();
+    const Centroid onLine = CentroidOf(image(), Green, 0, 85);
+    hsi->setObs(true, 10);
+    gga();
+    const Centroid off = CentroidOf(image(), Red, 0, 85);
+    ASSERT_GT(onLine.count, 50);
+    ASSERT_GT(off.count, 50);
+    const double rad = -10 * std::numbers::pi / 180;
+    const double across = (off.x - onLine.x) * std::cos(rad) + (off.y - onLine.y) * std::sin(rad);
+    EXPECT_NEAR(across, -50.0, 2.0);
+}
+
 TEST_F(HsiDeviationTest, ObsCourseTwentyOffMovesTheRedArrowFiftyPixelsRight) {
     showHsi();
     const DeviationDrawing onLine = draw(10, Green);
@@ -219,6 +237,8 @@ TEST_F(HsiDrawingTest, GlideSlopeMarkerSitsAtTheDeviationInTenthsOfADegree) {
         {"distance 0: on the centre line", 1100, 1000, 0, 0, Green},
         {"on the 3 degree slope (52.4 m at 1000 m): 30 - 30", 1053, 1000, 1000, 0, Green},
         {"well above: clamped to 40", 2000, 1000, 1000, 40, Red},
+        {"3.2 deg: two tenths off still counts as on the slope", 1056, 1000, 1000, 2, Green},
+        {"3.3 deg: three tenths off is off the slope", 1058, 1000, 1000, 3, Red},
         {"below the target: clamped to -40", 900, 1000, 1000, -40, Red},
     };
     for (const Case& c : cases) {
