@@ -75,6 +75,7 @@ void NavigateScreen::resetState() {
 void NavigateScreen::onInit() {
     resetState();
     hideTitleOkButton();
+    mainHome_ = controlRect(ids::BackButton);
 }
 
 platform::ControlColours NavigateScreen::colours(int controlId) {
@@ -112,6 +113,11 @@ void NavigateScreen::showPanel(platform::Dialog* panel) {
 
 void NavigateScreen::hidePanel(platform::Dialog* panel) {
     if (panel != nullptr) panel->hide();
+    // "Main" goes back to its place once no panel needs it moved.
+    const platform::PixelRect main = controlRect(ids::BackButton);
+    if (!(main == mainHome_)) {
+        moveControl(ids::BackButton, mainHome_.x, mainHome_.y, mainHome_.width, mainHome_.height);
+    }
 }
 
 void NavigateScreen::showMapAndHsi(bool shown) {

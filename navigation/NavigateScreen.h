@@ -70,6 +70,7 @@ private:
     // Shows `panel` with its group frame just below the top row, the row kept above it.
     void showPanel(platform::Dialog* panel);
     void hidePanel(platform::Dialog* panel);
+    platform::PixelRect mainHome_;  // where the layout puts "Main"
     void showMapAndHsi(bool shown);
 
     void onGoTo() { showGoTo(!goToShown); }

@@ -192,6 +192,18 @@ TEST_F(NavigatePanelsTest, AGoToObsOrGlideSlopePanelTakesMapAndHsiButLeavesMainR
     }
 }
 
+TEST_F(NavigatePanelsTest, MainReturnsToItsPlaceWhenThePanelCloses) {
+    const platform::PixelRect home = nav->controlRect(ids::BackButton);
+    nav->navOn = true;
+    nav->showGoTo(true);
+    nav->showGoTo(false);
+    EXPECT_EQ(nav->controlRect(ids::BackButton), home);
+    nav->showObs(true);
+    nav->showGlideSlope(true);
+    nav->showGlideSlope(false);
+    EXPECT_EQ(nav->controlRect(ids::BackButton), home);
+}
+
 TEST_F(NavigateScreenTest, MapAndHsiOpenOverTheScreenAndMainGoesBack) {
     ASSERT_TRUE(Press(*nav, ids::HsiButton));
     EXPECT_TRUE(hsi->isVisible());
