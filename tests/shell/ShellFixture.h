@@ -14,6 +14,7 @@
 #include "gps/SimulatePanel.h"
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
+#include "navigation/GoToPanel.h"
 #include "navigation/NavigateScreen.h"
 #include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"

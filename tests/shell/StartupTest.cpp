@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 
 #include "shell/Palette.h"
 #include "tests/shell/ShellFixture.h"
@@ -85,4 +86,31 @@ TEST_F(StartupTest, ScreensShownAtTheEndAreTornDownAsTheyAre) {
           resources::setupscreen::DisplaySetupButton);
     Stop();  // nothing is hidden first; the destruction must simply not fail
     EXPECT_EQ(screens.setup, nullptr);
+}
+
+TEST_F(StartupTest, AStoredGoToTargetIsRestoredAfterTheScreensExist) {
+    const std::string pos = folder.file("threshold.pos");
+    std::ofstream(pos) << "$GPHOM,01027.1620,E,4819.1040,N,468,0,1,258*12\r\n";
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        key.writeNumber(u"NavOn", 1);
+        key.writeString(u"PosPath", std::u16string(pos.begin(), pos.end()));
+        key.writeString(u"PosTitle", u"threshold");
+    }
+    Start();
+    EXPECT_TRUE(screens.navigate->navOn) << "switched on after Navigate cleared its flags";
+    EXPECT_TRUE(screens.navigate->obsOn) << "the file carries an OBS course";
+    EXPECT_NEAR(navState.targetColat, 90.0 - (48 + 19.104 / 60), 1e-9);
+    EXPECT_NEAR(navState.targetWest, -(10 + 27.162 / 60), 1e-9);
+    EXPECT_EQ(navState.selectedObsCourse, 258);
+    EXPECT_TRUE(screens.hsi->bearingActive);
+    // The loaders run in their order, after the last screen is created.
+    const auto at = [&](const char* step) {
+        return std::find(recorder.steps.begin(), recorder.steps.end(), step) -
+               recorder.steps.begin();
+    };
+    EXPECT_LT(at("create RouteEditor"), at("loadUnits"));
+    EXPECT_LT(at("loadUnits"), at("LoadPortSettings"));
+    EXPECT_LT(at("LoadPortSettings"), at("restoreNavSettings"));
 }
