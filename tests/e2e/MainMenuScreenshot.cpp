@@ -17,11 +17,27 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// What the test is doing, and whom to stop when it overruns its time.
+volatile const char* step = "starting";
+volatile pid_t serverPid = -1;
+volatile pid_t appPid = -1;
+
+void OnAlarm(int) {
+    if (appPid > 0) kill(appPid, SIGKILL);
+    if (serverPid > 0) kill(serverPid, SIGKILL);
+    const char* what = const_cast<const char*>(step);
+    (void)!write(2, "e2e: timed out while ", 21);
+    (void)!write(2, what, strlen(what));
+    (void)!write(2, "\n", 1);
+    _exit(1);
+}
 
 pid_t Spawn(const std::vector<std::string>& args, int stdoutFd = -1) {
     const pid_t pid = fork();
@@ -102,33 +118,54 @@ int main(int argc, char** argv) {
     }
     const std::string xvfb = argv[1], program = argv[2], out = argv[3];
 
+    signal(SIGALRM, OnAlarm);
+    alarm(45);
+
     // Xvfb picks a free display and writes its number to the pipe.
-    int fds[2];
-    if (pipe(fds) != 0) return 2;
-    const pid_t server = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                "400x400x24", "-nolisten", "tcp"});
-    close(fds[1]);
-    char number[16] = {};
-    const ssize_t n = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    if (n <= 0) {
+    step = "waiting for Xvfb";
+    // A display number of this process's own (tests may run side by side); Xvfb says on the
+    // pipe when it is ready, and a number another server holds is tried again with the next.
+    pid_t server = -1;
+    std::string display;
+    for (int attempt = 0; attempt < 8 && display.empty(); ++attempt) {
+        int fds[2];
+        if (pipe(fds) != 0) return 2;
+        const int number = 100 + static_cast<int>((getpid() + attempt * 37) % 800);
+        std::string name = ":";
+        name.append(std::to_string(number));
+        server = Spawn({xvfb, name, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                        "400x400x24", "-nolisten", "tcp"});
+        serverPid = server;
+        close(fds[1]);
+        char said[16] = {};
+        const ssize_t n = read(fds[0], said, sizeof said - 1);
+        close(fds[0]);
+        if (n > 0) {
+            display = name;
+        } else {
+            waitpid(server, nullptr, 0);  // it could not take the number
+            server = -1;
+        }
+    }
+    if (display.empty()) {
         std::fprintf(stderr, "Xvfb did not start\n");
-        Stop(server);
         return 1;
     }
-    number[n - 1] = '\0';  // the number ends with a line feed
-    std::string display = ":";
-    display.append(number);
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
 
     const std::string settings = out + "/e2e-settings.ini";
     unlink(settings.c_str());
     // No receiver here: the bundled demo receiver stands in, as `make run` would start it.
+    step = "starting marvenna";
     const pid_t app = Spawn({program, "--demo", "--zoom", "1", "--settings", settings});
+    appPid = app;
 
+    step = "looking at the display";
     const bool up = LookAtMainMenu(argv[0], out);
+    step = "stopping marvenna";
     Stop(app);
+    step = "stopping Xvfb";
     Stop(server);
     std::printf("checks: %d ok, %d failed\n", up ? 8 - failures : 0, failures);
     return failures == 0 ? 0 : 1;

@@ -401,7 +401,10 @@ TEST_F(PortStartUpTest, StartUpOpensTheStoredPortAfterTheUnitsAndTearDownEndsThe
 
     navState = NavState{};
     ASSERT_TRUE(pty.write(Gga));
-    ASSERT_TRUE(WaitFor([&] { return gps::serialLink->ring().unreadCount() > 0; }));
+    // The reader stores byte by byte: wait for the whole sentence before the tick drains.
+    ASSERT_TRUE(WaitFor([&] {
+        return gps::serialLink->ring().unreadCount() >= static_cast<int32_t>(Gga.size());
+    }));
     clock.advance(100);
     EXPECT_EQ(navState.satsInUse, 8);
 
