@@ -6,6 +6,8 @@
 #include <QComboBox>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "gps/PortSetupPanel.h"
 #include "gps/SimulatePanel.h"
 #include "platform/QtAccess.h"
+#include "platform/Registry.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/SetupLayout.h"
 #include "shell/DisplaySetupPanel.h"
@@ -115,6 +118,13 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return gps::serialLink->ring().unreadCount() == expected; }));
     }
     void ticks(int n) { clock.advance(int64_t{100} * n); }
+    // From now on the settings key cannot be opened: the settings file's folder is a file.
+    void breakSettings() {
+        const std::filesystem::path blocker =
+            std::filesystem::path(settings.file()).parent_path() / "blocker";
+        std::ofstream(blocker) << "a file, not a folder";
+        platform::RegistryKey::setSettingsFile((blocker / "settings.ini").string());
+    }
 
     struct Shown {
         std::u16string port, baud, receiver, button;
@@ -190,6 +200,96 @@ TEST_F(PortSetupPanelTest, InitializeStoresAllThreeValuesAndReopensThePort) {
     EXPECT_EQ(shown(), (Shown{u"COM1:", u"9600", u"GNS9810", u"initialize"}));
     EXPECT_EQ(port->baudRate(), 9600);
 }
+
+TEST_F(PortSetupPanelTest, InitializeWithoutTheSettingsKeyReportsItAndStillReopensThePort) {
+    port->LoadPortSettings();
+    openPanel();
+    choose(ids::BaudList, 2);      // 9600
+    choose(ids::ReceiverList, 1);  // "GNS9810"
+    breakSettings();
+
+    ASSERT_TRUE(Press(*port, ids::InitializeButton));
+    EXPECT_EQ(prompts.boxes(), (std::vector<BoxRecord>{{u"can't set preferences! ", u"Error",
+                                                        BoxStyle::OkForeground}}));
+    EXPECT_EQ(pty.writtenByPort(), InitBytes) << "the port reopened as a \"GNS9810\"";
+    EXPECT_EQ(gps::serialLink->portSettings().portName, "COM1:");
+    EXPECT_EQ(gps::serialLink->portSettings().baudRate, 9600);
+    EXPECT_EQ(gps::serialLink->portSettings().receiverIndex, 1);
+    EXPECT_EQ(port->baudIndex, 2);
+    EXPECT_EQ(port->receiverIndex, 1);
+    EXPECT_EQ(shown(), (Shown{u"COM1:", u"9600", u"GNS9810", u"initialize"}));
+    EXPECT_EQ(port->buttonBrush, &palette.GreyBrush);
+    EXPECT_EQ(buttonFace(), Rgb(palette.GreyBrush.brush.colour));
+
+    platform::RegistryKey::setSettingsFile(settings.file());
+    EXPECT_EQ(TempSettings::number(gps::BaudIndexValue), std::nullopt);
+}
+
+TEST_F(PortSetupPanelTest, LoadingWithoutTheSettingsKeyReportsItAndOpensTheDefaultPort) {
+    // Whatever was applied before does not survive: the defaults do.
+    port->portIndex = 4;
+    port->baudIndex = 5;
+    port->receiverIndex = 2;
+    breakSettings();
+    port->LoadPortSettings();
+    EXPECT_EQ(prompts.boxes(),
+              (std::vector<BoxRecord>{{u"can't get preferences! default setup", u"Error",
+                                       BoxStyle::OkForeground}}));
+    EXPECT_EQ(port->portIndex, 1);
+    EXPECT_EQ(port->baudIndex, 1);
+    EXPECT_EQ(port->receiverIndex, 0);
+    EXPECT_EQ(ToWindows1252(port->portName), "COM1:");
+    EXPECT_EQ(shown(), (Shown{u"COM1:", u"4800", u"H 204S", u"initialize"}));
+    ASSERT_TRUE(gps::serialLink->hasPort());
+    EXPECT_EQ(gps::serialLink->portSettings().portName, "COM1:");
+    EXPECT_EQ(gps::serialLink->portSettings().baudRate, 4800);
+    EXPECT_EQ(gps::serialLink->portSettings().receiverIndex, 0);
+    EXPECT_EQ(pty.writtenByPort(), "");  // "H 204S"
+    EXPECT_TRUE(clock.isRunning(*port, gps::AssemblerTimerId));
+}
+
+// Each list alone: another entry than the applied one asks for "update" on green, and going
+// back to the applied entry leaves it so; the applied entry chosen first changes nothing.
+struct ListChoice {
+    const char* legend;
+    int list;
+    int applied, other;  // entries, with the defaults applied
+};
+
+void PrintTo(const ListChoice& c, std::ostream* os) { *os << c.legend; }
+
+class ChoosingInOneList : public PortSetupPanelTest,
+                          public ::testing::WithParamInterface<ListChoice> {};
+
+TEST_P(ChoosingInOneList, AnotherEntryShowsUpdateOnGreenUntilInitialize) {
+    const ListChoice& c = GetParam();
+    port->LoadPortSettings();
+    openPanel();
+    const Shown applied = shown();
+
+    choose(c.list, c.applied);
+    EXPECT_EQ(shown(), applied);
+    EXPECT_EQ(buttonFace(), Rgb(palette.GreyBrush.brush.colour));
+
+    choose(c.list, c.other);
+    EXPECT_EQ(shown().button, u"update");
+    EXPECT_EQ(port->buttonBrush, &palette.GreenBrush);
+    EXPECT_EQ(buttonFace(), Rgb(palette.GreenBrush.brush.colour));
+    EXPECT_EQ(port->comboSelection(c.list), c.other);
+
+    choose(c.list, c.applied);
+    EXPECT_EQ(shown().button, u"update");
+    EXPECT_EQ(port->buttonBrush, &palette.GreenBrush);
+    EXPECT_EQ(buttonFace(), Rgb(palette.GreenBrush.brush.colour));
+    EXPECT_EQ(gps::serialLink->portSettings().baudRate, 4800) << "nothing applied yet";
+    EXPECT_EQ(gps::serialLink->portSettings().portName, "COM1:");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PortPanel, ChoosingInOneList,
+    ::testing::Values(ListChoice{"port COM3:", ids::PortList, 1, 3},
+                      ListChoice{"baud rate 38400", ids::BaudList, 1, 4},
+                      ListChoice{"receiver GNS9830", ids::ReceiverList, 0, 2}));
 
 TEST_F(PortSetupPanelTest, ThePanelIsBlueAndTheOtherControlsKeepThePlatformColours) {
     port->LoadPortSettings();

@@ -67,6 +67,61 @@ TEST_F(HsiDrawingTest, TheCardTurnsWithTheCourse) {
     }
 }
 
+// The labels at course 0, each rendered alone with the image font (Tahoma 18 px bold, black
+// on white) into its box and compared with the instrument there. The boxes by hand from
+// E = trunc(112 sin a + 114), T = trunc(111 - 112 cos a) with the program's degree factor,
+// which lies a little above pi/180: at 150 degrees E = trunc(169.99997) = 169, at 210
+// degrees E = trunc(57.99996) = 57, at 360 degrees T = trunc(-0.99999...) = 0.
+struct CardLabel {
+    int angle;  // screen angle = bearing at course 0 [deg]
+    const char16_t* text;
+    platform::ColourRef colour;
+    int left, top;  // of its box
+};
+
+constexpr CardLabel CourseZeroLabels[] = {
+    {30, u"3", Black, 170, 14},     {60, u"6", Black, 210, 55},
+    {90, u"O", Green, 225, 111},    {120, u"12", Black, 210, 167},
+    {150, u"15", Black, 169, 207},  {180, u"S", Blue, 113, 222},
+    {210, u"21", Black, 57, 207},   {240, u"24", Black, 17, 166},
+    {270, u"W", Green, 2, 110},     {300, u"30", Black, 17, 54},
+    {330, u"33", Black, 58, 14},    {360, u"N", Red, 114, 0},
+};
+
+bool Inside(Region r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
+
+TEST_F(HsiDrawingTest, CourseZeroLabelsReadEveryThirtyDegreesInTheirBoxes) {
+    showHsi();
+    moving(50, 0);
+    gga();
+    constexpr platform::ColourRef Unpainted = 0x123456;
+    // The course pointer (tip at (120, 15)) is drawn over the bottom of the "N" later.
+    constexpr Region CoursePointer{112, 15, 127, 31};
+    for (const CardLabel& c : CourseZeroLabels) {
+        SCOPED_TRACE(c.angle);
+        Surface alone(hsi::ImageSize, hsi::ImageSize);
+        alone.fillRect({0, 0, 240, 240}, {Unpainted});
+        alone.selectFont({"Tahoma", 18, true});
+        alone.setTextColour(c.colour);
+        alone.setTextBackground(White);
+        const bool letter = c.colour != Black;
+        const int width = letter ? 15 : 19;
+        alone.drawTextInBox(c.text, {c.left, c.top, c.left + width, c.top + 15});
+        int compared = 0, glyph = 0, differing = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 240; ++x) {
+                const platform::ColourRef want = alone.pixel(x, y);
+                if (want == Unpainted || Inside(CoursePointer, x, y)) continue;
+                ++compared;
+                if (want == c.colour) ++glyph;
+                if (image().pixel(x, y) != want) ++differing;
+            }
+        ASSERT_GT(glyph, 10);
+        EXPECT_GT(compared, glyph) << "the cell's white around the glyph";
+        EXPECT_EQ(differing, 0) << "of " << compared << " pixels of the text's cell";
+    }
+}
+
 // Ticks alone on a blank image: a tick every 10 degrees except where a 30-degree label goes.
 TEST(HsiCardTicks, CourseFortyFiveTicksAtFiftyAndSeventyNotAtSixtyOrNinety) {
     InitDegToRad();
@@ -190,6 +245,32 @@ TEST_F(HsiDeviationTest, ObsCourseTwentyOffMovesTheRedArrowFiftyPixelsRight) {
                          dy * std::cos(10 * std::numbers::pi / 180);
     EXPECT_NEAR(across, 50.0, 2.0);
     EXPECT_NEAR(along, 0.0, 2.0);
+}
+
+// Bearing 10, course 0, OBS course 0: dev = +10, r = 10. A = trunc(-60 sin 10) = -10,
+// Bv = trunc(60 cos 10) = 59, s = trunc(50 sin 100) = 49, c = trunc(50 cos 100) = -8: the tip
+// at (120 + 10 + 49, 120 - 59 + 8) = (179, 69); the other corners at
+// (179 - trunc(30 sin 24), 69 - trunc(-30 cos 24)) = (179 - 12, 69 + 27) = (167, 96) and
+// (179 - trunc(30 sin -4), 69 - trunc(-30 cos -4)) = (179 + 2, 69 + 29) = (181, 98).
+TEST_F(HsiDeviationTest, TheArrowsCornersLieOnTheTruncatedPixels) {
+    showHsi();
+    draw(0, Red);
+    struct Corner {
+        const char* legend;
+        int x, y;
+        int outX, outY;  // the side the triangle does not reach, across and along
+    } const corners[] = {
+        {"tip", 179, 69, +1, -1},
+        {"left of the base", 167, 96, -1, +1},
+        {"right of the base", 181, 98, +1, +1},
+    };
+    for (const Corner& c : corners) {
+        SCOPED_TRACE(c.legend);
+        EXPECT_EQ(image().pixel(c.x, c.y), Black) << "the thin outline starts there";
+        EXPECT_EQ(image().pixel(c.x + c.outX, c.y), White);
+        EXPECT_EQ(image().pixel(c.x, c.y + c.outY), White);
+    }
+    EXPECT_EQ(image().pixel(174, 92), Red) << "filled inside";
 }
 
 TEST_F(HsiDrawingTest, BearingPointerPointsAtTheTargetInItsBrush) {

@@ -7,6 +7,7 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "platform/Registry.h"
+#include "resources/GlideSlopePanelLayout.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/NavigateLayout.h"
 #include "resources/ObsPanelLayout.h"
@@ -27,6 +28,8 @@ constexpr double ThresholdWest = -(10.0 + 27.162 / 60.0);
 constexpr double ThresholdColat = 90.0 - (48.0 + 19.104 / 60.0);
 // Written without "Save with OBS": 11° 30' E, 47° 15' S, 700 m above the geoid.
 constexpr const char* PlainLine = "$GPHOM,01130.0000,E,4715.0000,S,700,0,0,0*12\r\n";
+// Typed with a course of 123 but without "Save with OBS": the flag disowns the course.
+constexpr const char* UnvouchedLine = "$GPHOM,01130.0000,E,4715.0000,S,700,0,0,123*12\r\n";
 
 std::u16string Wide(const std::string& utf8) {
     return QString::fromStdString(utf8).toStdU16String();
@@ -158,6 +161,57 @@ TEST_F(GoToPanelTest, SwitchingOffSwitchesObsAndGlideSlopeOffAndHidesTheirButton
         EXPECT_EQ(b.colour, palette.RedBrush.brush.colour);
     EXPECT_EQ(StoredNumber(u"NavOn"), 0u);
 }
+
+// What the settings hold after the user's steps: go-to switched on with a target, the glide
+// slope display switched on or not, then one more step that saves.
+enum class Then { Nothing, LoadAgain, SwitchOff };
+
+struct SavedFlagsCase {
+    const char* legend;
+    const char* line;
+    bool glideSlopeOn;
+    Then then;
+    uint32_t navOn, gsOn, obsOn;  // as stored
+};
+
+void PrintTo(const SavedFlagsCase& c, std::ostream* os) { *os << c.legend; }
+
+class GoToSavedFlagsTest : public GoToPanelTest,
+                           public ::testing::WithParamInterface<SavedFlagsCase> {};
+
+TEST_P(GoToSavedFlagsTest, TheSettingsHoldNavGlideSlopeAndObsAsTheyAreWhenSaved) {
+    const SavedFlagsCase& c = GetParam();
+    const std::string path = writeFile("target.pos", c.line);
+    loadWithDialog(path);
+    ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
+    if (c.glideSlopeOn) {
+        nav->showGlideSlope(true);
+        ASSERT_TRUE(Press(*glideSlope, resources::glideslopepanel::SwitchButton));
+        ASSERT_TRUE(nav->gsOn);
+    }
+    switch (c.then) {
+    case Then::Nothing: break;
+    case Then::LoadAgain: loadWithDialog(path); break;
+    case Then::SwitchOff:
+        nav->showGoTo(true);
+        ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
+        break;
+    }
+    EXPECT_EQ(StoredNumber(u"NavOn"), c.navOn);
+    EXPECT_EQ(StoredNumber(u"GsOn"), c.gsOn);
+    EXPECT_EQ(StoredNumber(u"ObsOn"), c.obsOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, GoToSavedFlagsTest,
+    ::testing::Values(
+        SavedFlagsCase{"no OBS course, switched on", PlainLine, false, Then::Nothing, 1, 0, 0},
+        SavedFlagsCase{"no OBS course, glide slope on, loaded again", PlainLine, true,
+                       Then::LoadAgain, 1, 1, 0},
+        SavedFlagsCase{"OBS course, glide slope on, loaded again", ThresholdLine, true,
+                       Then::LoadAgain, 1, 1, 1},
+        SavedFlagsCase{"OBS course, glide slope on, switched off", ThresholdLine, true,
+                       Then::SwitchOff, 0, 0, 0}));
 
 struct AltitudeCase {
     const char* altitude;
@@ -313,6 +367,26 @@ TEST_F(GoToPanelTest, RestoreWithNavOnLoadsTheTargetAndSwitchesGoToOn) {
     EXPECT_TRUE(nav->isControlShown(navids::TrackButton)) << "no panel open: Track, ROUTE";
     EXPECT_EQ(test::ReadWholeFile(settingsFile()), settings) << "restore writes nothing";
     EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(GoToPanelTest, RestoreReadsNeitherGsOnNorObsOn) {
+    const std::string path = writeFile("typed.pos", UnvouchedLine);
+    Store(true, Wide(path), u"typed");
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        ASSERT_TRUE(key.writeNumber(u"GsOn", 1));
+        ASSERT_TRUE(key.writeNumber(u"ObsOn", 1));
+    }
+    goTo->restoreNavSettings();
+    EXPECT_TRUE(nav->navOn);
+    EXPECT_FALSE(nav->gsOn) << "the glide slope display starts off";
+    EXPECT_FALSE(nav->obsOn) << "the OBS display follows the target, which has no course";
+    EXPECT_FALSE(hsi->glideSlopeActive);
+    EXPECT_FALSE(hsi->obsActive);
+    EXPECT_EQ(navState.selectedObsCourse, 0);
+    EXPECT_EQ(obs->getText(resources::obspanel::CourseLabel), u"0");
+    EXPECT_EQ(FaceOf(*nav, navids::GoToButton), ToColour(palette.GreenBrush.brush));
 }
 
 TEST_F(GoToPanelTest, RestoreWithNavOffLoadsNothing) {

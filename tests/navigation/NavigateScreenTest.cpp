@@ -204,14 +204,23 @@ TEST_F(NavigatePanelsTest, MainReturnsToItsPlaceWhenThePanelCloses) {
     EXPECT_EQ(nav->controlRect(ids::BackButton), home);
 }
 
-TEST_F(NavigateScreenTest, MapAndHsiOpenOverTheScreenAndMainGoesBack) {
-    ASSERT_TRUE(Press(*nav, ids::HsiButton));
-    EXPECT_TRUE(hsi->isVisible());
-    EXPECT_TRUE(nav->isVisible()) << "the opener stays shown beneath";
-    EXPECT_EQ(screenStack.count(), 1);
-    EXPECT_EQ(screenStack.pop(), nav.get());
-    hsi->hide();
-
+TEST_F(NavigateScreenTest, MapAndHsiOpenOverTheScreenTheirBackReturnsAndMainGoesBack) {
+    struct Case {
+        const char* legend;
+        int button;
+        platform::Dialog* target;
+    } const cases[] = {{"MAP", ids::MapButton, map.get()}, {"HSI", ids::HsiButton, hsi.get()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        ASSERT_TRUE(Press(*nav, c.button));
+        EXPECT_TRUE(c.target->isVisible());
+        EXPECT_TRUE(nav->isVisible()) << "the opener stays shown beneath";
+        EXPECT_EQ(screenStack.count(), 1);
+        GoBack(*c.target);  // the map's "return", a tap on an HSI readout
+        EXPECT_FALSE(c.target->isVisible());
+        EXPECT_TRUE(nav->hasFocus());
+        EXPECT_EQ(screenStack.count(), 0);
+    }
     ASSERT_TRUE(Press(*nav, ids::BackButton));
     EXPECT_FALSE(nav->isVisible());
 }

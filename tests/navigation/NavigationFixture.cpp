@@ -24,6 +24,7 @@ void NavigationTest::SetUp() {
     track = std::make_unique<TrackPanel>(*nav);
     route = std::make_unique<RoutePanel>(*nav);
     hsi = std::make_unique<HsiScreen>();
+    map = std::make_unique<MapScreen>();
     screens.navigate = nav.get();
     screens.goTo = goTo.get();
     screens.obs = obs.get();
@@ -31,13 +32,15 @@ void NavigationTest::SetUp() {
     screens.track = track.get();
     screens.route = route.get();
     screens.hsi = hsi.get();
+    screens.map = map.get();
     for (platform::Dialog* s : {static_cast<platform::Dialog*>(nav.get()),
                                 static_cast<platform::Dialog*>(goTo.get()),
                                 static_cast<platform::Dialog*>(obs.get()),
                                 static_cast<platform::Dialog*>(glideSlope.get()),
                                 static_cast<platform::Dialog*>(track.get()),
                                 static_cast<platform::Dialog*>(route.get()),
-                                static_cast<platform::Dialog*>(hsi.get())})
+                                static_cast<platform::Dialog*>(hsi.get()),
+                                static_cast<platform::Dialog*>(map.get())})
         s->create();
     nav->show();
 }
@@ -46,6 +49,7 @@ void NavigationTest::TearDown() {
     screens = ScreenSet{};
     while (screenStack.pop() != nullptr) {
     }
+    map.reset();
     hsi.reset();
     route.reset();
     track.reset();

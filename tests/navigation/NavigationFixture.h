@@ -1,6 +1,6 @@
 #pragma once
-// The fixture of the navigation tests: palette, the Navigate screen with its five panels and
-// an HSI, created as start-up creates them and reached through `screens`; a temporary folder
+// The fixture of the navigation tests: palette, the Navigate screen with its five panels, an
+// HSI and a bare map screen, created as start-up creates them and reached through `screens`; a temporary folder
 // holding the settings file and the positions files a test writes. Everything is torn down
 // and `screens`, `navState` and the back stack are cleared after each test.
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hsi/HsiScreen.h"
+#include "map/MapScreen.h"
 #include "navigation/GlideSlopePanel.h"
 #include "navigation/GoToPanel.h"
 #include "navigation/NavigateScreen.h"
@@ -44,6 +45,7 @@ protected:
     std::unique_ptr<TrackPanel> track;
     std::unique_ptr<RoutePanel> route;
     std::unique_ptr<HsiScreen> hsi;
+    std::unique_ptr<MapScreen> map;
 };
 
 // The colour a push button's face is painted with now.
