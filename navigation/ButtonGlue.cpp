@@ -72,8 +72,4 @@ StepButton::StepButton(platform::Dialog& panel, int controlId, std::function<voi
 
 StepButton::~StepButton() = default;
 
-void BringControlToFront(platform::Dialog& screen, int id) {
-    if (QWidget* control = platform::ControlWidget(screen, id)) control->raise();
-}
-
 }  // namespace marvenna

@@ -44,8 +44,4 @@ private:
     std::unique_ptr<detail::ButtonWatch> watch_;
 };
 
-// Puts control `id` of `screen` in front of the panels `screen` hosts, so that a panel
-// shown over it leaves it visible and reachable. An unknown id does nothing.
-void BringControlToFront(platform::Dialog& screen, int id);
-
 }  // namespace marvenna

@@ -24,8 +24,8 @@ namespace ids = resources::navigatescreen;
 
 namespace {
 
-// The mode buttons of the top row, painted with their button brushes and kept in front of
-// an open panel.
+// The mode buttons of the top row, painted with their button brushes (the platform keeps a
+// host's own controls in front of its open panel).
 constexpr int ModeButtons[] = {ids::ObsButton, ids::GlideSlopeButton, ids::GoToButton,
                                ids::TrackButton, ids::RouteButton};
 
@@ -107,7 +107,6 @@ void NavigateScreen::showPanel(platform::Dialog* panel) {
         const int lowest = rect().height - main.height;
         const int y = std::min(std::max(main.y, frameBottom), lowest);
         if (y != main.y) moveControl(ids::BackButton, main.x, y, main.width, main.height);
-        BringControlToFront(*this, ids::BackButton);
     }
 }
 
@@ -231,10 +230,7 @@ void NavigateScreen::refreshModeButtons() {
         showControl(ids::TrackButton);
         showControl(ids::RouteButton);
     }
-    for (int id : ModeButtons) {
-        BringControlToFront(*this, id);
-        repaintControl(id);
-    }
+    for (int id : ModeButtons) repaintControl(id);
 }
 
 void NavigateScreen::update(SentenceCode code) {
