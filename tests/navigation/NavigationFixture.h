@@ -15,7 +15,7 @@
 #include "navigation/ObsPanel.h"
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
-#include "tests/platform_services/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ScreenInput.h"
 
 namespace marvenna::testing {

@@ -1,6 +1,6 @@
 #include "platform/ImageLoader.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QImage>
 

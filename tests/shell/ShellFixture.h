@@ -32,6 +32,7 @@
 #include "shell/Startup.h"
 #include "platform/SerialPort.h"
 #include "tests/gps/support/Pty.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ScreenInput.h"
 
 namespace marvenna::testing {
@@ -40,18 +41,6 @@ class StepRecorder final : public LifecycleObserver {
 public:
     void onStep(std::string_view step) override { steps.emplace_back(step); }
     std::vector<std::string> steps;
-};
-
-// A folder of the test's own, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/marvenna-shell-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-    std::string path;
 };
 
 class ShellTest : public ScreenTest {
@@ -82,7 +71,7 @@ protected:
         started = false;
     }
 
-    TempFolder folder;
+    test::TempDir folder;
     Pty receiver;
     bool started = false;
 };
