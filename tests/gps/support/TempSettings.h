@@ -9,27 +9,21 @@
 #include <string>
 
 #include "platform/Registry.h"
+#include "tests/support/TempDir.h"
 
 namespace marvenna::testing {
 
 class TempSettings {
 public:
     TempSettings() : previous_(platform::RegistryKey::settingsFile()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "marvenna-gps-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
         platform::RegistryKey::setSettingsFile(file());
     }
-    ~TempSettings() {
-        platform::RegistryKey::setSettingsFile(previous_);
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
+    ~TempSettings() { platform::RegistryKey::setSettingsFile(previous_); }
     TempSettings(const TempSettings&) = delete;
     TempSettings& operator=(const TempSettings&) = delete;
 
-    bool ok() const { return !folder_.empty(); }
-    std::string file() const { return (folder_ / "settings.ini").string(); }
+    bool ok() const { return !folder_.path().empty(); }
+    std::string file() const { return folder_.file("settings.ini"); }
 
     // Values under the program's key, as the program stores them.
     static bool storeNumber(const std::u16string& name, uint32_t value) {
@@ -48,7 +42,7 @@ public:
 
 private:
     std::string previous_;
-    std::filesystem::path folder_;
+    test::TempDir folder_;
 };
 
 }  // namespace marvenna::testing
