@@ -212,14 +212,12 @@ void HsiScreen::update(SentenceCode code) {
             setInt(ids::BearingValue, navState.targetCourse);
             if (obsActive) setInt(ids::ObsValue, obsCourse);
         }
-        drawInstrument();
-        copyImage();
     } else {
         setText(ids::VdopValue, navState.vdopText);
         setText(ids::HdopValue, navState.hdopText);
-        drawSatelliteView();
-        copyImage();
     }
+    drawView();
+    copyImage();
 }
 
 // ---- drawing ----
