@@ -72,7 +72,6 @@ constexpr ColourRef Blue = 0xFF0000;
 constexpr ColourRef LightGrey = 0xC0C0C8;
 constexpr ColourRef DarkGrey = 0x404040;
 
-std::u16string Ascii(const char* text) { return std::u16string(text, text + std::strlen(text)); }
 
 }  // namespace
 
@@ -208,7 +207,7 @@ void HsiScreen::update(SentenceCode code) {
                               : navState.targetDistance;
             char text[32];
             std::snprintf(text, sizeof text, "%d.%.3d", d / 1000, d % 1000);
-            setText(ids::HomeDistanceValue, Ascii(text));
+            setText(ids::HomeDistanceValue, FromWindows1252(text));
             setInt(ids::BearingValue, navState.targetCourse);
             if (obsActive) setInt(ids::ObsValue, obsCourse);
         }
