@@ -72,7 +72,6 @@ constexpr ColourRef Blue = 0xFF0000;
 constexpr ColourRef LightGrey = 0xC0C0C8;
 constexpr ColourRef DarkGrey = 0x404040;
 
-
 }  // namespace
 
 HsiScreen::HsiScreen() : Dialog(resources::HsiLayout), pointerBrush(palette.BlueBrush.brush) {}
