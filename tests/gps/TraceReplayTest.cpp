@@ -14,7 +14,7 @@ namespace {
 
 // One receiver report, GGA through RMC, for the second `s` of 10:14.
 std::string Report(int s) {
-    char t[16];
+    char t[24];
     std::snprintf(t, sizeof t, "1014%02d.00", s);
     const std::string time = t;
     return "$GPGGA," + time + ",4819.1041,N,01027.1620,E,1,10,0.9,516.3,M,47.9,M,,*6A\r\n" +
