@@ -1,5 +1,8 @@
 #include "gps/SimulatePanel.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
 #include "platform/MessageMap.h"
@@ -153,6 +156,10 @@ bool SimulatePanel::openReplayFile(const std::u16string& path) {
     if (path.empty())
         return false;
     const std::string file = ToUtf8(path);
+    // Only a plain file: a pipe would block the opening, a device like /dev/zero the reading.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
     if (!lock_.open(file, platform::FileMode::Read, platform::FileSharing::Shared))
         return false;
     if (!lines_.open(file)) {

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QString>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -248,6 +250,24 @@ TEST_F(SimulatePanelTest, ACancelledOrUnopenableChoiceChangesNothing) {
     ASSERT_TRUE(Press(*sim, ids::StartButton));
     clock.advance(1000);
     EXPECT_EQ(linesReplayed, 6);
+}
+
+TEST_F(SimulatePanelTest, OnlyPlainFilesAreOpenedSoAPipeOrADeviceCannotHoldThePanel) {
+    const std::string pipe = folder.file("pipe.trc");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero"), folder.path().string()}) {
+        load(path);
+        EXPECT_EQ(shown(), NotLoaded) << path;
+        EXPECT_EQ(sim->replayPath, u"") << path;
+    }
+    // Loaded, then the file is replaced by a pipe: START refuses it as a file that is gone.
+    const std::string path = writeTrace("flight.trc", Reports(1));
+    load(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    ASSERT_TRUE(Press(*sim, ids::StartButton));
+    EXPECT_EQ(shown(), (Shown{true, false, false, u"Start", u"Pause", u"NO NMEA"}));
+    EXPECT_FALSE(timerRuns());
 }
 
 struct SpeedCase {
