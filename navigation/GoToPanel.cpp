@@ -116,13 +116,11 @@ void GoToPanel::switchGoTo(bool on) {
             if (screens.obs != nullptr) screens.obs->switchObs(true);
             host_.obsOn = true;
             host_.obsButtonBrush = host_.obsStateBrush;
-            if (screens.obs != nullptr)
-                screens.obs->showCourse(navState.selectedObsCourse);
+            if (screens.obs != nullptr) screens.obs->showCourse(navState.selectedObsCourse);
         } else {
             // The OBS display keeps its state and the HSI the course it was given last.
             navState.selectedObsCourse = 0;
-            if (screens.obs != nullptr)
-                screens.obs->showCourse(0);
+            if (screens.obs != nullptr) screens.obs->showCourse(0);
         }
         host_.navOn = true;
     } else {
