@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -131,15 +131,30 @@ std::string ReadWhole(const std::string& file) {
     return text.str();
 }
 
+// The path of a `#include "..."` line, if the line is one.
+std::optional<std::string> QuotedInclude(const std::string& line) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#')
+        return std::nullopt;
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0)
+        return std::nullopt;
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '"')
+        return std::nullopt;
+    const size_t end = line.find('"', at + 1);
+    if (end == std::string::npos)
+        return std::nullopt;
+    return line.substr(at + 1, end - at - 1);
+}
+
 std::vector<Include> IncludesOf(const std::string& file, const std::string& text) {
-    static const std::regex include(R"(^\s*#\s*include\s+\"([^\"]+)\")");
     std::vector<Include> found;
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
-        std::smatch m;
-        if (std::regex_search(line, m, include))
-            found.push_back({file, m[1]});
+        if (const std::optional<std::string> target = QuotedInclude(line))
+            found.push_back({file, *target});
     }
     return found;
 }
@@ -266,7 +281,7 @@ TEST(Layering, EveryIncludeBetweenFoldersIsOneTheTableAllows) {
 
 // The screen namespaces of the layouts: "ObsPanel" -> "obspanel".
 std::map<std::string, std::string> ScreenNamespaces() {
-    static const std::regex ns(R"(namespace marvenna::resources::(\w+) \{)");
+    const std::string opening = "namespace marvenna::resources::";
     std::map<std::string, std::string> out;
     for (const auto& entry : fs::directory_iterator(SourceDir / "resources")) {
         const std::string name = entry.path().filename().string();
@@ -275,11 +290,41 @@ std::map<std::string, std::string> ScreenNamespaces() {
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         const std::string text = ReadWhole("resources/" + name);
-        std::smatch m;
-        if (std::regex_search(text, m, ns))
-            out[name.substr(0, name.size() - suffix.size())] = m[1];
+        const size_t at = text.find(opening);
+        if (at == std::string::npos)
+            continue;
+        const size_t from = at + opening.size();
+        const size_t end = text.find_first_of(" {", from);
+        out[name.substr(0, name.size() - suffix.size())] = text.substr(from, end - from);
     }
     return out;
+}
+
+bool IsWord(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// Every identifier of `text` that qualifies a name ("obspanel" of "obspanel::CourseLabel"),
+// and every one right after "resources::" ("namespace ids = resources::obspanel;").
+std::set<std::string> QualifierNames(const std::string& text) {
+    std::set<std::string> names;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!IsWord(text[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < text.size() && IsWord(text[i])) ++i;
+        const std::string word = text.substr(start, i - start);
+        const bool qualifies = text.compare(i, 2, "::") == 0;
+        const std::string after = "resources::";
+        const bool afterResources =
+            start >= after.size() && text.compare(start - after.size(), after.size(), after) == 0;
+        if (qualifies || afterResources)
+            names.insert(word);
+    }
+    return names;
 }
 
 TEST(Layering, NoProgramSourceNamesAnotherScreensControlIds) {
@@ -288,8 +333,6 @@ TEST(Layering, NoProgramSourceNamesAnotherScreensControlIds) {
     ASSERT_EQ(screens.size(), 16u) << "one layout per screen and panel";
     std::set<std::string> namespaces;
     for (const auto& [screen, ns] : screens) namespaces.insert(ns);
-    static const std::regex named(R"(\b(\w+)::)");
-    static const std::regex layout(R"(#\s*include\s+\"resources/(\w+)Layout\.h\")");
     for (const std::string& file : SourceFiles()) {
         const std::optional<std::string> folder = FolderOf(table, file);
         if (!folder || table.at(*folder).any || *folder == "resources")
@@ -301,18 +344,19 @@ TEST(Layering, NoProgramSourceNamesAnotherScreensControlIds) {
                 own.insert(ns);
         }
         const std::string text = ReadWhole(file);
-        std::set<std::string> named_here;
-        for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it)
-            named_here.insert((*it)[1]);
-        static const std::regex alias(R"(resources::(\w+))");
-        for (std::sregex_iterator it(text.begin(), text.end(), alias), end; it != end; ++it)
-            named_here.insert((*it)[1]);
+        const std::set<std::string> named_here = QualifierNames(text);
         for (const std::string& ns : named_here) {
             if (namespaces.count(ns) != 0 && own.count(ns) == 0)
                 ADD_FAILURE() << file << " names the control ids of " << ns;
         }
-        for (std::sregex_iterator it(text.begin(), text.end(), layout), end; it != end; ++it) {
-            const std::string screen = (*it)[1];
+        for (const Include& inc : IncludesOf(file, text)) {
+            const std::string& t = inc.target;
+            const std::string prefix = "resources/", suffix = "Layout.h";
+            if (t.rfind(prefix, 0) != 0 || t.size() <= prefix.size() + suffix.size() ||
+                t.compare(t.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const std::string screen =
+                t.substr(prefix.size(), t.size() - prefix.size() - suffix.size());
             if (screens.count(screen) != 0 && own.count(screens.at(screen)) == 0)
                 ADD_FAILURE() << file << " includes the layout of " << screen;
         }
