@@ -160,7 +160,23 @@ std::vector<Include> IncludesOf(const std::string& file, const std::string& text
 }
 
 // The includes the table does not allow, one text each.
-std::vector<std::string> Violations(const Table& table, const std::vector<Include>& includes) {
+// The header of a screen or panel: its name is that of a screen's layout ("ObsPanel.h" for
+// "ObsPanelLayout.h", "HsiScreen.h" for "HsiLayout.h").
+bool IsScreenHeader(const std::set<std::string>& screens, const std::string& header) {
+    const std::string stem = fs::path(header).stem().string();
+    const std::string screen = "Screen";
+    if (screens.count(stem) != 0)
+        return true;
+    return stem.size() > screen.size() &&
+           stem.compare(stem.size() - screen.size(), screen.size(), screen) == 0 &&
+           screens.count(stem.substr(0, stem.size() - screen.size())) != 0;
+}
+
+// The includes the table does not allow, one text each. A folder entry between two folders of
+// one layer (sibling subsystems) does not cover the screens of the lower one: a screen of a
+// sibling is opened by id, and a sibling's screen header needs an entry of its own.
+std::vector<std::string> Violations(const Table& table, const std::vector<Include>& includes,
+                                    const std::set<std::string>& screens) {
     std::vector<std::string> out;
     for (const Include& inc : includes) {
         const std::optional<std::string> from = FolderOf(table, inc.file);
@@ -168,12 +184,17 @@ std::vector<std::string> Violations(const Table& table, const std::vector<Includ
         if (!from || !to || *from == *to)
             continue;  // same folder, or relative to the file
         const Row& row = table.at(*from);
-        if (row.any || row.folders.count(*to) != 0 || row.headers.count(inc.target) != 0)
+        if (row.any || row.headers.count(inc.target) != 0)
+            continue;
+        const bool sibling = table.at(*to).layer == row.layer;
+        if (row.folders.count(*to) != 0 && !(sibling && IsScreenHeader(screens, inc.target)))
             continue;
         out.push_back(inc.file + " includes \"" + inc.target + "\" (" + *from + " -> " + *to + ")");
     }
     return out;
 }
+
+std::map<std::string, std::string> ScreenNamespaces();
 
 using Graph = std::map<std::string, std::set<std::string>>;
 
@@ -232,23 +253,31 @@ TEST(LayeringTable, TheCheckFindsAnIncludeAgainstTheDirection) {
         "## Allowed includes\n"
         "| folder | layer | may include |\n|---|---|---|\n"
         "| core | 0 | |\n| shell/base | 3 | core |\n| hsi | 4 | core, shell/base |\n"
-        "| navigation | 4 | hsi, gps/UpdateFanOut.h |\n| gps | 4 | core |\n| shell | 5 | * |\n");
+        "| navigation | 4 | hsi, gps/UpdateFanOut.h, map/MapModel.h, route |\n| gps | 4 | core |\n"
+        "| map | 4 | core |\n| route | 4 | core |\n| shell | 5 | * |\n");
     const Table table = ParseTable(text);
     const std::vector<Include> includes = {
-        {"hsi/HsiScreen.cpp", "shell/base/Palette.h"},      // down: allowed
-        {"hsi/HsiScreen.cpp", "hsi/HsiRenderer.h"},         // own folder
-        {"hsi/HsiScreen.cpp", "shell/Startup.h"},           // up to the composition root
-        {"hsi/HsiScreen.cpp", "navigation/GoToPanel.h"},    // a sibling not listed
-        {"navigation/Nav.cpp", "gps/UpdateFanOut.h"},       // the one header allowed
-        {"navigation/Nav.cpp", "gps/SerialLink.h"},         // another header of that folder
-        {"shell/Startup.cpp", "navigation/GoToPanel.h"},    // "*"
-        {"tests/gps/SerialLinkTest.cpp", "support/Pty.h"},  // relative to the file
+        {"hsi/HsiScreen.cpp", "shell/base/Palette.h"},        // down: allowed
+        {"hsi/HsiScreen.cpp", "hsi/HsiRenderer.h"},           // own folder
+        {"hsi/HsiScreen.cpp", "shell/Startup.h"},             // up to the composition root
+        {"hsi/HsiScreen.cpp", "navigation/GoToPanel.h"},      // a sibling not listed
+        {"navigation/Nav.cpp", "gps/UpdateFanOut.h"},         // the one header allowed
+        {"navigation/Nav.cpp", "gps/SerialLink.h"},           // another header of that folder
+        {"navigation/Nav.cpp", "hsi/HsiScreen.h"},            // a sibling's screen, folder entry
+        {"navigation/Nav.cpp", "route/Route.h"},              // a sibling's model, folder entry
+        {"navigation/Nav.cpp", "route/RouteEditorScreen.h"},  // a sibling's screen
+        {"navigation/Nav.cpp", "map/MapModel.h"},             // a header entry
+        {"shell/Startup.cpp", "navigation/GoToPanel.h"},      // "*"
+        {"tests/gps/SerialLinkTest.cpp", "support/Pty.h"},    // relative to the file
     };
-    EXPECT_EQ(Violations(table, includes),
-              (std::vector<std::string>{
-                  "hsi/HsiScreen.cpp includes \"shell/Startup.h\" (hsi -> shell)",
-                  "hsi/HsiScreen.cpp includes \"navigation/GoToPanel.h\" (hsi -> navigation)",
-                  "navigation/Nav.cpp includes \"gps/SerialLink.h\" (navigation -> gps)"}));
+    EXPECT_EQ(
+        Violations(table, includes, {"Hsi", "RouteEditor", "GoToPanel"}),
+        (std::vector<std::string>{
+            "hsi/HsiScreen.cpp includes \"shell/Startup.h\" (hsi -> shell)",
+            "hsi/HsiScreen.cpp includes \"navigation/GoToPanel.h\" (hsi -> navigation)",
+            "navigation/Nav.cpp includes \"gps/SerialLink.h\" (navigation -> gps)",
+            "navigation/Nav.cpp includes \"hsi/HsiScreen.h\" (navigation -> hsi)",
+            "navigation/Nav.cpp includes \"route/RouteEditorScreen.h\" (navigation -> route)"}));
     Graph cyclic{{"hsi", {"navigation"}}, {"navigation", {"hsi"}}};
     EXPECT_EQ(CycleOf(cyclic), "hsi -> navigation -> hsi");
 }
@@ -275,7 +304,10 @@ TEST(Layering, EveryIncludeBetweenFoldersIsOneTheTableAllows) {
     }
     EXPECT_EQ(homeless, std::vector<std::string>{}) << "folders LAYERING.md does not know";
     EXPECT_GT(includes.size(), 300u);
-    for (const std::string& v : Violations(table, includes)) ADD_FAILURE() << v;
+    std::set<std::string> screens;
+    for (const auto& [screen, ns] : ScreenNamespaces()) screens.insert(screen);
+    ASSERT_EQ(screens.size(), 16u);
+    for (const std::string& v : Violations(table, includes, screens)) ADD_FAILURE() << v;
     EXPECT_EQ(CycleOf(graph), "") << "the folders of the program include each other";
 }
 
