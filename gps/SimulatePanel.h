@@ -21,7 +21,7 @@
 #include "gps/TraceReplay.h"
 #include "platform/Dialog.h"
 #include "platform/Files.h"
-#include "shell/Palette.h"
+#include "shell/base/Palette.h"
 
 namespace marvenna {
 

@@ -29,7 +29,7 @@
 #include "platform/Shell.h"
 #include "resources/SetupLayout.h"
 #include "resources/SimulatePanelLayout.h"
-#include "shell/Palette.h"
+#include "shell/base/Palette.h"
 
 namespace marvenna {
 namespace {

@@ -28,9 +28,10 @@
 #include "resources/SetupLayout.h"
 #include "resources/SimulatePanelLayout.h"
 #include "shell/DisplaySetupPanel.h"
-#include "shell/Palette.h"
-#include "shell/Screens.h"
 #include "shell/SetupScreen.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 #include "tests/support/ScreenInput.h"
 #include "tests/support/TempDir.h"
 
@@ -104,11 +105,11 @@ class SimulatePanelTest : public testing::ScreenTest {
                  sim.get(), traceSetup.get(), port.get(), display.get()}) {
             p->create();
         }
-        screens.setup = setup.get();
-        screens.simulate = sim.get();
-        screens.traceSetup = traceSetup.get();
-        screens.portSetup = port.get();
-        screens.displaySetup = display.get();
+        RegisterScreen(ScreenId::Setup, screens.setup, setup.get());
+        RegisterScreen(ScreenId::Simulate, screens.simulate, sim.get());
+        RegisterScreen(ScreenId::TraceSetup, screens.traceSetup, traceSetup.get());
+        RegisterScreen(ScreenId::PortSetup, screens.portSetup, port.get());
+        RegisterScreen(ScreenId::DisplaySetup, screens.displaySetup, display.get());
         setup->show();
         ASSERT_TRUE(Press(*setup, resources::setupscreen::SimulateButton));
         ASSERT_TRUE(sim->isVisible());
@@ -119,7 +120,7 @@ class SimulatePanelTest : public testing::ScreenTest {
         }
         gps::updateFanOut.unplugLog();
         hsi.reset();
-        screens = ScreenSet{};
+        ClearScreens();
         display.reset();
         port.reset();
         traceSetup.reset();
