@@ -82,6 +82,14 @@ IniDocument& IniDocument::operator=(const IniDocument& other) {
     return *this;
 }
 
+// The ending a last line without one gets: after a carriage return a line feed alone would
+// join it into a CR LF and change what the line reads as, so it gets a whole CR LF.
+std::string_view IniDocument::endingAfter(const Line& line, std::string_view ending) const {
+    if (line.end > line.begin && bytes_[line.end - 1] == '\r')
+        return "\r\n";
+    return ending;
+}
+
 void IniDocument::parse() {
     lines_.clear();
     const std::string_view all = bytes_;
@@ -246,8 +254,9 @@ bool IniDocument::set(std::string_view group, std::string_view name, std::string
         size_t insertAt = after->end + after->endingSize;
         if (after->endingSize == 0) {
             // The group's last line ends the file without a line feed: it gets one.
-            bytes_.insert(after->end, ending);
-            insertAt = after->end + ending.size();
+            const std::string_view own = endingAfter(*after, ending);
+            bytes_.insert(after->end, own);
+            insertAt = after->end + own.size();
         }
         bytes_.insert(insertAt, entry);
         parse();
@@ -258,7 +267,7 @@ bool IniDocument::set(std::string_view group, std::string_view name, std::string
     if (!lines_.empty()) {
         const Line& last = lines_.back();
         if (last.endingSize == 0)
-            tail.append(ending);
+            tail.append(endingAfter(last, ending));
         if (last.kind != LineKind::Blank)
             tail.append(ending);  // a blank line between groups
     }

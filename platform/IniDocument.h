@@ -84,6 +84,7 @@ class IniDocument {
 
   private:
     void parse();
+    std::string_view endingAfter(const Line& line, std::string_view ending) const;
 
     std::string bytes_;
     std::vector<Line> lines_;
