@@ -59,38 +59,42 @@ void GoToPanel::onInit() {
 }
 
 platform::ControlColours GoToPanel::colours(int controlId) {
-    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
-    if (controlId == ids::SwitchButton) return {host_.goToStateBrush, {}, {}};
+    if (controlId == platform::BackgroundId)
+        return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == ids::SwitchButton)
+        return {host_.goToStateBrush, {}, {}};
     return {};
 }
 
 void GoToPanel::onLoad() {
     const platform::FileChoice choice =
         platform::Services::prompts().openFile(PositionsFilter, u"");
-    if (!choice.chosen) return;
+    if (!choice.chosen)
+        return;
     posPath = choice.path;
     posTitle = choice.title;
     loadTarget(posPath, posTitle);
     saveNavSettings();
 }
 
-void GoToPanel::loadTarget(const std::u16string& path, const std::u16string& title) {
-    const std::string file = ToUtf8(path);
-    // Others may read the file meanwhile, but no writer of ours may hold it.
-    platform::File lock;
-    if (!lock.open(file, platform::FileMode::Read, platform::FileSharing::Shared)) return;
+bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& title) {
+    // Others may read the file meanwhile, but no writer of ours may hold it. Only a regular
+    // file opens: a FIFO or a device named by the settings would stall the start-up.
+    platform::File file;
+    if (!file.open(ToUtf8(path), platform::FileMode::Read, platform::FileSharing::Shared))
+        return false;
     LineFile lines;
-    if (!lines.open(file)) return;
+    lines.adopt(file.release());  // the lock goes with the descriptor
     char line[LineRoom];
     const bool gotLine = ReadLine(lines, line, sizeof line);
     lines.close();
-    lock.close();
     // No line feed at all (an empty file among them), or a first line too long for the
     // buffer (handed back empty): nothing that could be a target, so nothing changes.
-    if (!gotLine || line[0] == '\0') return;
+    if (!gotLine || line[0] == '\0')
+        return false;
 
     setText(ids::FileNameLabel, title);
-    ParseSentence(line);
+    const bool positionsLine = ParseSentence(line) == SentenceCode::Position;
     navState.targetWest = navState.posWest;
     navState.targetColat = navState.posColat;
     navState.targetAltitude = navState.posAltitude;
@@ -105,6 +109,7 @@ void GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
     setText(ids::LatitudeLabel, FromWindows1252(dms));
     FormatDmsLon(navState.targetWest, dms, sizeof dms);
     setText(ids::LongitudeLabel, FromWindows1252(dms));
+    return positionsLine;
 }
 
 void GoToPanel::switchGoTo(bool on) {
@@ -113,7 +118,8 @@ void GoToPanel::switchGoTo(bool on) {
         host_.goToStateBrush = palette.GreenBrush.brush;
         setText(ids::SwitchButton, u"switch OFF");
         if (navState.targetHasObs) {
-            if (screens.obs != nullptr) screens.obs->switchObs(true);
+            if (screens.obs != nullptr)
+                screens.obs->switchObs(true);
             host_.obsOn = true;
             host_.obsButtonBrush = host_.obsStateBrush;
             if (screens.obs != nullptr)
@@ -131,15 +137,18 @@ void GoToPanel::switchGoTo(bool on) {
         host_.obsButtonBrush = red;
         host_.glideSlopeButtonBrush = red;
         host_.goToStateBrush = red;
-        if (screens.obs != nullptr) screens.obs->switchObs(false);
+        if (screens.obs != nullptr)
+            screens.obs->switchObs(false);
         host_.hideControl(nav::ObsButton);
-        if (screens.glideSlope != nullptr) screens.glideSlope->switchGlideSlope(false);
+        if (screens.glideSlope != nullptr)
+            screens.glideSlope->switchGlideSlope(false);
         host_.hideControl(nav::GlideSlopeButton);
         setText(ids::SwitchButton, u"switch ON");
         host_.navOn = false;
     }
     repaintControl(ids::SwitchButton);
-    if (screens.hsi != nullptr) screens.hsi->setBearingActive(on);
+    if (screens.hsi != nullptr)
+        screens.hsi->setBearingActive(on);
     host_.refreshModeButtons();
 }
 
@@ -155,23 +164,31 @@ void GoToPanel::saveNavSettings() {
                                                  platform::BoxStyle::OkForeground);
         return;
     }
-    key.writeNumber(NavOnValue, host_.navOn ? 1 : 0);
-    key.writeNumber(GsOnValue, host_.gsOn ? 1 : 0);
-    key.writeNumber(ObsOnValue, host_.obsOn ? 1 : 0);
-    key.writeString(PosPathValue, posPath);
-    key.writeString(PosTitleValue, posTitle);
+    bool written = key.writeNumber(NavOnValue, host_.navOn ? 1 : 0);
+    written = key.writeNumber(GsOnValue, host_.gsOn ? 1 : 0) && written;
+    written = key.writeNumber(ObsOnValue, host_.obsOn ? 1 : 0) && written;
+    written = key.writeString(PosPathValue, posPath) && written;
+    written = key.writeString(PosTitleValue, posTitle) && written;
     key.close();
+    // A file that may be read but not written: the panel goes on with what it has.
+    if (!written)
+        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
+                                                 platform::BoxStyle::OkForeground);
 }
 
 void GoToPanel::restoreNavSettings() {
     platform::RegistryKey key;
-    if (!key.open()) return;
+    if (!key.open())
+        return;
     if (key.readNumber(NavOnValue).value_or(0) != 0) {
         posPath = key.readString(PosPathValue).value_or(u"");
         posTitle = key.readString(PosTitleValue).value_or(u"");
-        loadTarget(posPath, posTitle);
-        host_.goToButtonBrush = palette.GreenBrush.brush;
-        switchGoTo(true);
+        // A stored file that no longer gives a position (removed, emptied, no positions line)
+        // would leave the target at colatitude 0, the North Pole: go-to navigation stays off.
+        if (loadTarget(posPath, posTitle)) {
+            host_.goToButtonBrush = palette.GreenBrush.brush;
+            switchGoTo(true);
+        }
     }
     key.close();
 }

@@ -16,16 +16,22 @@ namespace {
 int openFlags(FileMode mode) {
     // O_TRUNC is left out on purpose: the write mode empties the file after the lock.
     switch (mode) {
-    case FileMode::Read:
-        return O_RDONLY;
-    case FileMode::Write:
-        return O_WRONLY | O_CREAT;
-    case FileMode::Append:
-        return O_WRONLY | O_CREAT | O_APPEND;
-    case FileMode::ReadWrite:
-        return O_RDWR | O_CREAT;
+        case FileMode::Read:
+            return O_RDONLY;
+        case FileMode::Write:
+            return O_WRONLY | O_CREAT;
+        case FileMode::Append:
+            return O_WRONLY | O_CREAT | O_APPEND;
+        case FileMode::ReadWrite:
+            return O_RDWR | O_CREAT;
     }
     return O_RDONLY;
+}
+
+// Why a path that is no regular file is refused: EISDIR for a folder, ENODEV for the rest
+// (a FIFO, a socket, a device).
+int NotRegularError(mode_t mode) {
+    return S_ISDIR(mode) ? EISDIR : ENODEV;
 }
 
 }  // namespace
@@ -36,10 +42,11 @@ std::string ErrorText(int errorNumber) {
     return strerror_r(errorNumber, buffer, sizeof buffer);
 }
 
-File::~File() { close(); }
+File::~File() {
+    close();
+}
 
-File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -58,18 +65,32 @@ int File::fail() {
 bool File::open(const std::string& path, FileMode mode, FileSharing sharing) {
     close();
     error_ = 0;
+    // A FIFO, a device or a folder is refused before it is opened (opening some devices has
+    // effects of its own), and again after the open in case the path changed meanwhile. The
+    // open itself never waits: a FIFO without a writer would block it.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error_ = NotRegularError(info.st_mode);
+        return false;
+    }
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), openFlags(mode) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         fail();
         return false;
     }
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = NotRegularError(info.st_mode);
         ::close(fd);
-        error_ = EISDIR;
+        return false;
+    }
+    // Reads and writes of a regular file wait for the disk as usual.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        fail();
+        ::close(fd);
         return false;
     }
     const int lock = (sharing == FileSharing::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
@@ -101,10 +122,12 @@ int64_t File::read(void* buffer, size_t size) {
     while (done < size) {
         const ssize_t got = ::read(fd_, bytes + done, size - done);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return fail();
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         done += static_cast<size_t>(got);
     }
     return static_cast<int64_t>(done);
@@ -120,7 +143,8 @@ bool File::write(const void* data, size_t size) {
     while (done < size) {
         const ssize_t put = ::write(fd_, bytes + done, size - done);
         if (put < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             fail();
             return false;
         }
@@ -142,8 +166,9 @@ int64_t File::seek(int64_t offset, SeekFrom from) {
         error_ = EBADF;
         return -1;
     }
-    const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR
-                                                                                    : SEEK_END;
+    const int whence = from == SeekFrom::Start     ? SEEK_SET
+                       : from == SeekFrom::Current ? SEEK_CUR
+                                                   : SEEK_END;
     const off_t position = lseek(fd_, static_cast<off_t>(offset), whence);
     if (position < 0) {
         return fail();
@@ -165,6 +190,14 @@ bool File::close() {
     return true;
 }
 
-std::string File::errorText() const { return ErrorText(error_); }
+int File::release() {
+    error_ = 0;
+    return std::exchange(fd_, -1);
+}
+
+std::string File::errorText() const {
+    // ENODEV from open() too means a device: no regular file either way.
+    return error_ == ENODEV ? std::string("Not a regular file") : ErrorText(error_);
+}
 
 }  // namespace marvenna::platform

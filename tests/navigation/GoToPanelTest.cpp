@@ -3,6 +3,14 @@
 
 #include <cctype>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/NavState.h"
 #include "core/Windows1252.h"
@@ -37,13 +45,15 @@ std::u16string Wide(const std::string& utf8) {
 
 std::optional<uint32_t> StoredNumber(const char16_t* name) {
     platform::RegistryKey key;
-    if (!key.open()) return std::nullopt;
+    if (!key.open())
+        return std::nullopt;
     return key.readNumber(name);
 }
 
 std::optional<std::u16string> StoredString(const char16_t* name) {
     platform::RegistryKey key;
-    if (!key.open()) return std::nullopt;
+    if (!key.open())
+        return std::nullopt;
     return key.readString(name);
 }
 
@@ -56,10 +66,11 @@ void Store(bool navOn, const std::u16string& path, const std::u16string& title) 
 }
 
 class GoToPanelTest : public NavigationTest {
-protected:
+  protected:
     // Chooses `path` in the file dialog of "Load GoTo" (the panel opened first).
     void loadWithDialog(const std::string& path) {
-        if (!nav->goToShown) nav->showGoTo(true);
+        if (!nav->goToShown)
+            nav->showGoTo(true);
         prompts.chooseFile(Wide(path));
         ASSERT_TRUE(Press(*goTo, ids::LoadButton));
     }
@@ -77,8 +88,7 @@ TEST_F(GoToPanelTest, LoadGoToMakesTheFilesPositionTheTargetWithoutSwitchingOn) 
     loadWithDialog(path);
 
     ASSERT_EQ(prompts.fileRequests().size(), 1u);
-    EXPECT_EQ(prompts.fileRequests()[0],
-              (FileRequest{false, u"Positions|*.pos|txt|*.txt||", u""}));
+    EXPECT_EQ(prompts.fileRequests()[0], (FileRequest{false, u"Positions|*.pos|txt|*.txt||", u""}));
     EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9);
     EXPECT_NEAR(navState.targetColat, ThresholdColat, 1e-9);
     EXPECT_EQ(navState.targetAltitude, 468);
@@ -155,9 +165,9 @@ TEST_F(GoToPanelTest, SwitchingOffSwitchesObsAndGlideSlopeOffAndHidesTheirButton
     EXPECT_EQ(goTo->getText(ids::SwitchButton), u"switch ON");
     EXPECT_EQ(FaceOf(*goTo, ids::SwitchButton), ToColour(palette.RedBrush.brush));
     EXPECT_EQ(obs->getText(resources::obspanel::SwitchButton), u"switch ON");
-    for (const platform::Brush& b : {nav->obsButtonBrush, nav->glideSlopeButtonBrush,
-                                     nav->goToStateBrush, nav->obsStateBrush,
-                                     nav->glideSlopeStateBrush})
+    for (const platform::Brush& b :
+         {nav->obsButtonBrush, nav->glideSlopeButtonBrush, nav->goToStateBrush, nav->obsStateBrush,
+          nav->glideSlopeStateBrush})
         EXPECT_EQ(b.colour, palette.RedBrush.brush.colour);
     EXPECT_EQ(StoredNumber(u"NavOn"), 0u);
 }
@@ -174,7 +184,9 @@ struct SavedFlagsCase {
     uint32_t navOn, gsOn, obsOn;  // as stored
 };
 
-void PrintTo(const SavedFlagsCase& c, std::ostream* os) { *os << c.legend; }
+void PrintTo(const SavedFlagsCase& c, std::ostream* os) {
+    *os << c.legend;
+}
 
 class GoToSavedFlagsTest : public GoToPanelTest,
                            public ::testing::WithParamInterface<SavedFlagsCase> {};
@@ -190,12 +202,15 @@ TEST_P(GoToSavedFlagsTest, TheSettingsHoldNavGlideSlopeAndObsAsTheyAreWhenSaved)
         ASSERT_TRUE(nav->gsOn);
     }
     switch (c.then) {
-    case Then::Nothing: break;
-    case Then::LoadAgain: loadWithDialog(path); break;
-    case Then::SwitchOff:
-        nav->showGoTo(true);
-        ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
-        break;
+        case Then::Nothing:
+            break;
+        case Then::LoadAgain:
+            loadWithDialog(path);
+            break;
+        case Then::SwitchOff:
+            nav->showGoTo(true);
+            ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
+            break;
     }
     EXPECT_EQ(StoredNumber(u"NavOn"), c.navOn);
     EXPECT_EQ(StoredNumber(u"GsOn"), c.gsOn);
@@ -204,14 +219,14 @@ TEST_P(GoToSavedFlagsTest, TheSettingsHoldNavGlideSlopeAndObsAsTheyAreWhenSaved)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, GoToSavedFlagsTest,
-    ::testing::Values(
-        SavedFlagsCase{"no OBS course, switched on", PlainLine, false, Then::Nothing, 1, 0, 0},
-        SavedFlagsCase{"no OBS course, glide slope on, loaded again", PlainLine, true,
-                       Then::LoadAgain, 1, 1, 0},
-        SavedFlagsCase{"OBS course, glide slope on, loaded again", ThresholdLine, true,
-                       Then::LoadAgain, 1, 1, 1},
-        SavedFlagsCase{"OBS course, glide slope on, switched off", ThresholdLine, true,
-                       Then::SwitchOff, 0, 0, 0}));
+    ::testing::Values(SavedFlagsCase{"no OBS course, switched on", PlainLine, false, Then::Nothing,
+                                     1, 0, 0},
+                      SavedFlagsCase{"no OBS course, glide slope on, loaded again", PlainLine, true,
+                                     Then::LoadAgain, 1, 1, 0},
+                      SavedFlagsCase{"OBS course, glide slope on, loaded again", ThresholdLine,
+                                     true, Then::LoadAgain, 1, 1, 1},
+                      SavedFlagsCase{"OBS course, glide slope on, switched off", ThresholdLine,
+                                     true, Then::SwitchOff, 0, 0, 0}));
 
 struct AltitudeCase {
     const char* altitude;
@@ -223,8 +238,8 @@ class GoToAltitudeTest : public GoToPanelTest,
                          public ::testing::WithParamInterface<AltitudeCase> {};
 
 TEST_P(GoToAltitudeTest, TheTargetAltitudeShowsInWholeMetres) {
-    const std::string line = std::string("$GPHOM,01130.0000,E,4715.0000,N,") +
-                             GetParam().altitude + "," + GetParam().separation + ",0,0*12\r\n";
+    const std::string line = std::string("$GPHOM,01130.0000,E,4715.0000,N,") + GetParam().altitude +
+                             "," + GetParam().separation + ",0,0*12\r\n";
     goTo->loadTarget(Wide(writeFile("alt.pos", line)), u"alt");
     EXPECT_EQ(goTo->getText(ids::AltitudeLabel), GetParam().shown);
 }
@@ -300,15 +315,15 @@ TEST_P(GoToUnusableFileTest, LeavesTargetAndLabelsButStoresTheChoice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GoToUnusableFileTest,
-    ::testing::Values(UnusableCase{"missing", nullptr, ""},
-                      UnusableCase{"empty", "empty.pos", ""},
+    ::testing::Values(UnusableCase{"missing", nullptr, ""}, UnusableCase{"empty", "empty.pos", ""},
                       UnusableCase{"no line feed", "cut.pos",
                                    "$GPHOM,01027.1620,E,4819.1040,N,468,0,1,258*12"},
                       UnusableCase{"100 bytes: no room", "long.pos", PaddedThresholdLine(100)}),
     [](const auto& row) {
         std::string name = row.param.legend;
         for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
         return name;
     });
 
@@ -342,9 +357,9 @@ TEST_F(GoToPanelTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheSwitchStil
     nav->showGoTo(true);
     ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
     EXPECT_TRUE(nav->navOn);
-    EXPECT_THAT(prompts.boxes(), ::testing::ElementsAre(BoxRecord{
-                                     u"can't set preferences! ", u"Error",
-                                     platform::BoxStyle::OkForeground}));
+    EXPECT_THAT(prompts.boxes(),
+                ::testing::ElementsAre(BoxRecord{u"can't set preferences! ", u"Error",
+                                                 platform::BoxStyle::OkForeground}));
 }
 
 // ---- start-up ----
@@ -399,14 +414,64 @@ TEST_F(GoToPanelTest, RestoreWithNavOffLoadsNothing) {
     EXPECT_EQ(FaceOf(*nav, navids::GoToButton), ToColour(palette.RedBrush.brush));
 }
 
-TEST_F(GoToPanelTest, RestoreOfAVanishedFileStillSwitchesOnWithTheTargetAsItWas) {
-    Store(true, Wide(dir.file("gone.pos")), u"gone");
-    goTo->restoreNavSettings();
+// Switching on with a stored file that gives no position would steer to the initial target,
+// colatitude 0: the North Pole. Go-to navigation stays off instead; nothing stalls on a FIFO
+// or reads /dev/zero for ever (the alarm ends a test that waits).
+TEST_F(GoToPanelTest, RestoreOfAFileThatGivesNoPositionLeavesGoToOff) {
+    const std::string fifo = dir.file("fifo.pos");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder.pos"));
+    struct Case {
+        const char* legend;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"removed", dir.file("gone.pos")},
+        {"empty", writeFile("empty.pos", "")},
+        {"no positions line", writeFile("route.txt", "$GPRT,1,100,0*12\r\n")},
+        {"a FIFO", fifo},
+        {"a device", "/dev/zero"},
+        {"a folder", dir.file("folder.pos")},
+    };
+    alarm(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        navState = NavState{};
+        Store(true, Wide(c.path), u"stored");
+        goTo->restoreNavSettings();
+        EXPECT_FALSE(nav->navOn);
+        EXPECT_FALSE(hsi->bearingActive);
+        EXPECT_EQ(goTo->getText(ids::SwitchButton), u"switch ON");
+        EXPECT_EQ(FaceOf(*nav, navids::GoToButton), ToColour(palette.RedBrush.brush));
+        EXPECT_EQ(goTo->posPath, Wide(c.path)) << "kept for the next save";
+        EXPECT_EQ(StoredNumber(u"NavOn"), 1u) << "restore writes nothing";
+        EXPECT_TRUE(prompts.boxes().empty());
+    }
+    alarm(0);
+}
+
+// A settings file that can be read but not replaced (here the disk is full: no file may
+// grow past the limit, which holds for root too): saving says so, the file stays as the user
+// wrote it, and go-to navigation is on for the run all the same.
+TEST_F(GoToPanelTest, ASaveThatCannotBeWrittenIsReportedAndTheFileKept) {
+    const std::string text = "; mine\n[SOFTWARE.Apps.ZEQ-HSI]\nNavOn=0\n";
+    test::WriteWholeFile(settingsFile(), text);
+    nav->showGoTo(true);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit full = old;
+    full.rlim_cur = text.size() - 1;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool pressed = Press(*goTo, ids::SwitchButton);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(pressed);
     EXPECT_TRUE(nav->navOn);
-    EXPECT_EQ(navState.targetColat, 0.0);
-    EXPECT_EQ(navState.targetWest, 0.0);
-    EXPECT_EQ(goTo->posPath, Wide(dir.file("gone.pos")));
-    EXPECT_EQ(goTo->getText(ids::FileNameLabel), u"FileName");
+    EXPECT_THAT(prompts.boxes(),
+                ::testing::ElementsAre(BoxRecord{u"can't set preferences! ", u"Error",
+                                                 platform::BoxStyle::OkForeground}));
+    EXPECT_EQ(test::ReadWholeFile(settingsFile()), text);
 }
 
 TEST_F(GoToPanelTest, RestoreWithoutASettingsKeyIsSilent) {
