@@ -27,8 +27,8 @@ constexpr resources::ControlLayout DeviceControls[] = {
      resources::StyleNone},
 };
 // Not one of the program's dialogs: a strip of the port panel, sized and placed by it.
-constexpr resources::ScreenLayout DeviceLayout{
-    0, "", DeviceWidth, DeviceHeight, resources::System10, DeviceControls};
+constexpr resources::ScreenLayout DeviceLayout{0, "", DeviceWidth, DeviceHeight,
+                                               resources::System10, DeviceControls};
 
 void ShowError(const char16_t* text) {
     platform::Services::prompts().messageBox(text, u"Error", platform::BoxStyle::OkForeground);
@@ -39,15 +39,14 @@ void ShowError(const char16_t* text) {
 // The device beside the port list: a label on a strip of the panel's own blue, since the
 // panel's layout has no control for it.
 class PortDeviceLabel final : public platform::Dialog {
-  public:
+public:
     explicit PortDeviceLabel(PortSetupPanel& host) : Dialog(DeviceLayout, &host) {}
     void setDevice(const std::u16string& text) { setText(DeviceTextId, text); }
     std::u16string device() const { return getText(DeviceTextId); }
 
-  protected:
+protected:
     platform::ControlColours colours(int controlId) override {
-        if (controlId == platform::BackgroundId)
-            return {palette.BlueBrush.brush, {}, {}};
+        if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
         return {};
     }
 };
@@ -99,21 +98,16 @@ void PortSetupPanel::onInit() {
         gps::sentenceAssembler->attachTimer(platform::Services::timers(), *this);
         attached_ = true;
     }
-    if (gps::serialLink != nullptr)
-        gps::serialLink->StartReaderThread();
+    if (gps::serialLink != nullptr) gps::serialLink->StartReaderThread();
 }
 
 platform::ControlColours PortSetupPanel::colours(int controlId) {
-    if (controlId == platform::BackgroundId)
-        return {palette.BlueBrush.brush, {}, {}};
-    if (controlId == ids::InitializeButton)
-        return {buttonBrush->brush, {}, {}};
+    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == ids::InitializeButton) return {buttonBrush->brush, {}, {}};
     return {};
 }
 
-int32_t PortSetupPanel::baudRate() const {
-    return gps::BaudRates[baudIndex];
-}
+int32_t PortSetupPanel::baudRate() const { return gps::BaudRates[baudIndex]; }
 
 void PortSetupPanel::LoadPortSettings() {
     portIndex = gps::DefaultPortIndex;
@@ -147,12 +141,11 @@ void PortSetupPanel::SavePortSettings() {
     // The indices are list positions, never negative.
     bool written = key.writeNumber(gps::BaudIndexValue, static_cast<uint32_t>(baudIndex));
     written = key.writeNumber(gps::PortIndexValue, static_cast<uint32_t>(portIndex)) && written;
-    written =
-        key.writeNumber(gps::ReceiverIndexValue, static_cast<uint32_t>(receiverIndex)) && written;
+    written = key.writeNumber(gps::ReceiverIndexValue, static_cast<uint32_t>(receiverIndex)) &&
+              written;
     key.close();
     // A write that did not reach the file would come back as the old choice next time.
-    if (!written)
-        ShowError(u"can't set preferences! ");
+    if (!written) ShowError(u"can't set preferences! ");
 }
 
 void PortSetupPanel::ShowCurrentSettings() {
@@ -173,23 +166,17 @@ void PortSetupPanel::onPortChosen() {
     showDevice();
 }
 
-void PortSetupPanel::onBaudChosen() {
-    choiceMade(ids::BaudList, baudIndex);
-}
+void PortSetupPanel::onBaudChosen() { choiceMade(ids::BaudList, baudIndex); }
 
-void PortSetupPanel::onReceiverChosen() {
-    choiceMade(ids::ReceiverList, receiverIndex);
-}
+void PortSetupPanel::onReceiverChosen() { choiceMade(ids::ReceiverList, receiverIndex); }
 
 void PortSetupPanel::choiceMade(int listId, int32_t appliedIndex) {
     // Choosing the applied entry again leaves an earlier "update" standing.
-    if (comboSelection(listId) != appliedIndex)
-        setButton(palette.GreenBrush, UpdateCaption);
+    if (comboSelection(listId) != appliedIndex) setButton(palette.GreenBrush, UpdateCaption);
 }
 
 void PortSetupPanel::onInitialize() {
-    if (const int baud = comboSelection(ids::BaudList); baud >= 0)
-        baudIndex = baud;
+    if (const int baud = comboSelection(ids::BaudList); baud >= 0) baudIndex = baud;
     if (const int port = comboSelection(ids::PortList); port >= 0) {
         portIndex = port;
         portName = comboItem(ids::PortList, port);
@@ -209,19 +196,16 @@ void PortSetupPanel::setButton(const Palette::BrushObject& brush, const char16_t
 }
 
 void PortSetupPanel::openPort() {
-    if (gps::serialLink == nullptr)
-        return;
+    if (gps::serialLink == nullptr) return;
     gps::serialLink->OpenPort(ToWindows1252(portName), baudRate(), receiverIndex);
 }
 
 void PortSetupPanel::onAssemblerTick() {
-    if (gps::sentenceAssembler != nullptr)
-        gps::sentenceAssembler->tick();
+    if (gps::sentenceAssembler != nullptr) gps::sentenceAssembler->tick();
 }
 
 std::u16string PortSetupPanel::DeviceText(const std::optional<platform::PortDevice>& device) {
-    if (!device || device->path.empty())
-        return u"-";
+    if (!device || device->path.empty()) return u"-";
     std::string_view path = device->path;
     constexpr std::string_view devFolder = "/dev/";
     if (path.substr(0, devFolder.size()) == devFolder && path.size() > devFolder.size()) {
@@ -235,12 +219,10 @@ std::u16string PortSetupPanel::deviceText() const {
 }
 
 void PortSetupPanel::showDevice() {
-    if (!deviceLabel_)
-        return;
+    if (!deviceLabel_) return;
     const int selected = comboSelection(ids::PortList);
     const std::string name = ToWindows1252(comboItem(ids::PortList, selected));
-    deviceLabel_->setDevice(
-        DeviceText(platform::ResolvePortDevice(name, gps::SettingsPortLookup())));
+    deviceLabel_->setDevice(DeviceText(platform::ResolvePortDevice(name, gps::SettingsPortLookup())));
 }
 
 void PortSetupPanel::showLastSentence(std::string_view sentence) {
@@ -252,8 +234,6 @@ void PortSetupPanel::showRawEcho(std::string_view rawBytes) {
     setText(ids::RawEdit, FromWindows1252(rawBytes.substr(0, rawBytes.find('\0'))));
 }
 
-void PortSetupPanel::showEchoMax(int32_t echoMax) {
-    setInt(ids::EchoMaxLabel, echoMax, true);
-}
+void PortSetupPanel::showEchoMax(int32_t echoMax) { setInt(ids::EchoMaxLabel, echoMax, true); }
 
 }  // namespace marvenna

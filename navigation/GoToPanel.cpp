@@ -59,18 +59,15 @@ void GoToPanel::onInit() {
 }
 
 platform::ControlColours GoToPanel::colours(int controlId) {
-    if (controlId == platform::BackgroundId)
-        return {palette.BlueBrush.brush, {}, {}};
-    if (controlId == ids::SwitchButton)
-        return {host_.goToStateBrush, {}, {}};
+    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == ids::SwitchButton) return {host_.goToStateBrush, {}, {}};
     return {};
 }
 
 void GoToPanel::onLoad() {
     const platform::FileChoice choice =
         platform::Services::prompts().openFile(PositionsFilter, u"");
-    if (!choice.chosen)
-        return;
+    if (!choice.chosen) return;
     posPath = choice.path;
     posTitle = choice.title;
     loadTarget(posPath, posTitle);
@@ -118,8 +115,7 @@ void GoToPanel::switchGoTo(bool on) {
         host_.goToStateBrush = palette.GreenBrush.brush;
         setText(ids::SwitchButton, u"switch OFF");
         if (navState.targetHasObs) {
-            if (screens.obs != nullptr)
-                screens.obs->switchObs(true);
+            if (screens.obs != nullptr) screens.obs->switchObs(true);
             host_.obsOn = true;
             host_.obsButtonBrush = host_.obsStateBrush;
             if (screens.obs != nullptr)
@@ -137,18 +133,15 @@ void GoToPanel::switchGoTo(bool on) {
         host_.obsButtonBrush = red;
         host_.glideSlopeButtonBrush = red;
         host_.goToStateBrush = red;
-        if (screens.obs != nullptr)
-            screens.obs->switchObs(false);
+        if (screens.obs != nullptr) screens.obs->switchObs(false);
         host_.hideControl(nav::ObsButton);
-        if (screens.glideSlope != nullptr)
-            screens.glideSlope->switchGlideSlope(false);
+        if (screens.glideSlope != nullptr) screens.glideSlope->switchGlideSlope(false);
         host_.hideControl(nav::GlideSlopeButton);
         setText(ids::SwitchButton, u"switch ON");
         host_.navOn = false;
     }
     repaintControl(ids::SwitchButton);
-    if (screens.hsi != nullptr)
-        screens.hsi->setBearingActive(on);
+    if (screens.hsi != nullptr) screens.hsi->setBearingActive(on);
     host_.refreshModeButtons();
 }
 
@@ -178,8 +171,7 @@ void GoToPanel::saveNavSettings() {
 
 void GoToPanel::restoreNavSettings() {
     platform::RegistryKey key;
-    if (!key.open())
-        return;
+    if (!key.open()) return;
     if (key.readNumber(NavOnValue).value_or(0) != 0) {
         posPath = key.readString(PosPathValue).value_or(u"");
         posTitle = key.readString(PosTitleValue).value_or(u"");

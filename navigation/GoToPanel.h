@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "navigation/NavigateScreen.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
+#include "navigation/NavigateScreen.h"
 
 namespace marvenna {
 
 class GoToPanel : public platform::Dialog {
-  public:
+public:
     explicit GoToPanel(NavigateScreen& host);
 
     // The file dialog's filter of "Load GoTo".
@@ -52,12 +52,12 @@ class GoToPanel : public platform::Dialog {
     std::u16string posPath;
     std::u16string posTitle;
 
-  protected:
+protected:
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;
 
-  private:
+private:
     void onLoad();
     void onSwitch();
     void onOk() {}

@@ -43,7 +43,7 @@ enum class FileSharing {
 enum class SeekFrom { Start, Current, End };
 
 class File {
-  public:
+public:
     File() = default;
     ~File();  // closes
     File(File&& other) noexcept;
@@ -54,7 +54,8 @@ class File {
     // Opens the regular file `path` (see above); a file open already is closed first. New
     // files get mode 0666 less the umask. Returns false (and sets error()) when it cannot be
     // opened, is no regular file, or cannot be locked.
-    bool open(const std::string& path, FileMode mode, FileSharing sharing = FileSharing::Shared);
+    bool open(const std::string& path, FileMode mode,
+              FileSharing sharing = FileSharing::Shared);
     bool isOpen() const { return fd_ >= 0; }
 
     // Reads up to `size` bytes; fewer only at the end of the file. Returns the count, 0 at
@@ -78,7 +79,7 @@ class File {
     int error() const { return error_; }
     std::string errorText() const;
 
-  private:
+private:
     int fail();
     int fd_ = -1;
     int error_ = 0;

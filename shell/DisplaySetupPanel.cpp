@@ -45,8 +45,7 @@ void DisplaySetupPanel::onInit() {
 }
 
 platform::ControlColours DisplaySetupPanel::colours(int controlId) {
-    if (controlId == platform::BackgroundId)
-        return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
     return {};  // the controls keep the platform's colours
 }
 
@@ -58,8 +57,8 @@ void DisplaySetupPanel::onSeparationChanged() {
 void DisplaySetupPanel::loadUnits() {
     platform::RegistryKey key;
     if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't get preferences! default setup", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+        platform::Services::prompts().messageBox(u"can't get preferences! default setup",
+                                                 u"Error", platform::BoxStyle::OkForeground);
         return;
     }
     // A file that makes no sense is said once for the run, by whichever loader comes first.
@@ -108,8 +107,7 @@ void DisplaySetupPanel::onUnitsChanged() {
 }
 
 void DisplaySetupPanel::applyUnits() {
-    if (screens.hsi != nullptr)
-        screens.hsi->setUnits(feet, knots, nauticalMiles);
+    if (screens.hsi != nullptr) screens.hsi->setUnits(feet, knots, nauticalMiles);
 }
 
 }  // namespace marvenna

@@ -2,11 +2,10 @@
 // with its side effects, and the settings saved and restored.
 
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <csignal>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -45,15 +44,13 @@ std::u16string Wide(const std::string& utf8) {
 
 std::optional<uint32_t> StoredNumber(const char16_t* name) {
     platform::RegistryKey key;
-    if (!key.open())
-        return std::nullopt;
+    if (!key.open()) return std::nullopt;
     return key.readNumber(name);
 }
 
 std::optional<std::u16string> StoredString(const char16_t* name) {
     platform::RegistryKey key;
-    if (!key.open())
-        return std::nullopt;
+    if (!key.open()) return std::nullopt;
     return key.readString(name);
 }
 
@@ -66,11 +63,10 @@ void Store(bool navOn, const std::u16string& path, const std::u16string& title) 
 }
 
 class GoToPanelTest : public NavigationTest {
-  protected:
+protected:
     // Chooses `path` in the file dialog of "Load GoTo" (the panel opened first).
     void loadWithDialog(const std::string& path) {
-        if (!nav->goToShown)
-            nav->showGoTo(true);
+        if (!nav->goToShown) nav->showGoTo(true);
         prompts.chooseFile(Wide(path));
         ASSERT_TRUE(Press(*goTo, ids::LoadButton));
     }
@@ -88,7 +84,8 @@ TEST_F(GoToPanelTest, LoadGoToMakesTheFilesPositionTheTargetWithoutSwitchingOn) 
     loadWithDialog(path);
 
     ASSERT_EQ(prompts.fileRequests().size(), 1u);
-    EXPECT_EQ(prompts.fileRequests()[0], (FileRequest{false, u"Positions|*.pos|txt|*.txt||", u""}));
+    EXPECT_EQ(prompts.fileRequests()[0],
+              (FileRequest{false, u"Positions|*.pos|txt|*.txt||", u""}));
     EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9);
     EXPECT_NEAR(navState.targetColat, ThresholdColat, 1e-9);
     EXPECT_EQ(navState.targetAltitude, 468);
@@ -165,9 +162,9 @@ TEST_F(GoToPanelTest, SwitchingOffSwitchesObsAndGlideSlopeOffAndHidesTheirButton
     EXPECT_EQ(goTo->getText(ids::SwitchButton), u"switch ON");
     EXPECT_EQ(FaceOf(*goTo, ids::SwitchButton), ToColour(palette.RedBrush.brush));
     EXPECT_EQ(obs->getText(resources::obspanel::SwitchButton), u"switch ON");
-    for (const platform::Brush& b :
-         {nav->obsButtonBrush, nav->glideSlopeButtonBrush, nav->goToStateBrush, nav->obsStateBrush,
-          nav->glideSlopeStateBrush})
+    for (const platform::Brush& b : {nav->obsButtonBrush, nav->glideSlopeButtonBrush,
+                                     nav->goToStateBrush, nav->obsStateBrush,
+                                     nav->glideSlopeStateBrush})
         EXPECT_EQ(b.colour, palette.RedBrush.brush.colour);
     EXPECT_EQ(StoredNumber(u"NavOn"), 0u);
 }
@@ -184,9 +181,7 @@ struct SavedFlagsCase {
     uint32_t navOn, gsOn, obsOn;  // as stored
 };
 
-void PrintTo(const SavedFlagsCase& c, std::ostream* os) {
-    *os << c.legend;
-}
+void PrintTo(const SavedFlagsCase& c, std::ostream* os) { *os << c.legend; }
 
 class GoToSavedFlagsTest : public GoToPanelTest,
                            public ::testing::WithParamInterface<SavedFlagsCase> {};
@@ -202,15 +197,12 @@ TEST_P(GoToSavedFlagsTest, TheSettingsHoldNavGlideSlopeAndObsAsTheyAreWhenSaved)
         ASSERT_TRUE(nav->gsOn);
     }
     switch (c.then) {
-        case Then::Nothing:
-            break;
-        case Then::LoadAgain:
-            loadWithDialog(path);
-            break;
-        case Then::SwitchOff:
-            nav->showGoTo(true);
-            ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
-            break;
+    case Then::Nothing: break;
+    case Then::LoadAgain: loadWithDialog(path); break;
+    case Then::SwitchOff:
+        nav->showGoTo(true);
+        ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
+        break;
     }
     EXPECT_EQ(StoredNumber(u"NavOn"), c.navOn);
     EXPECT_EQ(StoredNumber(u"GsOn"), c.gsOn);
@@ -219,14 +211,14 @@ TEST_P(GoToSavedFlagsTest, TheSettingsHoldNavGlideSlopeAndObsAsTheyAreWhenSaved)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, GoToSavedFlagsTest,
-    ::testing::Values(SavedFlagsCase{"no OBS course, switched on", PlainLine, false, Then::Nothing,
-                                     1, 0, 0},
-                      SavedFlagsCase{"no OBS course, glide slope on, loaded again", PlainLine, true,
-                                     Then::LoadAgain, 1, 1, 0},
-                      SavedFlagsCase{"OBS course, glide slope on, loaded again", ThresholdLine,
-                                     true, Then::LoadAgain, 1, 1, 1},
-                      SavedFlagsCase{"OBS course, glide slope on, switched off", ThresholdLine,
-                                     true, Then::SwitchOff, 0, 0, 0}));
+    ::testing::Values(
+        SavedFlagsCase{"no OBS course, switched on", PlainLine, false, Then::Nothing, 1, 0, 0},
+        SavedFlagsCase{"no OBS course, glide slope on, loaded again", PlainLine, true,
+                       Then::LoadAgain, 1, 1, 0},
+        SavedFlagsCase{"OBS course, glide slope on, loaded again", ThresholdLine, true,
+                       Then::LoadAgain, 1, 1, 1},
+        SavedFlagsCase{"OBS course, glide slope on, switched off", ThresholdLine, true,
+                       Then::SwitchOff, 0, 0, 0}));
 
 struct AltitudeCase {
     const char* altitude;
@@ -238,8 +230,8 @@ class GoToAltitudeTest : public GoToPanelTest,
                          public ::testing::WithParamInterface<AltitudeCase> {};
 
 TEST_P(GoToAltitudeTest, TheTargetAltitudeShowsInWholeMetres) {
-    const std::string line = std::string("$GPHOM,01130.0000,E,4715.0000,N,") + GetParam().altitude +
-                             "," + GetParam().separation + ",0,0*12\r\n";
+    const std::string line = std::string("$GPHOM,01130.0000,E,4715.0000,N,") +
+                             GetParam().altitude + "," + GetParam().separation + ",0,0*12\r\n";
     goTo->loadTarget(Wide(writeFile("alt.pos", line)), u"alt");
     EXPECT_EQ(goTo->getText(ids::AltitudeLabel), GetParam().shown);
 }
@@ -315,15 +307,15 @@ TEST_P(GoToUnusableFileTest, LeavesTargetAndLabelsButStoresTheChoice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GoToUnusableFileTest,
-    ::testing::Values(UnusableCase{"missing", nullptr, ""}, UnusableCase{"empty", "empty.pos", ""},
+    ::testing::Values(UnusableCase{"missing", nullptr, ""},
+                      UnusableCase{"empty", "empty.pos", ""},
                       UnusableCase{"no line feed", "cut.pos",
                                    "$GPHOM,01027.1620,E,4819.1040,N,468,0,1,258*12"},
                       UnusableCase{"100 bytes: no room", "long.pos", PaddedThresholdLine(100)}),
     [](const auto& row) {
         std::string name = row.param.legend;
         for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;
     });
 
@@ -357,9 +349,9 @@ TEST_F(GoToPanelTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheSwitchStil
     nav->showGoTo(true);
     ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
     EXPECT_TRUE(nav->navOn);
-    EXPECT_THAT(prompts.boxes(),
-                ::testing::ElementsAre(BoxRecord{u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground}));
+    EXPECT_THAT(prompts.boxes(), ::testing::ElementsAre(BoxRecord{
+                                     u"can't set preferences! ", u"Error",
+                                     platform::BoxStyle::OkForeground}));
 }
 
 // ---- start-up ----

@@ -1,7 +1,7 @@
 #include "platform/Files.h"
 
-#include "Unprivileged.h"
 #include "tests/support/TempDir.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ TEST(Files, ModesKeepOrEmptyTheFile) {
         {"read: writing refused, file kept", FileMode::Read, false, "old\n", "<missing>"},
         {"write: emptied first", FileMode::Write, true, "new", "new"},
         {"append: contents kept, written at the end", FileMode::Append, true, "old\nnew", "new"},
-        {"read-write: contents kept, written from the start", FileMode::ReadWrite, true, "new\n",
-         "new"},
+        {"read-write: contents kept, written from the start", FileMode::ReadWrite, true,
+         "new\n", "new"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
@@ -200,10 +200,10 @@ TEST(Files, WritingIntoReadOnlyFolderFails) {
     TempDir dir;
     const fs::path locked = dir.path() / "locked";
     fs::create_directory(locked);
-    fs::permissions(dir.path(),
-                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
     const std::string target = (locked / "new.trc").string();
     const int status = marvenna::test::RunUnprivileged([&] {
         File file;
@@ -223,18 +223,18 @@ struct LockCase {
 
 TEST(Files, LocksStandInForSharingModes) {
     const std::vector<LockCase> cases = {
-        {"two readers", FileMode::Read, FileSharing::Shared, FileMode::Read, FileSharing::Shared,
-         true},
-        {"trace recording, then a reader", FileMode::Append, FileSharing::Shared, FileMode::Read,
+        {"two readers", FileMode::Read, FileSharing::Shared, FileMode::Read,
          FileSharing::Shared, true},
+        {"trace recording, then a reader", FileMode::Append, FileSharing::Shared,
+         FileMode::Read, FileSharing::Shared, true},
         {"trace recording, then another writer", FileMode::Append, FileSharing::Shared,
          FileMode::Append, FileSharing::Shared, true},
-        {"track recording, then a reader", FileMode::Write, FileSharing::Exclusive, FileMode::Read,
-         FileSharing::Shared, false},
-        {"track recording, then a second recording", FileMode::Append, FileSharing::Exclusive,
+        {"track recording, then a reader", FileMode::Write, FileSharing::Exclusive,
+         FileMode::Read, FileSharing::Shared, false},
+        {"track recording, then a second recording", FileMode::Append,
+         FileSharing::Exclusive, FileMode::Append, FileSharing::Exclusive, false},
+        {"reader, then a track recording", FileMode::Read, FileSharing::Shared,
          FileMode::Append, FileSharing::Exclusive, false},
-        {"reader, then a track recording", FileMode::Read, FileSharing::Shared, FileMode::Append,
-         FileSharing::Exclusive, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);

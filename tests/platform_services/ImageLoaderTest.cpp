@@ -51,8 +51,7 @@ bool Near(ColourRef a, ColourRef b, int tolerance) {
 
 TEST(ImageLoader, DecodesBmpAndGifExactly) {
     TempDir dir;
-    ASSERT_TRUE(
-        Quarters(QImage::Format_RGB32).save(QString::fromStdString(dir.file("rgb.bmp")), "BMP"));
+    ASSERT_TRUE(Quarters(QImage::Format_RGB32).save(QString::fromStdString(dir.file("rgb.bmp")), "BMP"));
     ASSERT_TRUE(Quarters(QImage::Format_Indexed8)
                     .save(QString::fromStdString(dir.file("palette.bmp")), "BMP"));
     WriteWholeFile(dir.file("tiny.gif"), TinyGif);
