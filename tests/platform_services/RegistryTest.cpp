@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "core/Windows1252.h"
+
 #include "Unprivileged.h"
 #include "tests/support/TempDir.h"
 
@@ -586,6 +588,9 @@ TEST(SettingsText, BytesThatAreNoUtf8ComeBackUnchanged) {
         EXPECT_EQ(back, bytes);
     }
     EXPECT_EQ(SettingsTextFromBytes("K\xE4r"), u"K\xDCE4r");
+    // The program turns such a text into a path or a device name with ToUtf8: the same bytes.
+    EXPECT_EQ(ToUtf8(SettingsTextFromBytes("/dev/gps-K\xE4r")), "/dev/gps-K\xE4r");
+    EXPECT_EQ(ToUtf8(u"lone \xD800"), "lone \xEF\xBF\xBD") << "a surrogate of no byte";
 }
 
 struct PathCase {
