@@ -54,7 +54,8 @@ class IniDocument {
     std::optional<std::string_view> value(std::string_view group, std::string_view name) const;
 
     // Sets `name` in `group` to `value` (see above). False, with nothing changed, when one of
-    // them cannot be written as such a line and read back the same (see CanWrite*).
+    // them cannot be written as such a line and read back the same (see CanWrite*), or when
+    // the name holds a '%' (it could read back as the spelling of another name).
     bool set(std::string_view group, std::string_view name, std::string_view value);
 
     // What can be written: a group without ']', a name without '=' that does not begin with

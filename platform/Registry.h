@@ -8,7 +8,8 @@
 // that one value and nothing else. Each write reads the file again (so that a hand edit made
 // meanwhile is kept), changes its value and replaces the file atomically (a temporary in the
 // same folder, flushed, renamed over it), keeping the file's permission bits; a settings file
-// that is a symbolic link has its target replaced.
+// that is a symbolic link has its target replaced. A write that changes no byte does not
+// replace the file (and succeeds, read-only file or not).
 //
 // - open() succeeds when the file can be read (whatever its mode: a file the program may
 //   read but not write gives its values), or when it is missing and can be created empty. It
