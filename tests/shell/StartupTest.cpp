@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/Palette.h"
+#include "shell/base/Palette.h"
 #include "tests/shell/ShellFixture.h"
 
 using namespace marvenna;
@@ -19,10 +19,6 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         lifecycleObserver = &recorder;
-    }
-    void TearDown() override {
-        ShellTest::TearDown();
-        lifecycleObserver = nullptr;
     }
     StepRecorder recorder;
 };
