@@ -53,10 +53,19 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Creates a file of its own beside `target` for the new contents, with mode 0666 less the
+// umask as for any new file; `name` gets its path.
+int CreateBeside(const std::string& folder, const std::string& base, std::string& name) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + "." + base + ".new-" + std::to_string(::getpid()) + "-" +
+               std::to_string(counter++);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 }  // namespace
@@ -224,15 +233,14 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, int&
         return fail(EISDIR);
     if (exists && !S_ISREG(info.st_mode))
         return fail(EINVAL);
-    const mode_t mode = exists ? (info.st_mode & 07777) : NewFileMode();
 
     const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folder + (slash == std::string::npos ? "/." : ".") + base + ".XXXXXX";
 
+    std::string temporary;
     Descriptor d;
-    d.fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    d.fd = CreateBeside(folder, base, temporary);
     if (d.fd < 0)
         return fail(errno);
     auto discard = [&](int e) {
@@ -240,8 +248,14 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, int&
         ::unlink(temporary.c_str());
         return fail(e);
     };
-    if (::fchmod(d.fd, mode) != 0)
-        return discard(errno);
+    if (exists) {
+        // The former file's owner where we may give it (best effort), and its permissions.
+        if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
+            [[maybe_unused]] const int ignored = ::fchown(d.fd, info.st_uid, info.st_gid);
+        }
+        if (::fchmod(d.fd, info.st_mode & 07777) != 0)
+            return discard(errno);
+    }
     if (!WriteAll(d.fd, bytes))
         return discard(errno);
     if (::fsync(d.fd) != 0)

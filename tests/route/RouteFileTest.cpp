@@ -342,6 +342,15 @@ TEST_F(RouteFileTest, ReplacingKeepsPermissionsFollowsLinksAndRefusesFolders) {
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 
+    // A new file gets what any new file gets: 0666 less the umask.
+    const mode_t mask = umask(027);
+    const std::string fresh = dir.file("fresh.wpt");
+    ASSERT_TRUE(ReplaceFileAtomically(fresh, "fresh\r\n", error));
+    umask(mask);
+    ASSERT_EQ(stat(fresh.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    std::filesystem::remove(fresh);
+
     const std::string link = dir.file("link.wpt");
     ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
     ASSERT_TRUE(ReplaceFileAtomically(link, "through the link\r\n", error));
