@@ -2,6 +2,8 @@
 // and the details, Load, Save and New with scripted file dialogs, the refusals that keep
 // every saved file readable, and Close returning to the screen that opened the editor.
 
+#include <sys/stat.h>
+
 #include <QString>
 #include <filesystem>
 #include <string>
@@ -323,6 +325,17 @@ TEST_F(RouteEditorTest, LoadCancelledKeepsTheRouteAndListsItAgain) {
     EXPECT_EQ(items(), (Items{u"A", u"B", u"C"}));
     EXPECT_EQ(selection(), 0);
     EXPECT_EQ(details(), Threshold);
+}
+
+TEST_F(RouteEditorTest, ARouteFileThatCannotBeOpenedChangesNothingAndReportsNothing) {
+    addThree();
+    const std::string fifo = dir.file("pipe.wpt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir.file("missing.wpt"), fifo, dir.path().string()}) {
+        load(path);  // a named pipe without writer must not block
+        EXPECT_EQ(items(), (Items{u"A", u"B", u"C"})) << path;
+    }
+    EXPECT_TRUE(prompts.boxes().empty());
 }
 
 TEST_F(RouteEditorTest, NewEmptiesTheRouteAndKeepsTheBoxesAndTheRadius) {
