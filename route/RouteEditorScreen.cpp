@@ -13,7 +13,7 @@
 #include "resources/ToolBars.h"
 #include "route/RouteFile.h"
 #include "route/RouteFileGlue.h"
-#include "shell/ScreenStack.h"
+#include "shell/base/ScreenStack.h"
 
 namespace marvenna {
 

@@ -15,7 +15,9 @@
 #include "resources/MainMenuLayout.h"
 #include "resources/RouteEditorLayout.h"
 #include "route/RouteEditorScreen.h"
-#include "shell/ScreenStack.h"
+#include "shell/base/ScreenStack.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 #include "tests/support/ScreenInput.h"
 #include "tests/support/TempDir.h"
 
@@ -416,8 +418,10 @@ TEST_F(RouteEditorTest, CloseReturnsToTheOpenerEveryTimeWithoutFillingTheStack) 
     opener.create();
     opener.show();
     editor.hide();
+    // Registered as start-up does, and opened by its id as the main menu's button does.
+    RegisterScreen(ScreenId::RouteEditor, screens.routeEditor, &editor);
     for (int visit = 0; visit < 3 * ScreenStack::Capacity; ++visit) {
-        OpenScreen(opener, editor);
+        ASSERT_TRUE(OpenScreen(opener, ScreenId::RouteEditor));
         ASSERT_TRUE(editor.isVisible()) << "visit " << visit;
         tool(cmd::CloseRouteEditor);
         ASSERT_FALSE(editor.isVisible()) << "visit " << visit;
