@@ -1,10 +1,8 @@
 #include "gps/SimulatePanel.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
+#include "platform/Files.h"
 #include "platform/MessageMap.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
@@ -155,23 +153,17 @@ bool SimulatePanel::openReplayFile(const std::u16string& path) {
     closeReplayFile();
     if (path.empty())
         return false;
-    const std::string file = ToUtf8(path);
-    // Only a plain file: a pipe would block the opening, a device like /dev/zero the reading.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    // A regular file only (a pipe or a device is refused without waiting), read through the
+    // descriptor that holds the shared lock.
+    platform::File file;
+    if (!file.open(ToUtf8(path), platform::FileMode::Read, platform::FileSharing::Shared))
         return false;
-    if (!lock_.open(file, platform::FileMode::Read, platform::FileSharing::Shared))
-        return false;
-    if (!lines_.open(file)) {
-        lock_.close();
-        return false;
-    }
+    lines_.adopt(file.release());
     return true;
 }
 
 void SimulatePanel::closeReplayFile() {
     lines_.close();
-    lock_.close();
 }
 
 void SimulatePanel::setStart(const Palette::BrushObject& brush, const char16_t* caption) {

@@ -20,7 +20,6 @@
 #include "core/LineFile.h"
 #include "gps/TraceReplay.h"
 #include "platform/Dialog.h"
-#include "platform/Files.h"
 #include "shell/base/Palette.h"
 
 namespace marvenna {
@@ -64,7 +63,8 @@ class SimulatePanel : public platform::Dialog, private gps::ReplayLineSink {
     void onReplayTick();
     void onOk() {}
 
-    // Opens `path` for reading, others may read it but no writer of ours may hold it.
+    // Opens `path` for reading, others may read it but no writer of ours may hold it; the lock
+    // lasts as long as the replay file is open.
     bool openReplayFile(const std::u16string& path);
     void closeReplayFile();
     // "Stop" and the end of the file: back to loaded.
@@ -75,7 +75,6 @@ class SimulatePanel : public platform::Dialog, private gps::ReplayLineSink {
     // gps::ReplayLineSink: edit 1070 shows the line being replayed.
     void showLine(std::string_view line) override;
 
-    platform::File lock_;
     LineFile lines_;
     std::u16string shownLine_;  // reused for every line, so a tick allocates nothing
 };

@@ -21,6 +21,7 @@
 #include "gps/TraceReplay.h"
 #include "gps/UpdateFanOut.h"
 #include "hsi/HsiScreen.h"
+#include "platform/Files.h"
 #include "platform/QtAccess.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/HsiLayout.h"
@@ -317,6 +318,22 @@ TEST_F(SimulatePanelTest, StartShowsAGreenStopAndAYellowPauseAndHidesLoadFile) {
     EXPECT_TRUE(sim->replayFileOpen());
     EXPECT_FALSE(Press(*sim, ids::LoadButton)) << "no new file while running";
     EXPECT_TRUE(prompts.fileRequests().size() == 1);
+}
+
+// A recording of ours (exclusive) cannot take the file while it is replayed; readers can.
+TEST_F(SimulatePanelTest, TheReplayedFileIsKeptFromWritersUntilTheReplayStops) {
+    const std::string path = writeTrace("two.trc", Reports(2));
+    load(path);
+    platform::File other;
+    ASSERT_TRUE(other.open(path, platform::FileMode::Append, platform::FileSharing::Exclusive))
+        << "Load File holds the file only for its test";
+    other.close();
+    ASSERT_TRUE(Press(*sim, ids::StartButton));
+    EXPECT_FALSE(other.open(path, platform::FileMode::Append, platform::FileSharing::Exclusive));
+    EXPECT_TRUE(other.open(path, platform::FileMode::Read, platform::FileSharing::Shared));
+    other.close();
+    ASSERT_TRUE(Press(*sim, ids::StartButton));  // "Stop"
+    EXPECT_TRUE(other.open(path, platform::FileMode::Append, platform::FileSharing::Exclusive));
 }
 
 TEST_F(SimulatePanelTest, PauseHoldsTheReplayAndWeiterGoesOnWithTheNextLine) {
