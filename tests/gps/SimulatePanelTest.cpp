@@ -336,6 +336,25 @@ TEST_F(SimulatePanelTest, TheReplayedFileIsKeptFromWritersUntilTheReplayStops) {
     EXPECT_TRUE(other.open(path, platform::FileMode::Append, platform::FileSharing::Exclusive));
 }
 
+// A trace recording (shared, like the replay) into the file being replayed: every replayed
+// line is appended again, and the replay still ends where the file ended at "START".
+TEST_F(SimulatePanelTest, AReplayEndsWhereItsFileEndedAtStartThoughARecordingAppendsToIt) {
+    const std::string path = writeTrace("loop.trc", Reports(3));
+    platform::File recording;
+    ASSERT_TRUE(recording.open(path, platform::FileMode::Append, platform::FileSharing::Shared));
+    gps::updateFanOut.plug(UpdateHookSlot::TraceRecording, [&](SentenceCode, const char* line) {
+        ASSERT_TRUE(recording.write(std::string_view(line)));
+        ++linesReplayed;
+    });
+    load(path);
+    chooseSpeed(6);
+    ASSERT_TRUE(Press(*sim, ids::StartButton));
+    clock.advance(10 * 10);
+    EXPECT_FALSE(sim->running);
+    EXPECT_EQ(linesReplayed, 18);
+    EXPECT_EQ(test::ReadWholeFile(path), Reports(3) + Reports(3));
+}
+
 TEST_F(SimulatePanelTest, PauseHoldsTheReplayAndWeiterGoesOnWithTheNextLine) {
     load(writeTrace("three.trc", Reports(3)));
     countLines();
