@@ -8,7 +8,7 @@
 namespace marvenna {
 
 class MapScreen : public platform::Dialog {
-public:
+  public:
     MapScreen() : Dialog(resources::MapLayout) {}
 };
 
