@@ -99,6 +99,8 @@ void StartUp() {
     ReportStep("LoadPortSettings");
     o.goTo->restoreNavSettings();
     ReportStep("restoreNavSettings");
+    o.map->loadMapSettings();
+    ReportStep("loadMapSettings");
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();

@@ -113,4 +113,5 @@ TEST_F(StartupTest, AStoredGoToTargetIsRestoredAfterTheScreensExist) {
     EXPECT_LT(at("create RouteEditor"), at("loadUnits"));
     EXPECT_LT(at("loadUnits"), at("LoadPortSettings"));
     EXPECT_LT(at("LoadPortSettings"), at("restoreNavSettings"));
+    EXPECT_LT(at("restoreNavSettings"), at("loadMapSettings"));
 }
