@@ -189,7 +189,9 @@ TEST_F(CalibrationTest, UnreadableFieldTurnsRedAndSetsNoPoint) {
     take(ids::TopLeftButton, u"north", u"10");
     EXPECT_TRUE(map->latTextError);
     EXPECT_FALSE(map->topLeft.set);
-    EXPECT_EQ(PixelOf(*map, ids::LatitudeEdit, 1, 1), QColor(255, 0, 0));
+    const platform::PixelRect field = map->controlRect(ids::LatitudeEdit);
+    EXPECT_EQ(PixelOf(*map, ids::LatitudeEdit, field.width - 4, field.height / 2),
+              QColor(255, 0, 0));
     take(ids::TopLeftButton, u"50", u"10");
     EXPECT_FALSE(map->latTextError);
     EXPECT_TRUE(map->topLeft.set);
