@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "core/LineFile.h"
+#include "core/SentenceParser.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
 
@@ -301,6 +303,42 @@ TEST_F(AdjoiningTest, NeighbourOutsideTheMapsFolderIsRefused) {
     start(true);
     fix(40.2, -10.5);
     EXPECT_FALSE(map->secondarySlot->loaded());
+}
+
+}  // namespace
+}  // namespace marvenna::testing
+
+namespace marvenna::testing {
+namespace {
+
+// The bundled demo chart holds the whole demo flight: at every GGA of the trace the marker
+// is drawn inside the area, at the point the chart's calibration puts it.
+TEST_F(MapTest, DemoChartShowsTheMarkerThroughTheWholeDemoFlight) {
+    const std::string folder = MARVENNA_DEMO_SOURCE_DIR;
+    MapScreen::setRunDefaultMap(Wide(folder + "/erlenried.jpg"));
+    map->loadMapSettings();
+    ASSERT_TRUE(map->online);
+    showMap();
+    LineFile trace;
+    ASSERT_TRUE(trace.open(folder + "/demo-flight.nmea"));
+    char line[256];
+    int fixes = 0;
+    while (ReadLine(trace, line, sizeof line)) {
+        const SentenceCode code = ParseSentence(line);
+        if (code != SentenceCode::Gga)
+            continue;
+        map->update(code);
+        const map::PixelPoint p = map::GeoToArea(map->view, navState.fixColat, navState.fixWest);
+        ASSERT_TRUE(p.x >= 0 && p.x < 240 && p.y >= 0 && p.y < 240) << fixes;
+        EXPECT_GE(navState.fixWest, -10.545);
+        EXPECT_LE(navState.fixWest, -10.405);
+        EXPECT_GE(navState.fixColat, 90 - 48.340);
+        EXPECT_LE(navState.fixColat, 90 - 48.290);
+        // The rim of the marker's tip (orange pen of 3) around the fix.
+        EXPECT_EQ(areaPixel(p.x, p.y), QColor(253, 148, 39)) << fixes;
+        ++fixes;
+    }
+    EXPECT_GT(fixes, 500);
 }
 
 }  // namespace
