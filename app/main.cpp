@@ -104,7 +104,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
 }
 
 constexpr const char* DemoTraceName = "demo-flight.nmea";
-constexpr const char* DemoMapName = "erlenried.jpg";
+constexpr const char* DemoMapName = "erlenried.jpeg";
 
 // A file of the demo: beside an installed program (BIN/../share/marvenna/demo), in the
 // source tree the program was built from, or under the install prefix.

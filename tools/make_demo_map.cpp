@@ -1,7 +1,7 @@
 // Writes the bundled demo charts of the invented airfield "Erlenried" and their calibration
-// files: data/demo/erlenried.jpg (the whole demo flight: the airfield with its grass runway
+// files: data/demo/erlenried.jpeg (the whole demo flight: the airfield with its grass runway
 // 08/26, taxiway and apron, the village, roads, the river with its lake, fields and woods,
-// a grid of 0.01 degree with labels) and data/demo/erlenried-north.jpg, the chart adjoining
+// a grid of 0.01 degree with labels) and data/demo/erlenried-north.jpeg, the chart adjoining
 // it to the north. Each calibration file names the other at the shared edge, so that a
 // program with "MapConnect" on follows the chain.
 //
@@ -40,10 +40,10 @@ struct Chart {
 
 // About 9 m a pixel. The main chart holds the whole flight (48.3005..48.3279 N,
 // 10.4219..10.5277 E) with a margin.
-constexpr Chart Main{"erlenried.jpg",       10.405, 10.545, 48.340, 48.290, 1100, 590,
-                     "erlenried-north.jpg", ""};
-constexpr Chart North{"erlenried-north.jpg", 10.405, 10.545, 48.390, 48.340, 1100, 590, "",
-                      "erlenried.jpg"};
+constexpr Chart Main{"erlenried.jpeg",       10.405, 10.545, 48.340, 48.290, 1100, 590,
+                     "erlenried-north.jpeg", ""};
+constexpr Chart North{"erlenried-north.jpeg", 10.405, 10.545, 48.390, 48.340, 1100, 590, "",
+                      "erlenried.jpeg"};
 
 // A small linear congruential generator: the same sequence everywhere.
 class Random {

@@ -315,7 +315,7 @@ namespace {
 // is drawn inside the area, at the point the chart's calibration puts it.
 TEST_F(MapTest, DemoChartShowsTheMarkerThroughTheWholeDemoFlight) {
     const std::string folder = MARVENNA_DEMO_SOURCE_DIR;
-    MapScreen::setRunDefaultMap(Wide(folder + "/erlenried.jpg"));
+    MapScreen::setRunDefaultMap(Wide(folder + "/erlenried.jpeg"));
     map->loadMapSettings();
     ASSERT_TRUE(map->online);
     showMap();
