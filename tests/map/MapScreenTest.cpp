@@ -341,5 +341,24 @@ TEST_F(MapTest, DemoChartShowsTheMarkerThroughTheWholeDemoFlight) {
     EXPECT_GT(fixes, 500);
 }
 
+// The two demo charts name each other: with MapConnect on, the north chart joins above.
+TEST_F(MapTest, DemoChartsChainToTheNorth) {
+    const std::string folder = MARVENNA_DEMO_SOURCE_DIR;
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        key.writeNumber(u"MapConnect", 1);
+    }
+    MapScreen::setRunDefaultMap(Wide(folder + "/erlenried.jpeg"));
+    map->loadMapSettings();
+    map::DragView(map->view, 0, 60);
+    ASSERT_TRUE(map->placeSlot(map->currentSlot));
+    MapSlot* joined = map->adjoiningSlot(120, 70);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->geometry.name, u"erlenried-north.jpeg");
+    EXPECT_NEAR(joined->geometry.bottom, map->currentSlot->geometry.top, 1e-9);
+    EXPECT_EQ(joined->geometry.edge(map::Edge::Bottom).neighbourName, u"erlenried.jpeg");
+}
+
 }  // namespace
 }  // namespace marvenna::testing
