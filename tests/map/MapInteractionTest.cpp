@@ -64,8 +64,13 @@ TEST_F(InteractionTest, ZoomBandZoomsInAndATooNarrowOneDoesNothing) {
     ReleaseAt(*map, 59, 300);
     EXPECT_EQ(map->view, before);
 
+    const QColor corner = PixelOf(*map, platform::BackgroundId, 65, 114);
     PressAt(*map, 60, 114);
-    MoveTo(*map, 70, 124);  // the band is on the window meanwhile
+    MoveTo(*map, 70, 124);  // the band is on the window meanwhile, inverted
+    const QColor band = PixelOf(*map, platform::BackgroundId, 65, 114);
+    EXPECT_EQ(band.red(), 255 - corner.red());
+    EXPECT_EQ(band.blue(), 255 - corner.blue());
+    EXPECT_EQ(PixelOf(*map, platform::BackgroundId, 65, 119), corner);  // inside: untouched
     ReleaseAt(*map, 70, 124);
     EXPECT_NEAR(map->view.viewTop, before.viewTop + 60 * before.degPerScreenY, 1e-12);
     EXPECT_NEAR(map->view.degPerScreenY, before.degPerScreenY * 10 / 240, 1e-15);
