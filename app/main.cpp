@@ -15,7 +15,6 @@
 
 #include "gps/DemoReceiver.h"
 #include "gps/GpsInput.h"
-#include "map/MapScreen.h"
 
 #include "platform/DeviceWindow.h"
 #include "platform/QtPrompts.h"
@@ -174,7 +173,7 @@ int main(int argc, char** argv) {
         if (!demo) return 1;
         // The demo chart, for this run only, when the settings hold no map of the user's.
         if (const std::optional<std::string> chart = FindDemoFile(DemoMapName)) {
-            marvenna::MapScreen::setRunDefaultMap(QString::fromStdString(*chart).toStdU16String());
+            marvenna::SetRunDefaultMap(QString::fromStdString(*chart).toStdU16String());
         }
     }
 

@@ -17,7 +17,7 @@
 #include "resources/Layout.h"
 #include "resources/Menus.h"
 #include "resources/ToolBars.h"
-#include "shell/Palette.h"
+#include "shell/base/Palette.h"
 
 namespace marvenna {
 

@@ -7,8 +7,8 @@
 // (MapLayers.h); this class is the glue. See map/README.md for the coordinate spaces.
 //
 // Split by concern: MapScreen.cpp (slots, settings, view, redraw, update hook, paint),
-// MapCalibration.cpp (Map > Calibrate, "T L", "B R", "OK"), MapInteraction.cpp (modes,
-// pointer, return, the OK key, colours), MapTrackCommands.cpp (the track overlay, Wpt menu).
+// MapScreenCalibration.cpp (Map > Calibrate, "T L", "B R", "OK"), MapScreenInteraction.cpp (modes,
+// pointer, return, the OK key, colours), MapScreenTrack.cpp (the track overlay).
 // User-interface thread only.
 
 #include <cstdint>
@@ -118,13 +118,13 @@ class MapScreen : public platform::Dialog, public map::TrackSource {
     void onMapLoad();
     void onMapClose();
     void onMapViewAll();
-    // Calibration (MapCalibration.cpp).
+    // Calibration (MapScreenCalibration.cpp).
     void onCalibrate();
     void onTopLeft();
     void onBottomRight();
     void takeReferencePoint(map::ReferencePoint& point, int buttonId);
     void onCalibrationOk();
-    // Interaction (MapInteraction.cpp).
+    // Interaction (MapScreenInteraction.cpp).
     void chooseMode(map::PointerMode mode);
     void onZoomMode();
     void onDragMode();
@@ -139,7 +139,7 @@ class MapScreen : public platform::Dialog, public map::TrackSource {
     void onRelease(int x, int y);
     void measure();
     void drawDistMarks(map::PressAction action);
-    // Track and waypoints (MapTrackCommands.cpp).
+    // Track (MapScreenTrack.cpp).
     void onTrackLoad();
     void onTrackClose();
     void onTrackViewAll();

@@ -4,13 +4,13 @@
 
 #include "platform/Dialog.h"
 #include "resources/TraceSetupPanelLayout.h"
-#include "shell/SetupScreen.h"
 
 namespace marvenna {
 
 class TraceSetupPanel : public platform::Dialog {
 public:
-    explicit TraceSetupPanel(SetupScreen& host) : Dialog(resources::TraceSetupPanelLayout, &host) {}
+    explicit TraceSetupPanel(platform::Dialog& host)
+        : Dialog(resources::TraceSetupPanelLayout, &host) {}
 };
 
 }  // namespace marvenna

@@ -17,9 +17,10 @@
 #include "map/MapScreen.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
-#include "shell/Palette.h"
-#include "shell/ScreenStack.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenStack.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 #include "tests/support/ScreenInput.h"
 #include "tests/support/TempDir.h"
 
@@ -57,19 +58,14 @@ class MapTest : public ScreenTest {
         hsi->create();
         map = std::make_unique<MapScreen>();
         map->create();
-        screens.hsi = hsi.get();
-        screens.map = map.get();
+        RegisterScreen(ScreenId::Hsi, screens.hsi, hsi.get());
+        RegisterScreen(ScreenId::Map, screens.map, map.get());
     }
     void TearDown() override {
-        screens = ScreenSet{};
+        ClearScreens();
         map.reset();
         hsi.reset();
-        while (screenStack.pop() != nullptr) {
-        }
-        platform::ShowTaskBar(true);
-        platform::ShowStartIcon(true);
         MapScreen::setRunDefaultMap(u"");
-        palette.release();
         ScreenTest::TearDown();
     }
 

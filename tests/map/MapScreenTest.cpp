@@ -177,7 +177,6 @@ TEST_F(MapTest, StartUpRestoresTheLastMapAndReadsMapConnect) {
     again->saveMapSettings();
     EXPECT_EQ(StoredNumber(u"MapConnect"), 1u);  // never written, still what the user set
     again.reset();
-    screens.map = map.get();
 }
 
 TEST_F(MapTest, RunDefaultMapIsShownWhenNoneIsStoredAndNothingIsStored) {

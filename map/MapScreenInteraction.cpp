@@ -6,14 +6,13 @@
 #include "core/GreatCircle.h"
 #include "core/NavState.h"
 #include "core/Windows1252.h"
-#include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
 #include "platform/DialogImage.h"
 #include "platform/RectangleTracker.h"
 #include "platform/Shell.h"
-#include "shell/Palette.h"
-#include "shell/ScreenStack.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenStack.h"
+#include "shell/base/ScreenSwitch.h"
 
 namespace marvenna {
 
@@ -168,11 +167,7 @@ void MapScreen::onReturn() {
 }
 
 void MapScreen::onOk() {
-    if (screens.hsi == nullptr)
-        return;
-    hide();
-    screens.hsi->show();
-    screens.hsi->setFocus();
+    SwapScreen(*this, ScreenId::Hsi);
 }
 
 // ---- colours ----
