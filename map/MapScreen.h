@@ -41,7 +41,7 @@ struct MapSlot {
     bool loaded() const { return !image.isEmpty(); }
 };
 
-class MapScreen : public platform::Dialog, public map::TrackSource {
+class MapScreen : public platform::Dialog, public map::TrackOwner {
   public:
     MapScreen();
     ~MapScreen() override;
@@ -74,13 +74,14 @@ class MapScreen : public platform::Dialog, public map::TrackSource {
     void update(SentenceCode code);
 
     // ---- the track overlay ----
-    bool loadTrack(const std::u16string& path, const std::u16string& fileName);
-    void closeTrack();
+    bool loadTrack(const std::u16string& path, const std::u16string& fileName) override;
+    void closeTrack() override;
     void viewAllTrack();
     int trackCount() const override { return track_.count(); }
     std::span<const TrackPoint> trackPoints() const override { return track_.points; }
     uint64_t trackGeneration() const override { return track_.generation; }
     const map::TrackSource& trackSource() const { return *this; }
+    map::TrackOwner& trackOwner() { return *this; }
 
     // ---- state ----
     MapSlot* currentSlot;

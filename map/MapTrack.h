@@ -29,6 +29,20 @@ class TrackSource {
     ~TrackSource() = default;
 };
 
+// The owner of the loaded track as its users see it (the track panel loads the track through
+// it and follows its points): the map screen. Start-up hands it to the users as this
+// interface, so that they need no header of the screen.
+class TrackOwner : public TrackSource {
+  public:
+    // Closes the track, then loads the file at `path`; false (with the message shown to the
+    // user) when it cannot be loaded. `fileName` is the caption of the "cannot open" box.
+    virtual bool loadTrack(const std::u16string& path, const std::u16string& fileName) = 0;
+    virtual void closeTrack() = 0;
+
+  protected:
+    ~TrackOwner() = default;
+};
+
 struct MapTrack {
     std::vector<TrackPoint> points;
     MapView view;  // fitView of all points

@@ -251,6 +251,18 @@ TEST_F(MapTest, TrackFilesOfEverySizeLoadOrAreRefusedWithTheirMessage) {
                                              platform::BoxStyle::OkForeground}));
 }
 
+TEST_F(MapTest, TrackPanelSeesTheTrackThroughTheOwnersInterfaceOnly) {
+    map::TrackOwner& owner = map->trackOwner();
+    ASSERT_TRUE(owner.loadTrack(Wide(file("t.trk", TrackBytes(3))), u"t.trk"));
+    ASSERT_EQ(owner.trackCount(), 3);
+    EXPECT_EQ(owner.trackPoints()[2], (TrackPoint{40.2 + 0.2, -10.2 - 0.1}));
+    const uint64_t generation = owner.trackGeneration();
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::TrackClose));  // closed on the map: gone for all
+    EXPECT_EQ(owner.trackCount(), 0);
+    EXPECT_TRUE(owner.trackPoints().empty());
+    EXPECT_NE(owner.trackGeneration(), generation);
+}
+
 TEST_F(MapTest, TrackOverAnUncalibratedImageClosesItAndOverACalibratedOneKeepsIt) {
     loadMap(image("scan.jpg", 100, 100));
     prompts.chooseFile(Wide(file("t.trk", TrackBytes(4))));
