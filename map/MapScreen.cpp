@@ -1,5 +1,7 @@
 #include "map/MapScreen.h"
 
+#include <filesystem>
+
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
 #include "core/NavState.h"
@@ -148,7 +150,10 @@ bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
     const std::string calibration = map::CalibrationFileName(file);
     platform::File lock;
     LineFile lines;
-    if (!lock.open(calibration, platform::FileMode::Read, platform::FileSharing::Shared) ||
+    // Only a regular file: a FIFO or a device of that name would block the program.
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(calibration, ignored) ||
+        !lock.open(calibration, platform::FileMode::Read, platform::FileSharing::Shared) ||
         !lines.open(calibration)) {
         closeTrack();
         map::SetPixelCalibration(g);

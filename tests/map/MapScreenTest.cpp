@@ -2,6 +2,7 @@
 // puts it, the update hook's readouts, Map > Close, settings saved and restored, the run's
 // own map, adjoining maps chaining and swapping, and the way back and to the HSI.
 
+#include <sys/stat.h>
 #include <filesystem>
 
 #include "core/LineFile.h"
@@ -130,6 +131,15 @@ TEST_F(MapTest, IncompleteCalibrationUsesItsEdgesButStaysLocal) {
     EXPECT_FALSE(map->online);
     EXPECT_DOUBLE_EQ(map->currentSlot->geometry.top, 40);
     EXPECT_DOUBLE_EQ(map->currentSlot->geometry.left, -10);
+}
+
+TEST_F(MapTest, CalibrationNameThatIsNoRegularFileCountsAsMissing) {
+    image("pipe.jpg", 100, 100);
+    ASSERT_EQ(mkfifo(dir.file("pipe.cal").c_str(), 0600), 0);  // would block a reader
+    loadMap(dir.file("pipe.jpg"));
+    EXPECT_TRUE(map->currentSlot->loaded());
+    EXPECT_FALSE(map->geoView);
+    EXPECT_EQ(map->currentSlot->geometry.left, 100);
 }
 
 TEST_F(MapTest, ImageThatCannotBeDecodedLoadsNothingAndSavesTheNewPath) {
