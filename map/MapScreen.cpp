@@ -1,7 +1,5 @@
 #include "map/MapScreen.h"
 
-#include <filesystem>
-
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
 #include "core/NavState.h"
@@ -146,23 +144,20 @@ bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
     g.width = slot.image.width();
     g.height = slot.image.height();
 
-    // Others may read the calibration meanwhile, but no writer of ours may hold it.
+    // Others may read the calibration meanwhile, but no writer of ours may hold it; a name
+    // that is no regular file (a FIFO, a device) counts as missing.
     const std::string calibration = map::CalibrationFileName(file);
-    platform::File lock;
-    LineFile lines;
-    // Only a regular file: a FIFO or a device of that name would block the program.
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(calibration, ignored) ||
-        !lock.open(calibration, platform::FileMode::Read, platform::FileSharing::Shared) ||
-        !lines.open(calibration)) {
+    platform::File opened;
+    if (!opened.open(calibration, platform::FileMode::Read, platform::FileSharing::Shared)) {
         closeTrack();
         map::SetPixelCalibration(g);
         return false;
     }
+    LineFile lines;
+    lines.adopt(opened.release());
     const map::CalibrationRead read = map::ReadCalibration(lines, g);
     setMapNameLabel(currentSlot->geometry.name);
     lines.close();
-    lock.close();
     if (!read.complete())
         return false;
     geoView = true;
