@@ -440,4 +440,29 @@ void Surface::stretch(int dstX, int dstY, int dstWidth, int dstHeight, const Sur
     }
 }
 
+void Surface::copyTransparent(int dstX, int dstY, int width, int height, const Surface& source,
+                              int srcX, int srcY, ColourRef transparent) {
+    if (width <= 0 || height <= 0 || isEmpty() || source.isEmpty())
+        return;
+    const QImage sourceImage = (&source == this) ? impl_->image.copy() : source.impl_->image;
+    const PixelReader reader(sourceImage);
+    const QRgb key = toRgb(transparent);
+    // The columns and rows that lie inside both the source and this surface.
+    const int64_t i0 = std::max({int64_t{0}, -int64_t{dstX}, -int64_t{srcX}});
+    const int64_t i1 = std::min(
+        {int64_t{width}, int64_t{this->width()} - dstX, int64_t{sourceImage.width()} - srcX});
+    const int64_t j0 = std::max({int64_t{0}, -int64_t{dstY}, -int64_t{srcY}});
+    const int64_t j1 = std::min(
+        {int64_t{height}, int64_t{this->height()} - dstY, int64_t{sourceImage.height()} - srcY});
+    for (int64_t j = j0; j < j1; ++j) {
+        const uchar* from = reader.row(static_cast<int>(srcY + j));
+        QRgb* to = impl_->row(static_cast<int>(dstY + j));
+        for (int64_t i = i0; i < i1; ++i) {
+            const QRgb colour = reader.at(from, static_cast<int>(srcX + i));
+            if (colour != key)
+                to[dstX + i] = colour;
+        }
+    }
+}
+
 }  // namespace marvenna::platform
