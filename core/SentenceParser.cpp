@@ -93,6 +93,7 @@ void ParseGsa(const Fields& f) {
     }
     AssignFromWindows1252(s.hdopText, f.field[16]);
     AssignFromWindows1252(s.vdopText, f.field[17]);
+    ++parseGenerations.dopTexts;
 }
 
 SentenceCode ParseGsv(const Fields& f) {

@@ -115,6 +115,18 @@ char* FormatEntry(const SatelliteEntry& e, char* q) {
     return q;
 }
 
+// Wide texts compared in place: the row's are a few characters and almost always equal to
+// the last row's, and a library comparison costs more than the characters.
+bool SameText(const WideText& a, const WideText& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 char* FormatFixed9(double value, char (&out)[Fixed9Room]) {
@@ -152,16 +164,26 @@ const RowWriter::Text& RowWriter::RealColumn::text(double value) {
 }
 
 const RowWriter::Text& RowWriter::WideColumn::text(const WideText& value) {
-    // Equal texts almost always; compared as bytes, which is what equality of wide texts is.
-    if (!valid_ || value.size() != last_.size() ||
-        std::memcmp(value.data(), last_.data(), value.size() * sizeof(char16_t)) != 0) {
-        utf8_.clear();
-        AppendEscaped(ToUtf8(value), utf8_);
-        text_.assign(utf8_);
+    if (!valid_ || !SameText(value, last_)) {
+        format(value);
         last_ = value;
-        valid_ = true;
     }
     return text_;
+}
+
+const RowWriter::Text& RowWriter::WideColumn::text(const WideText& value, uint64_t generation) {
+    if (!valid_ || generation != generation_) {
+        format(value);
+        generation_ = generation;
+    }
+    return text_;
+}
+
+void RowWriter::WideColumn::format(const WideText& value) {
+    utf8_.clear();
+    AppendEscaped(ToUtf8(value), utf8_);
+    text_.assign(utf8_);
+    valid_ = true;
 }
 
 const RowWriter::Text& RowWriter::UtcColumn::text(const char (&utc)[UtcTextRoom]) {
@@ -318,8 +340,8 @@ void RowWriter::row(SentenceCode code) {
     const Text& utc = utc_.text(s.utcText);
     const Text& fixColat = fixColat_.text(s.fixColat);
     const Text& fixWest = fixWest_.text(s.fixWest);
-    const Text& hdop = hdop_.text(s.hdopText);
-    const Text& vdop = vdop_.text(s.vdopText);
+    const Text& hdop = hdop_.text(s.hdopText, parseGenerations.dopTexts);
+    const Text& vdop = vdop_.text(s.vdopText, parseGenerations.dopTexts);
     const Text& satellites = satellites_.text(s.satellites);
     size_t texts = utc.size() + fixColat.size() + fixWest.size() + hdop.size() + vdop.size() +
                    satellites.size();

@@ -4,14 +4,14 @@
 // tool's --help).
 //
 // Most rows repeat most of the row before, so a RowWriter keeps every column as text and
-// formats it again only when its value may have changed: the UTC text and the satellite
-// table when ParseSentence has written them (parseGenerations), the satellite entries one by
-// one, the other texts and reals when they differ from the last row's. Rows are built in a
-// block buffer of the writer's own and handed to a RowSink a block at a time; once the
+// formats it again only when its value may have changed: the UTC text, the satellite table
+// and the DOP texts when ParseSentence has written them (parseGenerations), the satellite
+// entries one by one, the other texts and reals when they differ from the last row's. Rows are
+// built in a block buffer of the writer's own and handed to a RowSink a block at a time; once the
 // buffer is as large as the longest row needs, no row allocates.
 //
-// Because the UTC text and the satellite table follow parseGenerations, a RowWriter must see
-// every change of those fields made through ParseSentence: a state written by other means
+// Because the UTC text, the satellite table and the DOP texts follow parseGenerations, a RowWriter
+// must see every change of those fields made through ParseSentence: a state written by other means
 // (a test that assigns navState) needs a new RowWriter. User-interface thread only, like
 // navState.
 
@@ -98,10 +98,16 @@ class RowWriter {
 
     class WideColumn {
       public:
+        // Formatted again when `value` differs from the last one.
         const Text& text(const WideText& value);
+        // Formatted again when `generation` moved (a count of parseGenerations).
+        const Text& text(const WideText& value, uint64_t generation);
 
       private:
+        void format(const WideText& value);
+
         bool valid_ = false;
+        uint64_t generation_ = 0;
         WideText last_;
         std::string utf8_;
         Text text_;

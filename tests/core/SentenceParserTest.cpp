@@ -295,9 +295,10 @@ TEST_F(SentenceParserTest, TwentyFieldLimitAppliesToSentences) {
     EXPECT_EQ(navState.satellites[4].prn, 0);
 }
 
-// Readers that keep the UTC text or the satellite table as text format them again only when
-// the parser's count of writes moved: every change the parser makes must move it.
-TEST_F(SentenceParserTest, EveryChangeOfTheUtcTextOrTheTableRaisesItsCount) {
+// Readers that keep the UTC text, the satellite table or the DOP texts as text format them
+// again only when the parser's count of writes moved: every change the parser makes must
+// move it.
+TEST_F(SentenceParserTest, EveryChangeOfTheUtcTextTheTableOrTheDopTextsRaisesItsCount) {
     struct Step {
         const char* legend;
         const char* line;
@@ -310,6 +311,7 @@ TEST_F(SentenceParserTest, EveryChangeOfTheUtcTextOrTheTableRaisesItsCount) {
         {"second GSV", "$GPGSV,2,2,06,11,5,5,5,13,6,6,6*00\r\n"},
         {"GSA marks some", "$GPGSA,A,3,05,07,11,,,,,,,,,,2.5,1.3,2.1*39\r\n"},
         {"GSA marks others", "$GPGSA,A,3,03,13,,,,,,,,,,,2.5,1.3,2.1*39\r\n"},
+        {"GSA with other DOPs", "$GPGSA,A,3,03,13,,,,,,,,,,,2.6,1.4,2.2*39\r\n"},
         {"a shorter cycle", "$GPGSV,1,1,02,21,10,20,30,22,11,21,31*00\r\n"},
         {"GSA with no list clears the marks", "$GPGSA,A,1,,,,,,,,,,,,,,,*00\r\n"},
         {"GSV with one SNR changed", "$GPGSV,1,1,02,21,10,20,30,22,11,21,32*00\r\n"},
@@ -323,6 +325,9 @@ TEST_F(SentenceParserTest, EveryChangeOfTheUtcTextOrTheTableRaisesItsCount) {
         Parse(step.line);
         if (std::strcmp(before.utcText, navState.utcText) != 0) {
             EXPECT_NE(parseGenerations.utcText, counts.utcText);
+        }
+        if (before.hdopText != navState.hdopText || before.vdopText != navState.vdopText) {
+            EXPECT_NE(parseGenerations.dopTexts, counts.dopTexts);
         }
         for (int i = 0; i < SatelliteCount; ++i) {
             const SatelliteEntry& a = before.satellites[i];
