@@ -309,6 +309,13 @@ LabelStamp MakeStamp(const HsiLook& look, platform::BackgroundMode mode, int32_t
     return stamp;
 }
 
+platform::BackgroundMode BackgroundModeOf(Surface& surface) {
+    const platform::BackgroundMode mode =
+        surface.setBackgroundMode(platform::BackgroundMode::Opaque);
+    surface.setBackgroundMode(mode);
+    return mode;
+}
+
 // The labels of a look, made on first use. A few looks are kept (the program has a day and
 // a night scheme); beyond that the oldest goes.
 const CardLabelStamps& StampsFor(const HsiLook& look, platform::BackgroundMode mode) {
@@ -382,13 +389,10 @@ void DrawCardTicks(Surface& surface, const HsiLook& look, int32_t course) {
 }
 
 void DrawCardLabels(Surface& surface, const HsiLook& look, int32_t course) {
+    const CardLabelStamps& stamps = StampsFor(look, BackgroundModeOf(surface));
     UseFont(surface, look.font);
     surface.setTextColour(look.drawText);
     surface.setTextBackground(look.drawBack);
-    const platform::BackgroundMode mode =
-        surface.setBackgroundMode(platform::BackgroundMode::Opaque);
-    surface.setBackgroundMode(mode);
-    const CardLabelStamps& stamps = StampsFor(look, mode);
     const int32_t k = 30 - course % 30;
     for (int32_t off = 0; off <= 330; off += 30) {
         const int32_t b = course + k + off;

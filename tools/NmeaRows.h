@@ -6,14 +6,15 @@
 // Most rows repeat most of the row before, so a RowWriter keeps every column as text and
 // formats it again only when its value may have changed: the UTC text, the satellite table
 // and the DOP texts when ParseSentence has written them (parseGenerations), the satellite
-// entries one by one, the other texts and reals when they differ from the last row's. Rows are
-// built in a block buffer of the writer's own and handed to a RowSink a block at a time; once the
-// buffer is as large as the longest row needs, no row allocates.
+// entries one by one, the other texts and reals when they differ from the last row's. Rows
+// are built in a block buffer of the writer's own and handed to a RowSink a block at a time.
+// Once the buffers have grown to the longest texts seen, a row allocates nothing (a changed
+// wide text longer than a short string's room passes through one allocation on its way).
 //
-// Because the UTC text, the satellite table and the DOP texts follow parseGenerations, a RowWriter
-// must see every change of those fields made through ParseSentence: a state written by other means
-// (a test that assigns navState) needs a new RowWriter. User-interface thread only, like
-// navState.
+// Because the UTC text, the satellite table and the DOP texts follow parseGenerations, a
+// RowWriter must see every change of those fields made through ParseSentence: a state written
+// by other means (a test that assigns navState) needs a new RowWriter. User-interface thread
+// only, like navState.
 
 #include <array>
 #include <cstddef>
