@@ -49,8 +49,8 @@ const char* const UsageText =
     "\n"
     "Texts are printed as UTF-8 with tab, carriage return, line feed and backslash written as\n"
     "\\t, \\r, \\n and \\\\, so one input line is always one output line.\n"
-    "Exit status: 0, or 1 when FILE cannot be opened or the output cannot be written, 2 on a\n"
-    "usage error.\n";
+    "Exit status: 0, or 1 when FILE cannot be opened or read or the output cannot be\n"
+    "written, 2 on a usage error.\n";
 
 // Standard output as the rows' sink. A failed write ends the output: the rest of the rows
 // would be lost, so the run says so and fails.
@@ -160,6 +160,12 @@ int main(int argc, char** argv) {
     if (out.failed()) {
         std::fprintf(stderr, "marvenna-nmea: cannot write the output: %s\n",
                      std::strerror(out.error()));
+        return 1;
+    }
+    // A read that failed ended the rows early: they are not the whole file.
+    if (file.readError() != 0) {
+        std::fprintf(stderr, "marvenna-nmea: cannot read %s: %s\n",
+                     path != nullptr ? path : "standard input", std::strerror(file.readError()));
         return 1;
     }
     return 0;
