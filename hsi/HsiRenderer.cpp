@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace marvenna::hsi {
 
@@ -196,6 +199,179 @@ void DrawGlideSlope(Surface& surface, const InstrumentInputs& in) {
     surface.polygon(marker);
 }
 
+// One card label: the text of v = bearing / 10, its colour and the width of its box.
+struct CardLabel {
+    std::u16string_view text;
+    platform::ColourRef colour = 0;
+    int boxWidth = 0;
+};
+
+CardLabel CardLabelOf(int32_t v, const HsiLook& look, char16_t (&room)[12]) {
+    if (v % 9 != 0)
+        return {NumberText(v, room), look.drawText, NumberBoxWidth};
+    switch (v) {
+        case 9:
+            return {u"O", EastColour, LetterBoxWidth};
+        case 18:
+            return {u"S", SouthColour, LetterBoxWidth};
+        case 27:
+            return {u"W", WestColour, LetterBoxWidth};
+        default:
+            return {u"N", NorthColour, LetterBoxWidth};
+    }
+}
+
+// The label of v drawn as text in its box at (e, t); leaves the text colour at drawText.
+void DrawLabelText(Surface& surface, const HsiLook& look, int32_t v, int e, int t) {
+    char16_t room[12];
+    const CardLabel label = CardLabelOf(v, look, room);
+    surface.setTextColour(label.colour);
+    surface.drawTextInBox(label.text, Rect{e, t, e + label.boxWidth, t + LabelBoxHeight});
+    surface.setTextColour(look.drawText);
+}
+
+// The card labels drawn once per look and kept as pictures: each label's pixels as
+// drawTextInBox sets them (its cell's background and its glyphs), cut out of a scratch image
+// and copied to their places with copyTransparent, which gives the same pixels as drawing the
+// text there. Only a label whose pixels do not depend on what lies under them is kept (no
+// blending, nothing cut off by the scratch image); any other is drawn as text.
+struct LabelStamp {
+    bool exact = false;
+    int dx = 0;                           // [px] left of the picture from the box's left
+    int dy = 0;                           // [px] top of the picture from the box's top
+    platform::ColourRef transparent = 0;  // the picture's colour where the label sets nothing
+    Surface pixels;
+};
+
+const char* FaceOf(const platform::Font& font) {
+    return font.face != nullptr ? font.face : "";
+}
+
+struct CardLabelStamps {
+    // What the pictures depend on.
+    std::string face;
+    int pixelHeight = 0;
+    bool bold = false;
+    platform::ColourRef drawText = 0;
+    platform::ColourRef drawBack = 0;
+    platform::BackgroundMode mode = platform::BackgroundMode::Opaque;
+    // Labels by v / 3, v = 0, 3, ..., 33.
+    std::array<LabelStamp, 12> labels;
+
+    bool fits(const HsiLook& look, platform::BackgroundMode m) const {
+        return face == FaceOf(look.font) && pixelHeight == look.font.pixelHeight &&
+               bold == look.font.bold && drawText == look.drawText && drawBack == look.drawBack &&
+               mode == m;
+    }
+};
+
+// The scratch image of a label: its box at (ScratchBoxX, ScratchBoxY), room around it for
+// glyphs that reach out of the box [px].
+constexpr int ScratchWidth = 80;
+constexpr int ScratchHeight = 72;
+constexpr int ScratchBoxX = 30;
+constexpr int ScratchBoxY = 24;
+
+LabelStamp MakeStamp(const HsiLook& look, platform::BackgroundMode mode, int32_t v) {
+    char16_t room[12];
+    const CardLabel label = CardLabelOf(v, look, room);
+    // The label drawn twice, over two different backgrounds: a pixel it sets differs from
+    // the background in at least one of them, and reads the same in both unless it depends
+    // on what was under it.
+    constexpr platform::ColourRef Grounds[2] = {0x030201, 0xFCFDFE};
+    Surface scratch[2];
+    for (int i = 0; i < 2; ++i) {
+        scratch[i] = Surface(ScratchWidth, ScratchHeight);
+        scratch[i].fillRect(Rect{0, 0, ScratchWidth, ScratchHeight}, {Grounds[i]});
+        scratch[i].selectFont(look.font);
+        scratch[i].setTextColour(label.colour);
+        scratch[i].setTextBackground(look.drawBack);
+        scratch[i].setBackgroundMode(mode);
+        scratch[i].drawTextInBox(label.text,
+                                 Rect{ScratchBoxX, ScratchBoxY, ScratchBoxX + label.boxWidth,
+                                      ScratchBoxY + LabelBoxHeight});
+    }
+    LabelStamp stamp;
+    int left = ScratchWidth, top = ScratchHeight, right = -1, bottom = -1;
+    std::vector<platform::ColourRef> colours;
+    for (int y = 0; y < ScratchHeight; ++y) {
+        for (int x = 0; x < ScratchWidth; ++x) {
+            const platform::ColourRef p0 = scratch[0].pixel(x, y);
+            const platform::ColourRef p1 = scratch[1].pixel(x, y);
+            if (p0 == Grounds[0] && p1 == Grounds[1])
+                continue;
+            if (p0 != p1)
+                return stamp;  // blended with the background
+            if (x == 0 || y == 0 || x == ScratchWidth - 1 || y == ScratchHeight - 1) {
+                return stamp;  // may go on beyond the scratch image
+            }
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            if (std::find(colours.begin(), colours.end(), p0) == colours.end()) {
+                colours.push_back(p0);
+            }
+        }
+    }
+    if (right < 0) {  // nothing drawn at all
+        stamp.exact = true;
+        return stamp;
+    }
+    // A colour the label does not use stands for "nothing here".
+    platform::ColourRef transparent = 0x000001;
+    while (std::find(colours.begin(), colours.end(), transparent) != colours.end()) {
+        ++transparent;
+    }
+    stamp.pixels = Surface(right - left + 1, bottom - top + 1);
+    stamp.pixels.fillRect(Rect{0, 0, right - left + 1, bottom - top + 1}, {transparent});
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const platform::ColourRef p0 = scratch[0].pixel(x, y);
+            if (p0 == Grounds[0] && scratch[1].pixel(x, y) == Grounds[1])
+                continue;
+            stamp.pixels.setPixel(x - left, y - top, p0);
+        }
+    }
+    stamp.dx = left - ScratchBoxX;
+    stamp.dy = top - ScratchBoxY;
+    stamp.transparent = transparent;
+    stamp.exact = true;
+    return stamp;
+}
+
+platform::BackgroundMode BackgroundModeOf(Surface& surface) {
+    const platform::BackgroundMode mode =
+        surface.setBackgroundMode(platform::BackgroundMode::Opaque);
+    surface.setBackgroundMode(mode);
+    return mode;
+}
+
+// The labels of a look, made on first use. A few looks are kept (the program has a day and
+// a night scheme); beyond that the oldest goes.
+const CardLabelStamps& StampsFor(const HsiLook& look, platform::BackgroundMode mode) {
+    constexpr size_t KeptLooks = 4;
+    static std::vector<std::unique_ptr<CardLabelStamps>> kept;
+    for (const auto& stamps : kept) {
+        if (stamps->fits(look, mode))
+            return *stamps;
+    }
+    if (kept.size() == KeptLooks)
+        kept.erase(kept.begin());
+    auto stamps = std::make_unique<CardLabelStamps>();
+    stamps->face = FaceOf(look.font);
+    stamps->pixelHeight = look.font.pixelHeight;
+    stamps->bold = look.font.bold;
+    stamps->drawText = look.drawText;
+    stamps->drawBack = look.drawBack;
+    stamps->mode = mode;
+    for (int32_t v = 0; v < 36; v += 3) {
+        stamps->labels[static_cast<size_t>(v / 3)] = MakeStamp(look, mode, v);
+    }
+    kept.push_back(std::move(stamps));
+    return *kept.back();
+}
+
 }  // namespace
 
 PointerOutline BuildPointerOutline() {
@@ -247,6 +423,7 @@ void DrawCardTicks(Surface& surface, const HsiLook& look, int32_t course) {
 
 void DrawCardLabels(Surface& surface, const HsiLook& look, int32_t course) {
     course = Course360(course);  // no overflow in course + k + off, no negative label
+    const CardLabelStamps& stamps = StampsFor(look, BackgroundModeOf(surface));
     UseFont(surface, look.font);
     surface.setTextColour(look.drawText);
     surface.setTextBackground(look.drawBack);
@@ -257,23 +434,16 @@ void DrawCardLabels(Surface& surface, const HsiLook& look, int32_t course) {
         const double a = Rad(k + off);
         const int e = Trunc(LabelRadius * std::sin(a) + LabelLeft);
         const int t = Trunc(LabelTop - LabelRadius * std::cos(a));
-        if (v % 9 != 0) {
-            char16_t room[12];
-            surface.drawTextInBox(NumberText(v, room),
-                                  Rect{e, t, e + NumberBoxWidth, t + LabelBoxHeight});
-            continue;
+        if (v >= 0 && v < 36) {
+            const LabelStamp& stamp = stamps.labels[static_cast<size_t>(v / 3)];
+            if (stamp.exact) {
+                surface.copyTransparent(e + stamp.dx, t + stamp.dy, stamp.pixels.width(),
+                                        stamp.pixels.height(), stamp.pixels, 0, 0,
+                                        stamp.transparent);
+                continue;
+            }
         }
-        const char16_t* letter = u"N";
-        platform::ColourRef colour = NorthColour;
-        switch (v) {
-        case 9: letter = u"O"; colour = EastColour; break;
-        case 18: letter = u"S"; colour = SouthColour; break;
-        case 27: letter = u"W"; colour = WestColour; break;
-        default: break;
-        }
-        surface.setTextColour(colour);
-        surface.drawTextInBox(letter, Rect{e, t, e + LetterBoxWidth, t + LabelBoxHeight});
-        surface.setTextColour(look.drawText);
+        DrawLabelText(surface, look, v, e, t);
     }
 }
 

@@ -114,6 +114,7 @@ TEST_F(StartupTest, AStoredGoToTargetIsRestoredAfterTheScreensExist) {
     EXPECT_LT(at("create RouteEditor"), at("loadUnits"));
     EXPECT_LT(at("loadUnits"), at("LoadPortSettings"));
     EXPECT_LT(at("LoadPortSettings"), at("restoreNavSettings"));
+    EXPECT_LT(at("restoreNavSettings"), at("loadMapSettings"));
 }
 
 // ---- hand-edited settings at start-up ----
