@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Coordinates.h"
+#include "core/GreatCircle.h"
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/PortSetupPanel.h"
@@ -21,10 +23,13 @@
 #include "gps/TraceReplay.h"
 #include "gps/UpdateFanOut.h"
 #include "hsi/HsiScreen.h"
+#include "map/MapScreen.h"
 #include "platform/Files.h"
 #include "platform/QtAccess.h"
+#include "platform/Registry.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/HsiLayout.h"
+#include "resources/MapLayout.h"
 #include "resources/PortSetupPanelLayout.h"
 #include "resources/SetupLayout.h"
 #include "resources/SimulatePanelLayout.h"
@@ -95,6 +100,7 @@ class SimulatePanelTest : public testing::ScreenTest {
         ScreenTest::SetUp();
         ASSERT_FALSE(folder.path().empty());
         navState = NavState{};
+        InitDegToRad();
         palette.create();
         setup = std::make_unique<SetupScreen>();
         setup->create();
@@ -121,6 +127,8 @@ class SimulatePanelTest : public testing::ScreenTest {
         }
         gps::updateFanOut.unplugLog();
         hsi.reset();
+        map.reset();
+        MapScreen::setRunDefaultMap(u"");
         ClearScreens();
         display.reset();
         port.reset();
@@ -175,6 +183,7 @@ class SimulatePanelTest : public testing::ScreenTest {
     std::unique_ptr<PortSetupPanel> port;
     std::unique_ptr<DisplaySetupPanel> display;
     std::unique_ptr<HsiScreen> hsi;
+    std::unique_ptr<MapScreen> map;
     std::vector<std::string> heard[gps::UpdateHookCount];
     int linesReplayed = 0;
 };
@@ -504,29 +513,63 @@ TEST_F(SimulatePanelTest, TheRecordingsHearEveryReplayedSentenceAndFollowingNoth
     EXPECT_TRUE(heard[static_cast<size_t>(UpdateHookSlot::RoutePanel)].empty());
 }
 
-// The demo flight replayed at "max" on the HSI: report by report, the HSI's UTC readout shows
-// the time of that report's GGA, read here from the file itself.
-TEST_F(SimulatePanelTest, TheDemoFlightAtMaxMovesTheHsiReportByReport) {
+// The demo flight replayed at "max" with the HSI and the map (on the demo chart, "ONLINE")
+// shown: report by report, the HSI's UTC readout, the map's satellite count and its position
+// texts show that report's GGA, whose fields are read here from the file itself.
+TEST_F(SimulatePanelTest, TheDemoFlightAtMaxMovesTheHsiAndTheMapReportByReport) {
     const std::string demo = test::ReadWholeFile(MARVENNA_DEMO_DIR "/demo-flight.nmea");
-    std::vector<std::u16string> times;
+    struct Expected {
+        std::u16string utc, satellites, longitude, latitude;
+    };
+    std::vector<Expected> reports;
     for (size_t at = demo.find("$GPGGA,"); at != std::string::npos;
          at = demo.find("$GPGGA,", at + 1)) {
-        const std::string t = demo.substr(at + 7, 6);
-        times.push_back(Wide(t.substr(0, 2) + ":" + t.substr(2, 2) + ":" + t.substr(4, 2)));
+        std::vector<std::string> f;
+        const std::string line = demo.substr(at, demo.find('\n', at) - at);
+        for (size_t from = 0;;) {
+            const size_t comma = line.find(',', from);
+            f.push_back(line.substr(from, comma - from));
+            if (comma == std::string::npos)
+                break;
+            from = comma + 1;
+        }
+        // ddmm.mmmm / dddmm.mmmm and the hemisphere, as degrees north and east.
+        const double lat = std::stod(f[2].substr(0, 2)) + std::stod(f[2].substr(2)) / 60;
+        const double lon = std::stod(f[4].substr(0, 3)) + std::stod(f[4].substr(3)) / 60;
+        ASSERT_EQ(f[3], "N");
+        ASSERT_EQ(f[5], "E");
+        char dms[DmsTextRoom];
+        Expected e;
+        e.utc = Wide(f[1].substr(0, 2) + ":" + f[1].substr(2, 2) + ":" + f[1].substr(4, 2));
+        e.satellites = Wide(std::to_string(std::stoi(f[7])));
+        e.longitude = FromWindows1252(FormatDmsLon(-lon, dms, sizeof dms));
+        e.latitude = FromWindows1252(FormatDmsLat(90 - lat, dms, sizeof dms));
+        reports.push_back(e);
     }
-    ASSERT_EQ(times.size(), 532u);
+    ASSERT_EQ(reports.size(), 532u);
+
+    platform::RegistryKey::setSettingsFile(folder.file("settings.ini"));
+    MapScreen::setRunDefaultMap(Wide(MARVENNA_DEMO_DIR "/erlenried.jpeg"));
+    map = std::make_unique<MapScreen>();
+    map->create();
+    map->loadMapSettings();
+    ASSERT_TRUE(map->online);
+    hsi = std::make_unique<HsiScreen>();
+    hsi->create();
 
     load(writeTrace("demo.trc", demo));
     chooseSpeed(6);
     ASSERT_TRUE(Press(*sim, ids::StartButton));
-    hsi = std::make_unique<HsiScreen>();
-    hsi->create();
+    map->show();
     hsi->show();
-    for (const std::u16string& time : times) {
+    namespace mapIds = resources::mapscreen;
+    for (const Expected& e : reports) {
         clock.advance(10);
-        ASSERT_EQ(hsi->getText(resources::hsiscreen::UtcValue), time);
+        ASSERT_EQ(hsi->getText(resources::hsiscreen::UtcValue), e.utc);
+        ASSERT_EQ(map->getText(mapIds::SatellitesLabel), e.satellites) << ToUtf8(e.utc);
+        ASSERT_EQ(map->getText(mapIds::LongitudeEdit), e.longitude) << ToUtf8(e.utc);
+        ASSERT_EQ(map->getText(mapIds::LatitudeEdit), e.latitude) << ToUtf8(e.utc);
     }
-    EXPECT_EQ(hsi->getText(resources::hsiscreen::SatellitesValue), u"10");
     clock.advance(10);
     EXPECT_FALSE(sim->running);
     EXPECT_EQ(clock.nowMs(), 533 * 10);
