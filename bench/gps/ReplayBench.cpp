@@ -2,9 +2,10 @@
 // (what "max" could reach if the timer's period did not bound it).
 //   ReplayTickModel: the rules alone over the demo flight in memory, parser and the replay's
 //     six slots each holding a counting hook.
-//   PanelTickHsiShown: the simulate panel's tick over the demo flight file, edit 1070
-//     written, with the real Navigate screen's hook and the HSI shown (it redraws on every
-//     GGA); the remaining slots hold counting hooks.
+//   PanelTickHsiAndMapShown: the simulate panel's tick over the demo flight file, edit 1070
+//     written, with the real Navigate screen's hook, the HSI shown (it redraws on every GGA)
+//     and the map shown on the demo chart in "ONLINE" mode (position texts on every GGA, a
+//     redraw when it re-centres); the recording slots hold counting hooks.
 // Runs offscreen with our fonts.
 
 #include <benchmark/benchmark.h>
@@ -20,11 +21,13 @@
 #include "gps/TraceReplay.h"
 #include "gps/UpdateFanOut.h"
 #include "hsi/HsiScreen.h"
+#include "map/MapScreen.h"
 #include "navigation/NavigateScreen.h"
 #include "platform/DeviceWindow.h"
 #include "platform/MessageMap.h"
 #include "platform/Prompts.h"
 #include "platform/QtTimers.h"
+#include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "resources/SetupLayout.h"
@@ -35,6 +38,7 @@ namespace marvenna {
 namespace {
 
 constexpr const char* DemoTrace = MARVENNA_DEMO_DIR "/demo-flight.nmea";
+constexpr const char16_t* DemoChart = u"" MARVENNA_DEMO_DIR "/erlenried.jpeg";
 
 // Answers every open dialog with the demo flight, and every box with OK.
 class DemoPrompts final : public platform::Prompts {
@@ -89,13 +93,13 @@ void ReplayTickModel(benchmark::State& state) {
 }
 BENCHMARK(ReplayTickModel);
 
-void PanelTickHsiShown(benchmark::State& state) {
+void PanelTickHsiAndMapShown(benchmark::State& state) {
     using platform::Message;
     using platform::MessageKind;
     namespace ids = resources::simulatepanel;
     int64_t lines = 0;
-    for (gps::UpdateHookSlot slot : {gps::UpdateHookSlot::Map, gps::UpdateHookSlot::TrackRecording,
-                                     gps::UpdateHookSlot::TraceRecording}) {
+    for (gps::UpdateHookSlot slot :
+         {gps::UpdateHookSlot::TrackRecording, gps::UpdateHookSlot::TraceRecording}) {
         gps::updateFanOut.plug(
             slot, [](SentenceCode, const char* line) { benchmark::DoNotOptimize(line); });
     }
@@ -110,6 +114,11 @@ void PanelTickHsiShown(benchmark::State& state) {
     host.show();
     sim.show();
     sim.deliver(Message{MessageKind::Command, ids::LoadButton});
+    MapScreen::setRunDefaultMap(DemoChart);
+    MapScreen map;
+    map.create();
+    map.loadMapSettings();
+    map.show();
     HsiScreen hsi;
     hsi.create();
     hsi.show();
@@ -124,14 +133,15 @@ void PanelTickHsiShown(benchmark::State& state) {
     }
     state.counters["lines/s"] =
         benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
-    for (size_t i = 0; i < gps::UpdateHookCount; ++i) {
-        if (i != static_cast<size_t>(gps::UpdateHookSlot::Navigate) &&
-            i != static_cast<size_t>(gps::UpdateHookSlot::Hsi)) {
-            gps::updateFanOut.unplug(static_cast<gps::UpdateHookSlot>(i));
-        }
+    if (!map.online)
+        state.SkipWithError("the demo chart did not load");
+    for (gps::UpdateHookSlot slot :
+         {gps::UpdateHookSlot::TrackRecording, gps::UpdateHookSlot::TraceRecording,
+          gps::UpdateHookSlot::TraceSetup}) {
+        gps::updateFanOut.unplug(slot);
     }
 }
-BENCHMARK(PanelTickHsiShown);
+BENCHMARK(PanelTickHsiAndMapShown);
 
 }  // namespace
 }  // namespace marvenna
@@ -150,6 +160,8 @@ int main(int argc, char** argv) {
         display.show();
         InitDegToRad();
         palette.create();
+        // No stored map: the demo chart is the run's map, and nothing is written.
+        platform::RegistryKey::setSettingsFile("/nonexistent/marvenna-bench/settings.ini");
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))
             status = 1;
