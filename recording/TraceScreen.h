@@ -8,7 +8,7 @@
 namespace marvenna {
 
 class TraceScreen : public platform::Dialog {
-public:
+  public:
     TraceScreen() : Dialog(resources::TraceLayout) {}
 };
 

@@ -9,7 +9,7 @@
 namespace marvenna {
 
 class TraceSetupPanel : public platform::Dialog {
-public:
+  public:
     explicit TraceSetupPanel(SetupScreen& host) : Dialog(resources::TraceSetupPanelLayout, &host) {}
 };
 
