@@ -99,6 +99,8 @@ void StartUp() {
     ReportStep("LoadPortSettings");
     o.goTo->restoreNavSettings();
     ReportStep("restoreNavSettings");
+    o.trace->loadDocSettings();
+    ReportStep("loadDocSettings");
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();
