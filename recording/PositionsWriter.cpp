@@ -76,6 +76,10 @@ int ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
                 return EISDIR;
             if (!S_ISREG(info.st_mode))
                 return WriteInPlace(target, bytes);
+            // A file the user may not write stays as it is, although its folder would let
+            // the new one take its name.
+            if (access(target.c_str(), W_OK) != 0)
+                return errno;
         }
     }
 

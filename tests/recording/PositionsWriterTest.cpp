@@ -10,6 +10,7 @@
 
 #include "core/PositionsFile.h"
 #include "recording/PositionsWriter.h"
+#include "tests/platform_services/Unprivileged.h"
 #include "tests/recording/FileLimits.h"
 #include "tests/support/TempDir.h"
 
@@ -77,6 +78,21 @@ TEST(PositionsWriterTest, AFailedWriteLeavesTheFormerFileWhole) {
     EXPECT_EQ(ReplaceFileAtomically(dir.file("gone/home.pos"), Line), ENOENT);
     EXPECT_EQ(ReplaceFileAtomically(dir.path().string(), Line), EISDIR);
     EXPECT_EQ(ReplaceFileAtomically("/dev/full", Line), ENOSPC) << "a device is written in place";
+}
+
+TEST(PositionsWriterTest, AFileTheUserMayNotWriteStaysAsItIs) {
+    test::TempDir dir;
+    // The folder is open to everyone, the file read-only: only the file keeps it.
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string path = dir.file("locked.pos");
+    WriteWholeFile(path, Former);
+    chmod(path.c_str(), 0444);
+    const int status = test::RunUnprivileged([&] {
+        return ReplaceFileAtomically(path, Line) == EACCES && ReadWholeFile(path) == Former &&
+               EntriesIn(dir.path()) == 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadWholeFile(path), Former);
 }
 
 }  // namespace
