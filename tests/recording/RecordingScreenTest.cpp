@@ -9,6 +9,7 @@
 #include "resources/TraceLayout.h"
 #include "resources/TraceSetupPanelLayout.h"
 #include "shell/Palette.h"
+#include "shell/Screens.h"
 #include "tests/recording/TraceFixture.h"
 
 namespace marvenna::testing {
@@ -239,6 +240,21 @@ TEST_F(RecordingTest, AFileThatCannotBeOpenedLeavesTheRecordingOff) {
               0);
     startRecording(ids::TrackButton, false, dir.file("held.trk"));
     EXPECT_FALSE(trace->trackRecording());
+}
+
+TEST_F(RecordingTest, ARecordingRunningAtTearDownIsClosedWithEverythingInIt) {
+    startRecording(ids::TrackButton, true, dir.file("t.trk"));
+    receive(Gga);
+    trace->destroy();
+    screens.trace = nullptr;
+    trace.reset();
+    EXPECT_EQ(test::ReadWholeFile(dir.file("t.trk")).size(), 16u);
+    // The lock went with the file.
+    recording::Recorder next;
+    EXPECT_EQ(next.start(recording::RecordingKind::Track, dir.file("t.trk"),
+                         recording::StartMode::Append),
+              0);
+    EXPECT_FALSE(gps::updateFanOut.plugged(gps::UpdateHookSlot::TrackRecording));
 }
 
 TEST_F(RecordingTest, TheSetupPanelStartsWithGgaAndRmcAndShowsTheLatestSentenceWhileShown) {
