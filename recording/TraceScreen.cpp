@@ -122,6 +122,7 @@ const platform::MessageMapBase* TraceScreen::messageMap() const {
         OnCommand(ids::BackButton, &TraceScreen::onMain),
         // The done button of the task bar goes back like "Main".
         OnCommand(OkCommand, &TraceScreen::onMain),
+        OnTimer(FailureReportTimerId, &TraceScreen::onFailureReport),
     };
     return &map;
 }
@@ -391,6 +392,16 @@ void TraceScreen::handle(WriteResult result) {
         return;
     const recording::RecordingFailure failure = recorder_.failure();
     showRecordingState(failure.kind);
+    pendingFailure_ = failure;
+    startTimer(FailureReportTimerId, 1);
+}
+
+void TraceScreen::onFailureReport() {
+    stopTimer(FailureReportTimerId);
+    if (!pendingFailure_)
+        return;
+    const recording::RecordingFailure failure = *pendingFailure_;
+    pendingFailure_.reset();
     reportFailure(failure.kind, failure.error);
 }
 

@@ -7,6 +7,7 @@
 // in the settings ("AvoidStopConfirmation", "DocTitle", "DocPath").
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "core/SentenceParser.h"
@@ -26,6 +27,9 @@ class TraceScreen : public platform::Dialog {
     static constexpr const char16_t* SavePositionsFilter = u"Positions|*.POS||";
     static constexpr const char16_t* LoadPositionsFilter = u"Positions|*.pos|txt|*.txt||";
     static constexpr const char16_t* CatchTitle = u"CATCH";
+    // A write that fails inside a hook is reported once the tick that called the hook has
+    // ended (a message box there would run further ticks inside the sentence assembler).
+    static constexpr int FailureReportTimerId = 153;
 
     // Start-up: the file-naming settings. Defaults first (no stop confirmation skipped,
     // counter 1); silent when the key cannot be opened (the folder text then stays empty,
@@ -35,7 +39,7 @@ class TraceScreen : public platform::Dialog {
 
     // The update hooks of the fan-out and of trace replay, and the log hook of the live
     // link: each appends to the running recording of its kind. A failed write stops that
-    // recording, turns its button red and says so once.
+    // recording and turns its button red at once, and says so once, right after the tick.
     void trackHook(SentenceCode code);
     void traceHook(SentenceCode code, const char* sentence);
     void logHook(const char* bytes, size_t length);
@@ -82,6 +86,7 @@ class TraceScreen : public platform::Dialog {
     void onTrack() { toggleRecording(recording::RecordingKind::Track); }
     void onLog() { toggleRecording(recording::RecordingKind::Log); }
     void onMain();
+    void onFailureReport();
 
     // Field validation in the order latitude, longitude, altitude, OBS, stopping at the
     // first failure (that field turns red); the fields that pass are shown again.
@@ -96,6 +101,7 @@ class TraceScreen : public platform::Dialog {
     platform::Brush& brushOf(recording::RecordingKind kind);
 
     recording::Recorder recorder_;
+    std::optional<recording::RecordingFailure> pendingFailure_;
 };
 
 }  // namespace marvenna

@@ -219,6 +219,10 @@ TEST_F(RecordingTest, AFailedWriteStopsTheRecordingTurnsItRedAndSaysSoOnce) {
     receive(Report());
     EXPECT_FALSE(trace->logRecording());
     expectButton(ids::LogButton, false);
+    EXPECT_EQ(prompts.boxes().size(), before) << "not inside the tick";
+    clock.advance(1);
+    receive(Report());
+    clock.advance(10);
     ASSERT_EQ(prompts.boxes().size(), before + 1) << "one box, not one per sentence";
     EXPECT_EQ(prompts.boxes().back(),
               (BoxRecord{u"can't write log file! recording stopped\nNo space left on device",
