@@ -4,6 +4,7 @@ JOBS      ?= $(shell nproc)
 BUILD     ?= build
 ASAN      ?= build-asan
 FUZZBUILD ?= build-fuzz
+TSAN      ?= build-tsan
 FUZZ_SECONDS ?= 20
 WERROR    ?= $(if $(CI),ON,OFF)
 
@@ -33,4 +34,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD)
+	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD) $(TSAN)

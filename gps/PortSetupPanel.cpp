@@ -51,7 +51,7 @@ protected:
     }
 };
 
-PortSetupPanel::PortSetupPanel(SetupScreen& host)
+PortSetupPanel::PortSetupPanel(platform::Dialog& host)
     : Dialog(resources::PortSetupPanelLayout, &host) {}
 
 PortSetupPanel::~PortSetupPanel() {

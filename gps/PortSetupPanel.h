@@ -19,8 +19,7 @@
 #include "platform/Dialog.h"
 #include "platform/SerialPort.h"
 #include "resources/PortSetupPanelLayout.h"
-#include "shell/Palette.h"
-#include "shell/SetupScreen.h"
+#include "shell/base/Palette.h"
 
 namespace marvenna {
 
@@ -28,7 +27,7 @@ class PortDeviceLabel;
 
 class PortSetupPanel : public platform::Dialog, public gps::PortEcho {
 public:
-    explicit PortSetupPanel(SetupScreen& host);
+    explicit PortSetupPanel(platform::Dialog& host);
     ~PortSetupPanel() override;
 
     // Start-up's port loader: the stored "PortIndex", "BaudIndex" and "MouseIndex" (each

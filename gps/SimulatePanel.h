@@ -4,13 +4,13 @@
 
 #include "platform/Dialog.h"
 #include "resources/SimulatePanelLayout.h"
-#include "shell/SetupScreen.h"
 
 namespace marvenna {
 
 class SimulatePanel : public platform::Dialog {
 public:
-    explicit SimulatePanel(SetupScreen& host) : Dialog(resources::SimulatePanelLayout, &host) {}
+    explicit SimulatePanel(platform::Dialog& host)
+        : Dialog(resources::SimulatePanelLayout, &host) {}
 };
 
 }  // namespace marvenna

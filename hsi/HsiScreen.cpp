@@ -7,13 +7,12 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "map/MapScreen.h"
 #include "platform/DialogImage.h"
 #include "platform/MessageMap.h"
 #include "platform/Shell.h"
-#include "shell/Palette.h"
-#include "shell/ScreenStack.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenStack.h"
+#include "shell/base/ScreenSwitch.h"
 
 namespace marvenna {
 
@@ -393,10 +392,7 @@ void HsiScreen::onTap(int x, int y) {
 }
 
 void HsiScreen::onOk() {
-    if (screens.map == nullptr) return;
-    hide();
-    screens.map->show();
-    screens.map->setFocus();
+    SwapScreen(*this, ScreenId::Map);
 }
 
 }  // namespace marvenna

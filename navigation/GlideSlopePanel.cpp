@@ -4,8 +4,8 @@
 #include "navigation/ButtonGlue.h"
 #include "platform/MessageMap.h"
 #include "resources/GlideSlopePanelLayout.h"
-#include "shell/Palette.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/Screens.h"
 
 namespace marvenna {
 

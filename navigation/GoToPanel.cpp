@@ -15,10 +15,8 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "resources/GoToPanelLayout.h"
-#include "resources/NavigateLayout.h"
-#include "resources/ObsPanelLayout.h"
-#include "shell/Palette.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/Screens.h"
 
 namespace marvenna {
 
@@ -89,14 +87,17 @@ void GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
     // buffer (handed back empty): nothing that could be a target, so nothing changes.
     if (!gotLine || line[0] == '\0') return;
 
-    setText(ids::FileNameLabel, title);
     ParseSentence(line);
     navState.targetWest = navState.posWest;
     navState.targetColat = navState.posColat;
     navState.targetAltitude = navState.posAltitude;
     navState.selectedObsCourse = navState.posObsCourse;
     navState.targetHasObs = navState.posObsFlag;
+    showTarget(title);
+}
 
+void GoToPanel::showTarget(const std::u16string& title) {
+    setText(ids::FileNameLabel, title);
     char text[AltitudeTextRoom];
     std::snprintf(text, sizeof text, "%d m", static_cast<int>(navState.targetAltitude));
     setText(ids::AltitudeLabel, FromWindows1252(text));
@@ -108,7 +109,6 @@ void GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
 }
 
 void GoToPanel::switchGoTo(bool on) {
-    namespace nav = resources::navigatescreen;
     if (on) {
         host_.goToStateBrush = palette.GreenBrush.brush;
         setText(ids::SwitchButton, u"switch OFF");
@@ -116,14 +116,11 @@ void GoToPanel::switchGoTo(bool on) {
             if (screens.obs != nullptr) screens.obs->switchObs(true);
             host_.obsOn = true;
             host_.obsButtonBrush = host_.obsStateBrush;
-            if (screens.obs != nullptr)
-                screens.obs->setInt(resources::obspanel::CourseLabel, navState.selectedObsCourse,
-                                    /*isSigned=*/false);
+            if (screens.obs != nullptr) screens.obs->showCourse(navState.selectedObsCourse);
         } else {
             // The OBS display keeps its state and the HSI the course it was given last.
             navState.selectedObsCourse = 0;
-            if (screens.obs != nullptr)
-                screens.obs->setText(resources::obspanel::CourseLabel, u"0");
+            if (screens.obs != nullptr) screens.obs->showCourse(0);
         }
         host_.navOn = true;
     } else {
@@ -132,9 +129,9 @@ void GoToPanel::switchGoTo(bool on) {
         host_.glideSlopeButtonBrush = red;
         host_.goToStateBrush = red;
         if (screens.obs != nullptr) screens.obs->switchObs(false);
-        host_.hideControl(nav::ObsButton);
+        host_.hideObsButton();
         if (screens.glideSlope != nullptr) screens.glideSlope->switchGlideSlope(false);
-        host_.hideControl(nav::GlideSlopeButton);
+        host_.hideGlideSlopeButton();
         setText(ids::SwitchButton, u"switch ON");
         host_.navOn = false;
     }

@@ -28,6 +28,10 @@ public:
     // held before. Does not switch go-to navigation on.
     void loadTarget(const std::u16string& path, const std::u16string& title);
 
+    // Shows `title` as the file name and navState's target (latitude, longitude, altitude)
+    // in the target texts; changes no navigation state.
+    void showTarget(const std::u16string& title);
+
     // Go-to navigation on or off with all its side effects on the host's flags and brushes,
     // the OBS and glide slope displays and buttons, and the HSI; ends with the host's
     // refreshModeButtons().

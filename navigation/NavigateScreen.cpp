@@ -4,19 +4,12 @@
 
 #include "core/GreatCircle.h"
 #include "gps/UpdateFanOut.h"
-#include "hsi/HsiScreen.h"
-#include "map/MapScreen.h"
 #include "navigation/ButtonGlue.h"
-#include "navigation/GlideSlopePanel.h"
-#include "navigation/GoToPanel.h"
-#include "navigation/ObsPanel.h"
-#include "navigation/RoutePanel.h"
-#include "navigation/TrackPanel.h"
 #include "platform/MessageMap.h"
 #include "resources/NavigateLayout.h"
-#include "shell/Palette.h"
-#include "shell/ScreenStack.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenStack.h"
+#include "shell/base/ScreenSwitch.h"
 
 namespace marvenna {
 
@@ -37,6 +30,40 @@ constexpr int PanelTopMargin = 8;
 constexpr int PanelFrameBottom = 64;
 
 }  // namespace
+
+// The five modes: the button that toggles each one's panel, the panel, the mode's flags and
+// brushes, the panels its opening closes (in this order), and whether its panel covers
+// "Main" too.
+struct NavigateScreen::ModeEntry {
+    Mode mode;
+    int button;
+    ScreenId panel;
+    bool NavigateScreen::*on;
+    bool NavigateScreen::*shown;
+    platform::Brush NavigateScreen::*buttonBrush;
+    platform::Brush NavigateScreen::*stateBrush;
+    Mode closes[4];
+    int closeCount;
+    bool hidesMain;
+};
+
+const NavigateScreen::ModeEntry NavigateScreen::Modes[ModeCount] = {
+    {Mode::GoTo, ids::GoToButton, ScreenId::GoTo, &NavigateScreen::navOn,
+     &NavigateScreen::goToShown, &NavigateScreen::goToButtonBrush, &NavigateScreen::goToStateBrush,
+     {Mode::GlideSlope, Mode::Obs, Mode::Track, Mode::Route}, 4, false},
+    {Mode::GlideSlope, ids::GlideSlopeButton, ScreenId::GlideSlope, &NavigateScreen::gsOn,
+     &NavigateScreen::glideSlopeShown, &NavigateScreen::glideSlopeButtonBrush,
+     &NavigateScreen::glideSlopeStateBrush, {Mode::GoTo, Mode::Obs}, 2, false},
+    {Mode::Obs, ids::ObsButton, ScreenId::Obs, &NavigateScreen::obsOn, &NavigateScreen::obsShown,
+     &NavigateScreen::obsButtonBrush, &NavigateScreen::obsStateBrush,
+     {Mode::GoTo, Mode::GlideSlope}, 2, false},
+    {Mode::Track, ids::TrackButton, ScreenId::Track, &NavigateScreen::trackOn,
+     &NavigateScreen::trackShown, &NavigateScreen::trackButtonBrush,
+     &NavigateScreen::trackStateBrush, {Mode::GoTo, Mode::Route}, 2, true},
+    {Mode::Route, ids::RouteButton, ScreenId::Route, &NavigateScreen::routeOn,
+     &NavigateScreen::routeShown, &NavigateScreen::routeButtonBrush,
+     &NavigateScreen::routeStateBrush, {Mode::GoTo, Mode::Track}, 2, true},
+};
 
 NavigateScreen::NavigateScreen() : Dialog(resources::NavigateLayout) {
     resetState();
@@ -63,13 +90,13 @@ const platform::MessageMapBase* NavigateScreen::messageMap() const {
 }
 
 void NavigateScreen::resetState() {
-    navOn = gsOn = obsOn = trackOn = routeOn = false;
-    goToShown = glideSlopeShown = obsShown = trackShown = routeShown = false;
     const platform::Brush red = palette.RedBrush.brush;
-    goToButtonBrush = obsButtonBrush = glideSlopeButtonBrush = trackButtonBrush =
-        routeButtonBrush = red;
-    goToStateBrush = obsStateBrush = glideSlopeStateBrush = trackStateBrush = routeStateBrush =
-        red;
+    for (const ModeEntry& m : Modes) {
+        this->*m.on = false;
+        this->*m.shown = false;
+        this->*m.buttonBrush = red;
+        this->*m.stateBrush = red;
+    }
 }
 
 void NavigateScreen::onInit() {
@@ -79,15 +106,11 @@ void NavigateScreen::onInit() {
 }
 
 platform::ControlColours NavigateScreen::colours(int controlId) {
-    switch (controlId) {
-    case platform::BackgroundId: return {palette.BlueBrush.brush, {}, {}};
-    case ids::GoToButton: return {goToButtonBrush, {}, {}};
-    case ids::ObsButton: return {obsButtonBrush, {}, {}};
-    case ids::GlideSlopeButton: return {glideSlopeButtonBrush, {}, {}};
-    case ids::TrackButton: return {trackButtonBrush, {}, {}};
-    case ids::RouteButton: return {routeButtonBrush, {}, {}};
-    default: return {};
+    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+    for (const ModeEntry& m : Modes) {
+        if (controlId == m.button) return {this->*m.buttonBrush, {}, {}};
     }
+    return {};
 }
 
 void NavigateScreen::showPanel(platform::Dialog* panel) {
@@ -126,96 +149,34 @@ void NavigateScreen::showMapAndHsi(bool shown) {
     }
 }
 
-void NavigateScreen::showGoTo(bool show) {
+const NavigateScreen::ModeEntry& NavigateScreen::entryOf(Mode mode) {
+    return Modes[static_cast<size_t>(mode)];
+}
+
+void NavigateScreen::showMode(Mode mode, bool show) {
+    const ModeEntry& m = entryOf(mode);
     if (show) {
-        showGlideSlope(false);
-        showObs(false);
-        showTrack(false);
-        showRoute(false);
+        for (int i = 0; i < m.closeCount; ++i) showMode(m.closes[i], false);
+        if (m.hidesMain) hideControl(ids::BackButton);
         showMapAndHsi(false);
-        goToButtonBrush = palette.YellowBrush.brush;
-        showPanel(screens.goTo);
-        goToShown = true;
+        this->*m.buttonBrush = palette.YellowBrush.brush;
+        showPanel(ScreenOf(m.panel));
+        this->*m.shown = true;
     } else {
-        hidePanel(screens.goTo);
+        hidePanel(ScreenOf(m.panel));
+        if (m.hidesMain) showControl(ids::BackButton);
         showMapAndHsi(true);
-        goToShown = false;
-        goToButtonBrush = goToStateBrush;
+        this->*m.shown = false;
+        this->*m.buttonBrush = this->*m.stateBrush;
     }
     refreshModeButtons();
 }
 
-void NavigateScreen::showGlideSlope(bool show) {
-    if (show) {
-        showGoTo(false);
-        showObs(false);
-        glideSlopeButtonBrush = palette.YellowBrush.brush;
-        showMapAndHsi(false);
-        showPanel(screens.glideSlope);
-        glideSlopeShown = true;
-    } else {
-        hidePanel(screens.glideSlope);
-        showMapAndHsi(true);
-        glideSlopeShown = false;
-        glideSlopeButtonBrush = glideSlopeStateBrush;
-    }
-    refreshModeButtons();
-}
-
-void NavigateScreen::showObs(bool show) {
-    if (show) {
-        showGoTo(false);
-        showGlideSlope(false);
-        obsButtonBrush = palette.YellowBrush.brush;
-        showMapAndHsi(false);
-        showPanel(screens.obs);
-        obsShown = true;
-    } else {
-        hidePanel(screens.obs);
-        showMapAndHsi(true);
-        obsShown = false;
-        obsButtonBrush = obsStateBrush;
-    }
-    refreshModeButtons();
-}
-
-void NavigateScreen::showTrack(bool show) {
-    if (show) {
-        showGoTo(false);
-        showRoute(false);
-        hideControl(ids::BackButton);
-        showMapAndHsi(false);
-        trackButtonBrush = palette.YellowBrush.brush;
-        showPanel(screens.track);
-        trackShown = true;
-    } else {
-        hidePanel(screens.track);
-        trackButtonBrush = trackStateBrush;
-        showControl(ids::BackButton);
-        showMapAndHsi(true);
-        trackShown = false;
-    }
-    refreshModeButtons();
-}
-
-void NavigateScreen::showRoute(bool show) {
-    if (show) {
-        showGoTo(false);
-        showTrack(false);
-        hideControl(ids::BackButton);
-        showMapAndHsi(false);
-        routeButtonBrush = palette.YellowBrush.brush;
-        showPanel(screens.route);
-        routeShown = true;
-    } else {
-        hidePanel(screens.route);
-        routeButtonBrush = routeStateBrush;
-        showControl(ids::BackButton);
-        showMapAndHsi(true);
-        routeShown = false;
-    }
-    refreshModeButtons();
-}
+void NavigateScreen::showGoTo(bool show) { showMode(Mode::GoTo, show); }
+void NavigateScreen::showGlideSlope(bool show) { showMode(Mode::GlideSlope, show); }
+void NavigateScreen::showObs(bool show) { showMode(Mode::Obs, show); }
+void NavigateScreen::showTrack(bool show) { showMode(Mode::Track, show); }
+void NavigateScreen::showRoute(bool show) { showMode(Mode::Route, show); }
 
 void NavigateScreen::refreshModeButtons() {
     repaintControl(ids::GoToButton);
@@ -233,25 +194,20 @@ void NavigateScreen::refreshModeButtons() {
     for (int id : ModeButtons) repaintControl(id);
 }
 
+void NavigateScreen::hideObsButton() { hideControl(ids::ObsButton); }
+void NavigateScreen::hideGlideSlopeButton() { hideControl(ids::GlideSlopeButton); }
+
 void NavigateScreen::update(SentenceCode code) {
     if (code == SentenceCode::Gga) ComputeCourseDistance();
 }
 
-void NavigateScreen::onTrack() {
-    if (!routeOn) showTrack(!trackShown);
-}
+void NavigateScreen::onTrack() { if (!routeOn) showTrack(!trackShown); }
 
-void NavigateScreen::onRoute() {
-    if (!trackOn) showRoute(!routeShown);
-}
+void NavigateScreen::onRoute() { if (!trackOn) showRoute(!routeShown); }
 
-void NavigateScreen::onMap() {
-    if (screens.map != nullptr) OpenScreen(*this, *screens.map);
-}
+void NavigateScreen::onMap() { OpenScreen(*this, ScreenId::Map); }
 
-void NavigateScreen::onHsi() {
-    if (screens.hsi != nullptr) OpenScreen(*this, *screens.hsi);
-}
+void NavigateScreen::onHsi() { OpenScreen(*this, ScreenId::Hsi); }
 
 void NavigateScreen::onMain() { GoBack(*this); }
 

@@ -10,6 +10,8 @@
 // The panels read and write the mode flags and brushes below directly. User-interface
 // thread only.
 
+#include <cstddef>
+
 #include "core/SentenceParser.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
@@ -35,6 +37,11 @@ public:
     // "Nav  To" while go-to navigation is on and the go-to, OBS or glide slope panel is open,
     // otherwise "Track", "ROUTE", "Nav  To".
     void refreshModeButtons();
+
+    // Hide the "OBS" or the "GS" mode button (go-to navigation switched off); the next
+    // refreshModeButtons() chooses the top row again.
+    void hideObsButton();
+    void hideGlideSlopeButton();
 
     // The update hook: on a GGA (code 1) ComputeCourseDistance(); other codes do nothing.
     void update(SentenceCode code);
@@ -66,6 +73,14 @@ protected:
     platform::ControlColours colours(int controlId) override;
 
 private:
+    enum class Mode { GoTo, GlideSlope, Obs, Track, Route };
+    static constexpr size_t ModeCount = 5;
+    struct ModeEntry;
+    static const ModeEntry Modes[ModeCount];
+    static const ModeEntry& entryOf(Mode mode);
+    // The one show/hide routine of the five panels.
+    void showMode(Mode mode, bool show);
+
     void resetState();
     // Shows `panel` with its group frame just below the top row, the row kept above it.
     void showPanel(platform::Dialog* panel);

@@ -5,8 +5,8 @@
 #include "navigation/ButtonGlue.h"
 #include "platform/MessageMap.h"
 #include "resources/ObsPanelLayout.h"
-#include "shell/Palette.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/Screens.h"
 
 namespace marvenna {
 
@@ -114,6 +114,10 @@ void ObsPanel::onRepeatTick(int) {
     } else {
         course = course - 1 < 0 ? FullCircle - 1 : course - 1;
     }
+    showCourse(course);
+}
+
+void ObsPanel::showCourse(int32_t course) {
     setInt(ids::CourseLabel, course, /*isSigned=*/false);
 }
 

@@ -23,6 +23,8 @@ public:
     // The OBS display on or off: state colour, switch caption, the host's obsOn, and the
     // HSI's OBS display with navState.selectedObsCourse.
     void switchObs(bool on);
+    // Shows `course` [deg] as the selected course; navState is left alone.
+    void showCourse(int32_t course);
 
     // The repeat timer of "+" and "-".
     static constexpr int RepeatTimerId = 150;

@@ -13,6 +13,7 @@
 #include "core/PositionsFile.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
+#include "navigation/GoToPanel.h"
 #include "platform/Files.h"
 #include "platform/MessageMap.h"
 #include "platform/Registry.h"
@@ -20,9 +21,9 @@
 #include "recording/PositionsWriter.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/TraceLayout.h"
-#include "shell/Palette.h"
-#include "shell/ScreenStack.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenStack.h"
+#include "shell/base/Screens.h"
 
 namespace marvenna {
 
@@ -223,7 +224,8 @@ void TraceScreen::onCatch() {
     setText(ids::LatitudeEdit, LatText(navState.targetColat));
     setText(ids::LongitudeEdit, LonText(navState.targetWest));
     setText(ids::AltitudeEdit, MetresText(navState.targetAltitude));
-    // (The Go-To panel shows the caught target, titled CATCH.)
+    if (screens.goTo != nullptr)
+        screens.goTo->showTarget(CatchTitle);
     positionEdited = false;
     positionCaught = true;
 }

@@ -7,7 +7,7 @@
 #include "gps/UpdateFanOut.h"
 #include "platform/MessageMap.h"
 #include "resources/TraceSetupPanelLayout.h"
-#include "shell/Palette.h"
+#include "shell/base/Palette.h"
 
 namespace marvenna {
 
@@ -27,7 +27,7 @@ constexpr TypeBox TypeBoxes[] = {
 
 }  // namespace
 
-TraceSetupPanel::TraceSetupPanel(SetupScreen& host)
+TraceSetupPanel::TraceSetupPanel(platform::Dialog& host)
     : Dialog(resources::TraceSetupPanelLayout, &host) {
     gps::updateFanOut.plug(
         gps::UpdateHookSlot::TraceSetup,

@@ -6,13 +6,12 @@
 #include "core/SentenceParser.h"
 #include "platform/Dialog.h"
 #include "recording/TraceFilter.h"
-#include "shell/SetupScreen.h"
 
 namespace marvenna {
 
 class TraceSetupPanel : public platform::Dialog {
   public:
-    explicit TraceSetupPanel(SetupScreen& host);
+    explicit TraceSetupPanel(platform::Dialog& host);
     ~TraceSetupPanel() override;
 
     // The update hook: while the panel is visible, a receiver sentence becomes the caption

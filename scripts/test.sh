@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test command: the Release build's CTest suite, the same unit tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer, then every libFuzzer target for a bounded
-# time on its seed corpus. Any failure fails the command.
+# AddressSanitizer + UndefinedBehaviorSanitizer, every libFuzzer target for a bounded time on
+# its seed corpus, then the tests that run the reader thread under ThreadSanitizer. Any
+# failure fails the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,3 +29,10 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DMARVENNA_WERROR=$werror >/dev/null
 cmake --build build-fuzz -j "$jobs"
 scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds"
+
+echo "== ThreadSanitizer build and the tests that run the reader thread"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARVENNA_TSAN=ON \
+  -DMARVENNA_BENCH=OFF -DMARVENNA_WERROR=$werror >/dev/null
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs"

@@ -6,9 +6,8 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "resources/DisplaySetupPanelLayout.h"
-#include "shell/Palette.h"
-#include "shell/Screens.h"
-#include "shell/SetupScreen.h"
+#include "shell/base/Palette.h"
+#include "shell/base/Screens.h"
 
 namespace marvenna {
 
@@ -25,7 +24,7 @@ constexpr const char16_t* DistNmValue = u"DistNM";
 
 }  // namespace
 
-DisplaySetupPanel::DisplaySetupPanel(SetupScreen& host)
+DisplaySetupPanel::DisplaySetupPanel(platform::Dialog& host)
     : Dialog(resources::DisplaySetupPanelLayout, &host) {}
 
 const platform::MessageMapBase* DisplaySetupPanel::messageMap() const {
@@ -47,6 +46,10 @@ void DisplaySetupPanel::onInit() {
 platform::ControlColours DisplaySetupPanel::colours(int controlId) {
     if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
     return {};  // the controls keep the platform's colours
+}
+
+void DisplaySetupPanel::showSeparation(int32_t separation) {
+    setInt(ids::GeoidSeparationEdit, separation, true);
 }
 
 void DisplaySetupPanel::onSeparationChanged() {

@@ -2,19 +2,23 @@
 // Display setup: the geoidal separation the parser subtracts from GGA altitudes, and the
 // units of three HSI readouts (feet, knots, nautical miles), kept in the settings.
 
+#include <cstdint>
+
 #include "platform/Dialog.h"
 
 namespace marvenna {
 
-class SetupScreen;
-
 class DisplaySetupPanel : public platform::Dialog {
 public:
-    explicit DisplaySetupPanel(SetupScreen& host);
+    explicit DisplaySetupPanel(platform::Dialog& host);
 
     // Start-up's first settings loader: reads "AltFeet", "SpeedKts", "DistNM" and applies
     // them. Without the settings key: an error box, metric units.
     void loadUnits();
+
+    // Shows `separation` [m] in the separation field; the main menu's "Setup" button does so
+    // before it opens Setup.
+    void showSeparation(int32_t separation);
 
     bool feet = false;           // altitude in feet
     bool knots = false;          // speed in knots

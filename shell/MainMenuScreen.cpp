@@ -1,23 +1,17 @@
 #include "shell/MainMenuScreen.h"
 
-#include "hsi/HsiScreen.h"
-#include "map/MapScreen.h"
-#include "navigation/NavigateScreen.h"
+#include "core/NavState.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
-#include "recording/TraceScreen.h"
 #include "resources/Commands.h"
-#include "resources/DisplaySetupPanelLayout.h"
 #include "resources/MainMenuLayout.h"
 #include "resources/ToolBars.h"
-#include "route/RouteEditorScreen.h"
-#include "core/NavState.h"
+
 #include "shell/DisplaySetupPanel.h"
-#include "shell/Palette.h"
-#include "shell/ScreenStack.h"
-#include "shell/Screens.h"
-#include "shell/SetupScreen.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 
 #ifndef MARVENNA_BUILD_ID
 #define MARVENNA_BUILD_ID "source"
@@ -63,16 +57,16 @@ platform::ControlColours MainMenuScreen::colours(int controlId) {
     return {};  // the buttons keep the platform's colours
 }
 
-void MainMenuScreen::onMap() { OpenScreen(*this, *screens.map); }
-void MainMenuScreen::onHsi() { OpenScreen(*this, *screens.hsi); }
-void MainMenuScreen::onNavigate() { OpenScreen(*this, *screens.navigate); }
-void MainMenuScreen::onRouteEdit() { OpenScreen(*this, *screens.routeEditor); }
-void MainMenuScreen::onTrace() { OpenScreen(*this, *screens.trace); }
+void MainMenuScreen::onMap() { OpenScreen(*this, ScreenId::Map); }
+void MainMenuScreen::onHsi() { OpenScreen(*this, ScreenId::Hsi); }
+void MainMenuScreen::onNavigate() { OpenScreen(*this, ScreenId::Navigate); }
+void MainMenuScreen::onRouteEdit() { OpenScreen(*this, ScreenId::RouteEditor); }
+void MainMenuScreen::onTrace() { OpenScreen(*this, ScreenId::Trace); }
 
 void MainMenuScreen::onSetup() {
-    screens.displaySetup->setInt(resources::displaysetuppanel::GeoidSeparationEdit,
-                                 navState.geoidSeparation, true);
-    OpenScreen(*this, *screens.setup);
+    if (screens.displaySetup != nullptr)
+        screens.displaySetup->showSeparation(navState.geoidSeparation);
+    OpenScreen(*this, ScreenId::Setup);
 }
 
 void MainMenuScreen::onQuit() { endModal(1); }

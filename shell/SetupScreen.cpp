@@ -1,14 +1,12 @@
 #include "shell/SetupScreen.h"
 
 #include "gps/PortSetupPanel.h"
-#include "gps/SimulatePanel.h"
 #include "platform/MessageMap.h"
-#include "recording/TraceSetupPanel.h"
 #include "resources/SetupLayout.h"
-#include "shell/DisplaySetupPanel.h"
-#include "shell/Palette.h"
-#include "shell/ScreenStack.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenStack.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 
 namespace marvenna {
 
@@ -46,10 +44,10 @@ void SetupScreen::toggle(Panel panel) {
         bool* shown;
     };
     const Entry entries[] = {
-        {Panel::Simulate, screens.simulate, &simShown},
-        {Panel::TraceSetup, screens.traceSetup, &trcShown},
-        {Panel::PortSetup, screens.portSetup, &comShown},
-        {Panel::DisplaySetup, screens.displaySetup, &hsiShown},
+        {Panel::Simulate, ScreenOf(ScreenId::Simulate), &simShown},
+        {Panel::TraceSetup, ScreenOf(ScreenId::TraceSetup), &trcShown},
+        {Panel::PortSetup, ScreenOf(ScreenId::PortSetup), &comShown},
+        {Panel::DisplaySetup, ScreenOf(ScreenId::DisplaySetup), &hsiShown},
     };
     const Entry* own = nullptr;
     for (const Entry& e : entries) {

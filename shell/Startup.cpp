@@ -20,11 +20,12 @@
 #include "recording/TraceSetupPanel.h"
 #include "route/RouteEditorScreen.h"
 #include "shell/DisplaySetupPanel.h"
-#include "shell/Lifecycle.h"
 #include "shell/MainMenuScreen.h"
-#include "shell/Palette.h"
-#include "shell/Screens.h"
 #include "shell/SetupScreen.h"
+#include "shell/base/Lifecycle.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 
 namespace marvenna {
 namespace {
@@ -51,13 +52,14 @@ struct ScreenObjects {
 
 ScreenObjects objects;
 
-// Creates one screen hidden and runs its own initialisation.
+// Creates one screen hidden, runs its own initialisation and registers it under `id`.
 template <class Screen, class... Host>
-Screen* Create(std::unique_ptr<Screen>& slot, const char* name, Host&... host) {
+void Create(ScreenId id, Screen*& record, std::unique_ptr<Screen>& slot, const char* name,
+            Host&... host) {
     slot = std::make_unique<Screen>(host...);
     slot->create();
     ReportStep(std::string("create ") + name);
-    return slot.get();
+    RegisterScreen(id, record, slot.get());
 }
 
 template <class Screen>
@@ -77,21 +79,21 @@ void StartUp() {
     gps::CreateGpsInput(platform::Services::prompts());
 
     ScreenObjects& o = objects;
-    screens.navigate = Create(o.navigate, "Navigate");
-    screens.goTo = Create(o.goTo, "GoTo", *o.navigate);
-    screens.obs = Create(o.obs, "Obs", *o.navigate);
-    screens.glideSlope = Create(o.glideSlope, "GlideSlope", *o.navigate);
-    screens.track = Create(o.track, "Track", *o.navigate);
-    screens.route = Create(o.route, "Route", *o.navigate);
-    screens.map = Create(o.map, "Map");
-    screens.hsi = Create(o.hsi, "Hsi");
-    screens.trace = Create(o.trace, "Trace");
-    screens.setup = Create(o.setup, "Setup");
-    screens.simulate = Create(o.simulate, "Simulate", *o.setup);
-    screens.traceSetup = Create(o.traceSetup, "TraceSetup", *o.setup);
-    screens.portSetup = Create(o.portSetup, "PortSetup", *o.setup);
-    screens.displaySetup = Create(o.displaySetup, "DisplaySetup", *o.setup);
-    screens.routeEditor = Create(o.routeEditor, "RouteEditor");
+    Create(ScreenId::Navigate, screens.navigate, o.navigate, "Navigate");
+    Create(ScreenId::GoTo, screens.goTo, o.goTo, "GoTo", *o.navigate);
+    Create(ScreenId::Obs, screens.obs, o.obs, "Obs", *o.navigate);
+    Create(ScreenId::GlideSlope, screens.glideSlope, o.glideSlope, "GlideSlope", *o.navigate);
+    Create(ScreenId::Track, screens.track, o.track, "Track", *o.navigate);
+    Create(ScreenId::Route, screens.route, o.route, "Route", *o.navigate);
+    Create(ScreenId::Map, screens.map, o.map, "Map");
+    Create(ScreenId::Hsi, screens.hsi, o.hsi, "Hsi");
+    Create(ScreenId::Trace, screens.trace, o.trace, "Trace");
+    Create(ScreenId::Setup, screens.setup, o.setup, "Setup");
+    Create(ScreenId::Simulate, screens.simulate, o.simulate, "Simulate", *o.setup);
+    Create(ScreenId::TraceSetup, screens.traceSetup, o.traceSetup, "TraceSetup", *o.setup);
+    Create(ScreenId::PortSetup, screens.portSetup, o.portSetup, "PortSetup", *o.setup);
+    Create(ScreenId::DisplaySetup, screens.displaySetup, o.displaySetup, "DisplaySetup", *o.setup);
+    Create(ScreenId::RouteEditor, screens.routeEditor, o.routeEditor, "RouteEditor");
 
     o.displaySetup->loadUnits();
     ReportStep("loadUnits");
@@ -104,7 +106,7 @@ void StartUp() {
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();
-    screens.mainMenu = o.mainMenu.get();
+    RegisterScreen(ScreenId::MainMenu, screens.mainMenu, o.mainMenu.get());
 }
 
 void TearDown() {
@@ -127,7 +129,7 @@ void TearDown() {
     Destroy(o.route, "Route");
     Destroy(o.routeEditor, "RouteEditor");
     if (o.mainMenu) o.mainMenu->destroy();
-    screens = ScreenSet{};
+    ClearScreens();
     objects = ScreenObjects{};
     gps::DestroyGpsInput();
 }

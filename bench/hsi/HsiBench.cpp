@@ -17,7 +17,7 @@
 #include "platform/QtTimers.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
-#include "shell/Palette.h"
+#include "shell/base/Palette.h"
 
 namespace marvenna {
 namespace {

@@ -23,11 +23,12 @@
 #include "recording/TraceSetupPanel.h"
 #include "resources/SetupLayout.h"
 #include "shell/DisplaySetupPanel.h"
-#include "shell/Lifecycle.h"
-#include "shell/Palette.h"
-#include "shell/Screens.h"
 #include "shell/SetupScreen.h"
 #include "shell/Startup.h"
+#include "shell/base/Lifecycle.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 #include "support/Pty.h"
 #include "support/TempSettings.h"
 #include "tests/support/ScreenInput.h"
@@ -54,10 +55,6 @@ QColor Rgb(platform::ColourRef c) {
     return QColor(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c));
 }
 
-void ClearPortOverrides() {
-    for (const char* name : gps::PortNames) platform::ClearPortOverride(name);
-}
-
 class PortSetupPanelTest : public testing::ScreenTest {
 protected:
     void SetUp() override {
@@ -65,7 +62,6 @@ protected:
         ASSERT_TRUE(pty.ok());
         ASSERT_TRUE(settings.ok());
         platform::SetPortOverride("COM1:", pty.path());
-        navState = NavState{};
         palette.create();
         gps::CreateGpsInput(prompts);
 
@@ -79,22 +75,20 @@ protected:
                  simulate.get(), traceSetup.get(), port.get(), display.get()}) {
             p->create();
         }
-        screens.setup = setup.get();
-        screens.simulate = simulate.get();
-        screens.traceSetup = traceSetup.get();
-        screens.portSetup = port.get();
-        screens.displaySetup = display.get();
+        RegisterScreen(ScreenId::Setup, screens.setup, setup.get());
+        RegisterScreen(ScreenId::Simulate, screens.simulate, simulate.get());
+        RegisterScreen(ScreenId::TraceSetup, screens.traceSetup, traceSetup.get());
+        RegisterScreen(ScreenId::PortSetup, screens.portSetup, port.get());
+        RegisterScreen(ScreenId::DisplaySetup, screens.displaySetup, display.get());
     }
     void TearDown() override {
-        screens = ScreenSet{};
+        ClearScreens();
         display.reset();
         port.reset();
         traceSetup.reset();
         simulate.reset();
         setup.reset();
         gps::DestroyGpsInput();
-        palette.release();
-        ClearPortOverrides();
         ScreenTest::TearDown();
     }
 
@@ -471,11 +465,6 @@ public:
 
 class PortStartUpTest : public testing::ScreenTest {
 protected:
-    void TearDown() override {
-        lifecycleObserver = nullptr;
-        ClearPortOverrides();
-        ScreenTest::TearDown();
-    }
     Pty pty;
     TempSettings settings;
     StepRecorder recorder;

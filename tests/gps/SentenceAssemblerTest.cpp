@@ -7,6 +7,7 @@
 
 #include "core/NavState.h"
 #include "gps/SentenceAssembler.h"
+#include "tests/support/ProcessState.h"
 
 using marvenna::SentenceCode;
 using marvenna::gps::LinkEvents;
@@ -56,7 +57,6 @@ struct Journal final : PortEcho {
 class AssemblerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        marvenna::navState = marvenna::NavState{};
         fanOut.plug(UpdateHookSlot::Navigate, [this](SentenceCode code, const char* line) {
             codes.push_back(code);
             lines.emplace_back(line);
@@ -67,6 +67,7 @@ protected:
         });
     }
 
+    marvenna::testing::ProcessStateGuard processState;
     RingSide link;
     UpdateFanOut fanOut;
     Journal journal;

@@ -10,6 +10,7 @@
 #include "gps/SentenceAssembler.h"
 #include "gps/SerialLink.h"
 #include "support/Pty.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/VirtualClock.h"
 
@@ -92,7 +93,6 @@ class SerialLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty.ok());
-        marvenna::navState = marvenna::NavState{};
         SetPortOverride("COM1:", pty.path());
         panel.assembler = &assembler;
         assembler.attachTimer(timers, panel);
@@ -102,11 +102,7 @@ protected:
         });
         link.StartReaderThread();
     }
-    void TearDown() override {
-        link.StopLink();
-        ClearPortOverride("COM1:");
-        ClearPortOverride("COM4:");
-    }
+    void TearDown() override { link.StopLink(); }
 
     // The receiver sends `bytes`; returns once the reader thread has put them all in the
     // ring (`alreadyUnread` bytes were there before).
@@ -118,6 +114,7 @@ protected:
     }
     void ticks(int n) { clock.advance(int64_t{100} * n); }
 
+    marvenna::testing::ProcessStateGuard processState;
     Pty pty;
     ScriptedPrompts prompts;
     VirtualClock clock;

@@ -5,6 +5,7 @@
 
 #include "platform/SerialPort.h"
 #include "support/Pty.h"
+#include "tests/support/ProcessState.h"
 
 using marvenna::platform::ClearPortOverride;
 using marvenna::platform::DefaultPortDevice;
@@ -104,7 +105,6 @@ protected:
         ASSERT_TRUE(pty.ok());
         SetPortOverride("COM8:", pty.path());
     }
-    void TearDown() override { ClearPortOverride("COM8:"); }
 
     termios lineSettings() {
         termios t{};
@@ -112,6 +112,7 @@ protected:
         return t;
     }
 
+    marvenna::testing::ProcessStateGuard processState;
     Pty pty;
     SerialPort port;
 };

@@ -14,9 +14,10 @@
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
 #include "platform/Shell.h"
-#include "shell/Palette.h"
-#include "shell/ScreenStack.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenStack.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 #include "tests/support/ScreenInput.h"
 
 namespace marvenna::testing {
@@ -93,25 +94,17 @@ protected:
         ScreenTest::SetUp();
         InitDegToRad();
         palette.create();
-        navState = NavState{};
         hsi = std::make_unique<HsiScreen>();
         hsi->create();
         map = std::make_unique<MapScreen>();
         map->create();
-        screens.hsi = hsi.get();
-        screens.map = map.get();
+        RegisterScreen(ScreenId::Hsi, screens.hsi, hsi.get());
+        RegisterScreen(ScreenId::Map, screens.map, map.get());
     }
     void TearDown() override {
-        screens = ScreenSet{};
+        ClearScreens();
         hsi.reset();
         map.reset();
-        while (screenStack.pop() != nullptr) {
-        }
-        platform::ShowTaskBar(true);
-        platform::ShowStartIcon(true);
-        platform::ShowInputPanelButton(true);
-        palette.release();
-        navState = NavState{};
         ScreenTest::TearDown();
     }
 

@@ -247,6 +247,7 @@ TEST_F(HsiScreenTest, TheFanOutReachesTheHookUntilTheScreenIsGone) {
     gps::updateFanOut.dispatchLive(SentenceCode::Gga, "$GPGGA\n");
     EXPECT_EQ(text(hsiids::SpeedValue), u"42");
     hsi.reset();
+    RegisterScreen(ScreenId::Hsi, nullptr);
     screens.hsi = nullptr;
     EXPECT_FALSE(gps::updateFanOut.plugged(gps::UpdateHookSlot::Hsi));
     gps::updateFanOut.dispatchLive(SentenceCode::Gga, "$GPGGA\n");  // nothing left to call

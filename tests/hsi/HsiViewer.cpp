@@ -25,8 +25,9 @@
 #include "platform/QtTimers.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
-#include "shell/Palette.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ int main(int argc, char** argv) {
         map.create();
         HsiScreen hsi;
         hsi.create();
-        screens.map = &map;
-        screens.hsi = &hsi;
+        RegisterScreen(ScreenId::Map, screens.map, &map);
+        RegisterScreen(ScreenId::Hsi, screens.hsi, &hsi);
 
         navState.satsInUse = o.noFix ? 0 : 7;
         navState.speedKmh = 180;

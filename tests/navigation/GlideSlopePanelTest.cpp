@@ -2,7 +2,7 @@
 // on every press, and the switch.
 
 #include "resources/GlideSlopePanelLayout.h"
-#include "shell/Palette.h"
+#include "shell/base/Palette.h"
 #include "tests/navigation/NavigationFixture.h"
 
 namespace marvenna::testing {

@@ -11,7 +11,7 @@
 #include "resources/GoToPanelLayout.h"
 #include "resources/NavigateLayout.h"
 #include "resources/ObsPanelLayout.h"
-#include "shell/Palette.h"
+#include "shell/base/Palette.h"
 #include "tests/navigation/NavigationFixture.h"
 
 namespace marvenna::testing {

@@ -7,9 +7,10 @@
 #include "core/SentenceParser.h"
 #include "gps/UpdateFanOut.h"
 #include "resources/NavigateLayout.h"
-#include "shell/Palette.h"
-#include "shell/ScreenStack.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenStack.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 #include "tests/navigation/NavigationFixture.h"
 
 namespace marvenna::testing {
@@ -285,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NavigateScreenTest, TheHookIsFirstInTheFanOutAndLeavesWithTheScreen) {
     ASSERT_TRUE(gps::updateFanOut.plugged(gps::UpdateHookSlot::Navigate));
     nav.reset();
+    RegisterScreen(ScreenId::Navigate, nullptr);
     screens.navigate = nullptr;
     EXPECT_FALSE(gps::updateFanOut.plugged(gps::UpdateHookSlot::Navigate));
 }

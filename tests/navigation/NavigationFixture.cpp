@@ -5,15 +5,14 @@
 #include "core/GreatCircle.h"
 #include "core/NavState.h"
 #include "platform/Registry.h"
-#include "shell/Palette.h"
-#include "shell/ScreenStack.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 
 namespace marvenna::testing {
 
 void NavigationTest::SetUp() {
     ScreenTest::SetUp();
-    navState = NavState{};
     InitDegToRad();
     platform::RegistryKey::setSettingsFile(settingsFile());
     palette.create();
@@ -25,14 +24,14 @@ void NavigationTest::SetUp() {
     route = std::make_unique<RoutePanel>(*nav);
     hsi = std::make_unique<HsiScreen>();
     map = std::make_unique<MapScreen>();
-    screens.navigate = nav.get();
-    screens.goTo = goTo.get();
-    screens.obs = obs.get();
-    screens.glideSlope = glideSlope.get();
-    screens.track = track.get();
-    screens.route = route.get();
-    screens.hsi = hsi.get();
-    screens.map = map.get();
+    RegisterScreen(ScreenId::Navigate, screens.navigate, nav.get());
+    RegisterScreen(ScreenId::GoTo, screens.goTo, goTo.get());
+    RegisterScreen(ScreenId::Obs, screens.obs, obs.get());
+    RegisterScreen(ScreenId::GlideSlope, screens.glideSlope, glideSlope.get());
+    RegisterScreen(ScreenId::Track, screens.track, track.get());
+    RegisterScreen(ScreenId::Route, screens.route, route.get());
+    RegisterScreen(ScreenId::Hsi, screens.hsi, hsi.get());
+    RegisterScreen(ScreenId::Map, screens.map, map.get());
     for (platform::Dialog* s : {static_cast<platform::Dialog*>(nav.get()),
                                 static_cast<platform::Dialog*>(goTo.get()),
                                 static_cast<platform::Dialog*>(obs.get()),
@@ -46,9 +45,7 @@ void NavigationTest::SetUp() {
 }
 
 void NavigationTest::TearDown() {
-    screens = ScreenSet{};
-    while (screenStack.pop() != nullptr) {
-    }
+    ClearScreens();
     map.reset();
     hsi.reset();
     route.reset();
@@ -57,8 +54,6 @@ void NavigationTest::TearDown() {
     obs.reset();
     goTo.reset();
     nav.reset();
-    palette.release();
-    navState = NavState{};
     ScreenTest::TearDown();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The fixture of the navigation tests: palette, the Navigate screen with its five panels, an
-// HSI and a bare map screen, created as start-up creates them and reached through `screens`; a temporary folder
-// holding the settings file and the positions files a test writes. Everything is torn down
-// and `screens`, `navState` and the back stack are cleared after each test.
+// HSI and a bare map screen, created as start-up creates them and reached through `screens`; a
+// temporary folder holding the settings file and the positions files a test writes. Everything is
+// torn down and the process-wide objects (`screens`, `navState`, the back stack, ...) are reset by
+// the guard of ScreenTest.
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "core/NavState.h"
 #include "resources/ObsPanelLayout.h"
-#include "shell/Palette.h"
+#include "shell/base/Palette.h"
 #include "tests/navigation/NavigationFixture.h"
 
 namespace marvenna::testing {

@@ -8,8 +8,9 @@
 #include "gps/UpdateFanOut.h"
 #include "resources/TraceLayout.h"
 #include "resources/TraceSetupPanelLayout.h"
-#include "shell/Palette.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 #include "tests/recording/TraceFixture.h"
 
 namespace marvenna::testing {
@@ -250,6 +251,7 @@ TEST_F(RecordingTest, ARecordingRunningAtTearDownIsClosedWithEverythingInIt) {
     startRecording(ids::TrackButton, true, dir.file("t.trk"));
     receive(Gga);
     trace->destroy();
+    RegisterScreen(ScreenId::Trace, nullptr);
     screens.trace = nullptr;
     trace.reset();
     EXPECT_EQ(test::ReadWholeFile(dir.file("t.trk")).size(), 16u);

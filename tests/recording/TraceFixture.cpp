@@ -9,9 +9,10 @@
 #include "core/SentenceParser.h"
 #include "gps/UpdateFanOut.h"
 #include "platform/Registry.h"
-#include "shell/Palette.h"
-#include "shell/ScreenStack.h"
-#include "shell/Screens.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenStack.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
 
 namespace marvenna::testing {
 
@@ -31,9 +32,15 @@ void TraceTest::SetUp() {
     trace = std::make_unique<TraceScreen>();
     setup = std::make_unique<SetupScreen>();
     traceSetup = std::make_unique<TraceSetupPanel>(*setup);
-    screens.trace = trace.get();
-    screens.setup = setup.get();
-    screens.traceSetup = traceSetup.get();
+    goToHost = std::make_unique<NavigateScreen>();
+    goTo = std::make_unique<GoToPanel>(*goToHost);
+    RegisterScreen(ScreenId::Trace, screens.trace, trace.get());
+    RegisterScreen(ScreenId::Setup, screens.setup, setup.get());
+    RegisterScreen(ScreenId::TraceSetup, screens.traceSetup, traceSetup.get());
+    RegisterScreen(ScreenId::Navigate, screens.navigate, goToHost.get());
+    RegisterScreen(ScreenId::GoTo, screens.goTo, goTo.get());
+    goToHost->create();
+    goTo->create();
     trace->create();
     setup->create();
     traceSetup->create();
@@ -41,9 +48,11 @@ void TraceTest::SetUp() {
 }
 
 void TraceTest::TearDown() {
-    screens = ScreenSet{};
+    ClearScreens();
     while (screenStack.pop() != nullptr) {
     }
+    goTo.reset();
+    goToHost.reset();
     traceSetup.reset();
     setup.reset();
     trace.reset();

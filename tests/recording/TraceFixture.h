@@ -1,15 +1,17 @@
 #pragma once
 // The fixture of the Trace screen tests: palette, the Trace screen, the setup screen with the
-// trace setup panel, created as start-up creates them and reached through `screens`; a
-// temporary folder holding the settings file, the user's home (with a Documents folder) and
-// the files a test writes. Sentences reach the screens through the program's fan-out, as
-// the sentence assembler delivers them.
+// trace setup panel, the Navigate screen with the Go-To panel, created as start-up creates them and
+// reached through `screens`; a temporary folder holding the settings file, the user's home (with a
+// Documents folder) and the files a test writes. Sentences reach the screens through the program's
+// fan-out, as the sentence assembler delivers them.
 
 #include <memory>
 #include <string>
 
 #include <QColor>
 
+#include "navigation/GoToPanel.h"
+#include "navigation/NavigateScreen.h"
 #include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"
 #include "shell/SetupScreen.h"
@@ -45,6 +47,9 @@ class TraceTest : public ScreenTest {
     std::unique_ptr<TraceScreen> trace;
     std::unique_ptr<SetupScreen> setup;
     std::unique_ptr<TraceSetupPanel> traceSetup;
+    // The Go-To panel that a capture shows its target on, in its Navigate screen.
+    std::unique_ptr<NavigateScreen> goToHost;
+    std::unique_ptr<GoToPanel> goTo;
 
   private:
     std::string formerHome_, formerConfig_;

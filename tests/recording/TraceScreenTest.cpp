@@ -5,15 +5,17 @@
 
 #include "core/NavState.h"
 #include "platform/Registry.h"
+#include "resources/GoToPanelLayout.h"
 #include "resources/TraceLayout.h"
-#include "shell/Palette.h"
-#include "shell/ScreenStack.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenStack.h"
 #include "tests/recording/TraceFixture.h"
 
 namespace marvenna::testing {
 namespace {
 
 namespace ids = resources::tracescreen;
+namespace goids = resources::gotopanel;
 using platform::BoxAnswer;
 
 constexpr const char* Gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
@@ -87,6 +89,11 @@ TEST_F(TraceScreenTest, CatchMakesTheFixTheTargetAndSaveWritesTheCapturedTextsBy
     expectFields(u"11\u00B0 31' 0\" E", u"48\u00B0 7' 2\" N", u"499 m", u"OBS");
     EXPECT_TRUE(trace->positionCaught);
     EXPECT_FALSE(trace->positionEdited) << "filling the fields is no edit";
+    // The Go-To panel shows the caught target.
+    EXPECT_EQ(goTo->getText(goids::FileNameLabel), u"CATCH");
+    EXPECT_EQ(goTo->getText(goids::LongitudeLabel), u"11\u00B0 31' 0\" E");
+    EXPECT_EQ(goTo->getText(goids::LatitudeLabel), u"48\u00B0 7' 2\" N");
+    EXPECT_EQ(goTo->getText(goids::AltitudeLabel), u"499 m");
 
     const std::string path = save("caught.pos");
     EXPECT_EQ(test::ReadWholeFile(path), CapturedLine);

@@ -38,9 +38,9 @@
 #include "route/RouteEditorScreen.h"
 #include "shell/DisplaySetupPanel.h"
 #include "shell/MainMenuScreen.h"
-#include "shell/Screens.h"
 #include "shell/SetupScreen.h"
 #include "shell/Startup.h"
+#include "shell/base/Screens.h"
 
 using namespace marvenna;
 

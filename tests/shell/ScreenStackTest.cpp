@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/ScreenStack.h"
+#include "shell/base/ScreenStack.h"
 
 using namespace marvenna;
 

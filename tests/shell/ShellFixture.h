@@ -25,10 +25,10 @@
 #include "shell/DisplaySetupPanel.h"
 #include "shell/SetupScreen.h"
 #include "platform/Registry.h"
-#include "shell/Lifecycle.h"
+#include "shell/base/Lifecycle.h"
 #include "shell/MainMenuScreen.h"
-#include "shell/ScreenStack.h"
-#include "shell/Screens.h"
+#include "shell/base/ScreenStack.h"
+#include "shell/base/Screens.h"
 #include "shell/Startup.h"
 #include "platform/SerialPort.h"
 #include "tests/gps/support/Pty.h"
@@ -47,15 +47,12 @@ class ShellTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        navState = NavState{};
         platform::RegistryKey::setSettingsFile(folder.file("settings.ini"));
         // The configured port (COM1: on a first start) is a pseudo-terminal of the test's.
         platform::SetPortOverride("COM1:", receiver.path());
     }
     void TearDown() override {
         if (started) Stop();
-        platform::RegistryKey::setSettingsFile("");
-        platform::ClearPortOverride("COM1:");
         ScreenTest::TearDown();
     }
     void Start() {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "shell/Palette.h"
+#include "shell/base/Palette.h"
 #include "tests/shell/ShellFixture.h"
 
 using namespace marvenna;
@@ -14,10 +14,6 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         lifecycleObserver = &recorder;
-    }
-    void TearDown() override {
-        ShellTest::TearDown();
-        lifecycleObserver = nullptr;
     }
     StepRecorder recorder;
 };

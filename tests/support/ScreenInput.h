@@ -7,6 +7,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/Services.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/VirtualClock.h"
 
@@ -34,7 +35,8 @@ bool PressToolButton(platform::Dialog& screen, int command);
 // A pixel of control `id` (or of the screen with id BackgroundId) as painted now.
 QColor PixelOf(const platform::Dialog& screen, int id, int x, int y);
 
-// The fixture of screen tests: the virtual clock and the scripted prompts installed.
+// The fixture of screen tests: every process-wide object reset, the virtual clock and the
+// scripted prompts installed.
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::Services::install(clock, prompts); }
@@ -42,6 +44,7 @@ protected:
 
     VirtualClock clock;
     ScriptedPrompts prompts;
+    ProcessStateGuard processState;  // after the prompts: GPS input may still hold them
 };
 
 }  // namespace marvenna::testing

@@ -1,8 +1,8 @@
-#include "shell/Palette.h"
+#include "shell/base/Palette.h"
 
 #include <string>
 
-#include "shell/Lifecycle.h"
+#include "shell/base/Lifecycle.h"
 
 namespace marvenna {
 

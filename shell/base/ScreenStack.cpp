@@ -1,7 +1,7 @@
-#include "shell/ScreenStack.h"
+#include "shell/base/ScreenStack.h"
 
 #include "platform/Dialog.h"
-#include "shell/Screens.h"
+#include "shell/base/Screens.h"
 
 namespace marvenna {
 
