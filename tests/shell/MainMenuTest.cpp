@@ -101,3 +101,15 @@ TEST_F(MainMenuTest, SetupShowsTheCurrentSeparation) {
     EXPECT_EQ(navState.geoidSeparation, 35);
     EXPECT_TRUE(screens.setup->isVisible());
 }
+
+TEST_F(MainMenuTest, TheRouteEditorsCloseButtonReturnsToTheMenuOnEveryVisit) {
+    Start();
+    for (int visit = 0; visit < 2 * ScreenStack::Capacity + 1; ++visit) {
+        ASSERT_TRUE(Press(*screens.mainMenu, ids::RouteEditButton)) << "visit " << visit;
+        ASSERT_TRUE(screens.routeEditor->isVisible()) << "visit " << visit;
+        ASSERT_TRUE(PressToolButton(*screens.routeEditor, resources::commands::CloseRouteEditor));
+        EXPECT_FALSE(screens.routeEditor->isVisible()) << "visit " << visit;
+        EXPECT_TRUE(screens.mainMenu->hasFocus()) << "visit " << visit;
+        ASSERT_EQ(screenStack.count(), 0) << "visit " << visit;
+    }
+}

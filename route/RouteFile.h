@@ -1,0 +1,101 @@
+#pragma once
+// Route files (".wpt"): 8-bit text (Windows-1252), lines ending with "\r\n",
+//   $GPRT,<to-next 1|0>,<radius text>,<loop 1|0>*12
+//   $GPWPT,<title>,<path of the positions file>*12      one line per waypoint, in route order
+// read through the line reader and the sentence parser, which splits fields at "," and "*":
+// nothing is escaped, so no title, path or radius text may hold either (nor a line end).
+// Also how a waypoint is made from its positions file.
+//
+// No Qt: the file dialogs and message boxes belong to the screens, which hand in the chosen
+// path and show what these functions report. User-interface thread only (the reader goes
+// through the sentence parser, which writes navState).
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/LineFile.h"
+#include "route/RouteModel.h"
+
+namespace marvenna {
+
+// The file dialogs' filters: reading offers ".txt" too, saving only ".WPT".
+inline constexpr const char16_t* RouteOpenFilter = u"Route|*.wpt|txt|*.txt||";
+inline constexpr const char16_t* RouteSaveFilter = u"Route|*.WPT||";
+
+// Room of the reader's line buffer, line feed and terminating zero included [bytes]. A path
+// the system can open is shorter than 4096 bytes and a file name shorter than 256, so a
+// waypoint line of an openable positions file always fits; the writer refuses what would not
+// (RouteTextFault::TooLong), so that whatever is written reads back.
+inline constexpr size_t RouteLineRoom = 16 * 1024;
+
+// Opens `path` for reading as route and positions files are opened: only a regular file (a
+// named pipe would block the program, a device never end), without waiting, and with a shared
+// advisory lock, so that others may read it meanwhile but no writer of ours holds it.
+// False when it cannot be opened, is no regular file, or a writer of ours holds it.
+bool OpenForSharedReading(const std::string& path, LineFile& file);
+
+// A waypoint from its positions file: the first line goes through the sentence parser, and
+// the position, altitude and OBS course are the position-file fields of navState after it
+// (also when that line was no "$GPHOM" sentence, or there was no line to parse: the fields as
+// they were). nullopt when the file cannot be opened. `path` is opened as UTF-8.
+std::optional<Waypoint> MakeWaypoint(const std::u16string& path, const std::u16string& title);
+
+// Called for every "$GPWPT" line whose positions file cannot be opened, with its path.
+using MissingWaypoint = std::function<void(const std::u16string& path)>;
+
+// Reads a route file from `file` into `route`: empties the route; a first line that is no
+// "$GPRT" sentence (also no line at all) makes it no route file (false, the route stays
+// empty). Otherwise `name` becomes the route's name, the header gives toNext, toNextRadius
+// and loop, and every following "$GPWPT" line appends a waypoint made from its positions
+// file, in file order; other lines are skipped, a waypoint whose file cannot be opened is
+// left out after `onMissing` (which may be empty). Bytes after the last line feed are not a
+// line; a line longer than RouteLineRoom reads as an empty one (skipped).
+bool ReadRouteLines(LineFile& file, const std::u16string& name, Route& route,
+                    const MissingWaypoint& onMissing);
+
+// Why a text cannot go into a route file as it is.
+enum class RouteTextFault {
+    None,
+    Separator,      // holds "," or "*", where the reader would split it
+    LineEnd,        // holds a line feed, carriage return or zero byte
+    NotInCodePage,  // holds a character Windows-1252 cannot carry: it would read back changed
+    TooLong,        // the waypoint's line would not fit RouteLineRoom
+};
+RouteTextFault CheckRouteText(std::u16string_view text);
+// Both texts, and the length of their line.
+RouteTextFault CheckWaypointTexts(std::u16string_view title, std::u16string_view path);
+
+// The header as the editor's controls give it at the moment of saving.
+struct RouteHeader {
+    bool toNext = false;
+    std::u16string radiusText;  // as typed
+    bool loop = false;
+};
+
+// The lines as they are written, "\r\n" included. Texts go through the 8-bit conversion
+// unchecked: call the checks first.
+std::string RouteHeaderLine(const RouteHeader& header);
+std::string WaypointLine(std::u16string_view title, std::u16string_view path);
+
+// The whole file for `route` with `header`; nullopt when the radius text or a waypoint
+// cannot be written so that it reads back (`fault` says why, `faulty` is the waypoint, or
+// nullptr for the radius text).
+struct RouteFileText {
+    std::string bytes;
+    RouteTextFault fault = RouteTextFault::None;
+    const Waypoint* faulty = nullptr;
+};
+RouteFileText RouteFileBytes(const RouteHeader& header, const Route& route);
+
+// Replaces the file at `path` with `bytes` atomically: the bytes go to a new file beside it,
+// which takes the former file's place only once it is whole on disk, so a failure leaves the
+// former file as it was. A symbolic link is followed (the file it names is replaced); a path
+// that names something other than a regular file is refused. The new file keeps the former
+// one's permissions (a new one gets 0666 less the umask). False with `error` (errno) set on
+// failure.
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, int& error);
+
+}  // namespace marvenna

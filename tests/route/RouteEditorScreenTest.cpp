@@ -1,0 +1,434 @@
+// The route editor through its real dialog: set-up, add, delete, up and down with the list
+// and the details, Load, Save and New with scripted file dialogs, the refusals that keep
+// every saved file readable, and Close returning to the screen that opened the editor.
+
+#include <sys/stat.h>
+
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/NavState.h"
+#include "platform/MessageMap.h"
+#include "resources/Commands.h"
+#include "resources/MainMenuLayout.h"
+#include "resources/RouteEditorLayout.h"
+#include "route/RouteEditorScreen.h"
+#include "shell/base/ScreenStack.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
+#include "tests/support/ScreenInput.h"
+#include "tests/support/TempDir.h"
+
+namespace marvenna::testing {
+namespace {
+
+namespace ids = resources::routeeditor;
+namespace cmd = resources::commands;
+using test::ReadWholeFile;
+using test::WriteWholeFile;
+
+// 10° 27.162' E, 48° 19.104' N, 468 m, OBS course 258; and one without an OBS course.
+constexpr const char* ThresholdLine = "$GPHOM,01027.1620,E,4819.1040,N,468,0,1,258*12\r\n";
+constexpr const char* PlainLine = "$GPHOM,01130.0000,E,4715.0000,S,700,0,0,0*12\r\n";
+constexpr const char* OtherLine = "$GPHOM,00200.0000,W,5100.0000,N,-12,0,1,90*12\r\n";
+
+std::u16string Wide(const std::string& utf8) {
+    return QString::fromStdString(utf8).toStdU16String();
+}
+
+struct Details {
+    std::u16string lon, lat, alt, approach;
+    bool operator==(const Details&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Details& d) {
+    return os << "{" << QString::fromStdU16String(d.lon).toStdString() << " | "
+              << QString::fromStdU16String(d.lat).toStdString() << " | "
+              << QString::fromStdU16String(d.alt).toStdString() << " | "
+              << QString::fromStdU16String(d.approach).toStdString() << "}";
+}
+
+const Details None{u"-----", u"-----", u"----", u"---"};
+const Details Threshold{u"10\u00B0 27' 9\" E", u"48\u00B0 19' 6\" N", u"468 m", u"258 \u00B0"};
+const Details Plain{u"11\u00B0 30' 0\" E", u"47\u00B0 15' 0\" S", u"700 m", u"--- \u00B0"};
+const Details Other{u"2\u00B0 0' 0\" W", u"51\u00B0 0' 0\" N", u"-12 m", u"90 \u00B0"};
+
+class RouteEditorTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        navState = NavState{};
+        editor.create();
+        editor.show();
+    }
+    void TearDown() override {
+        while (screenStack.pop() != nullptr) {
+        }
+        editor.destroy();
+        ScreenTest::TearDown();
+    }
+
+    std::string positions(const std::string& name, const std::string& line) {
+        const std::string path = dir.file(name);
+        WriteWholeFile(path, line);
+        return path;
+    }
+    void add(const std::string& path) {
+        prompts.chooseFile(Wide(path));
+        ASSERT_TRUE(PressToolButton(editor, cmd::AddWaypoint));
+    }
+    // A, B, C from the threshold, plain and other positions files.
+    void addThree() {
+        add(positions("A.pos", ThresholdLine));
+        add(positions("B.pos", PlainLine));
+        add(positions("C.pos", OtherLine));
+    }
+    void tool(int command) { ASSERT_TRUE(PressToolButton(editor, command)); }
+    void menu(int command) { ASSERT_TRUE(ChooseMenuItem(editor, command)); }
+    // The user picks list item `index`.
+    void pick(int index) {
+        editor.listSelect(ids::WaypointList, index);
+        editor.deliver({platform::MessageKind::SelectionChange, ids::WaypointList});
+    }
+    std::vector<std::u16string> items() const {
+        std::vector<std::u16string> out;
+        for (int i = 0; i < editor.listCount(ids::WaypointList); ++i)
+            out.push_back(editor.listItem(ids::WaypointList, i));
+        return out;
+    }
+    Details details() const {
+        return {editor.getText(ids::LongitudeLabel), editor.getText(ids::LatitudeLabel),
+                editor.getText(ids::AltitudeLabel), editor.getText(ids::ApproachCourseLabel)};
+    }
+    int selection() const { return editor.listSelection(ids::WaypointList); }
+    // Saves through the dialog to `name` of the folder; returns its path.
+    std::string save(const std::string& name) {
+        const std::string path = dir.file(name);
+        prompts.chooseFile(Wide(path));
+        menu(cmd::RouteSave);
+        return path;
+    }
+    void load(const std::string& path) {
+        prompts.chooseFile(Wide(path));
+        menu(cmd::RouteLoad);
+    }
+    // The route's titles agree with the list, item by item, with indices equal to positions.
+    void expectListMatchesRoute() {
+        const Route& route = editor.route();
+        ASSERT_EQ(route.count(), editor.listCount(ids::WaypointList));
+        for (const Waypoint* w = route.first(); w != nullptr; w = route.next(*w))
+            EXPECT_EQ(editor.listItem(ids::WaypointList, w->index), w->title);
+    }
+
+    test::TempDir dir;
+    RouteEditorScreen editor;
+};
+
+using Items = std::vector<std::u16string>;
+
+}  // namespace
+
+TEST_F(RouteEditorTest, SetUpShowsAnEmptyRouteWithTheDefaultOptions) {
+    EXPECT_EQ(editor.getText(ids::RadiusEdit), u"200");
+    EXPECT_TRUE(editor.isChecked(ids::ToNextCheckBox));
+    EXPECT_FALSE(editor.isChecked(ids::LoopCheckBox));
+    EXPECT_EQ(editor.listCount(ids::WaypointList), 0);
+    EXPECT_EQ(editor.route().toNextRadius, 100);
+    EXPECT_FALSE(editor.route().toNext);
+    EXPECT_FALSE(editor.route().loop);
+    EXPECT_TRUE(editor.hasCommandBar());
+    EXPECT_TRUE(editor.isCommandBarShown());
+}
+
+TEST_F(RouteEditorTest, AddingShowsEachWaypointAndSelectsIt) {
+    add(positions("A.pos", ThresholdLine));
+    ASSERT_EQ(prompts.fileRequests().size(), 1u);
+    EXPECT_EQ(prompts.fileRequests()[0], (FileRequest{false, u"Positions|*.pos|txt|*.txt||", u""}));
+    EXPECT_EQ(details(), Threshold);
+    add(positions("B.pos", PlainLine));
+    EXPECT_EQ(items(), (Items{u"A", u"B"}));
+    EXPECT_EQ(selection(), 1);
+    EXPECT_EQ(details(), Plain) << "no OBS course: \"--- \u00B0\"";
+    pick(0);
+    EXPECT_EQ(details(), Threshold);
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(RouteEditorTest, AddingAFileThatCannotBeOpenedAddsNothingAndShowsDashes) {
+    add(positions("A.pos", ThresholdLine));
+    add(dir.file("missing.pos"));
+    EXPECT_EQ(items(), Items{u"A"});
+    EXPECT_EQ(details(), None);
+    EXPECT_TRUE(prompts.boxes().empty()) << "reports nothing";
+    // Cancelled: nothing changes.
+    prompts.cancelFile();
+    tool(cmd::AddWaypoint);
+    EXPECT_EQ(items(), Items{u"A"});
+}
+
+TEST_F(RouteEditorTest, MovingBUpThenUpAgainThenTheLastDown) {
+    addThree();
+    pick(1);
+    tool(cmd::MoveWaypointUp);
+    EXPECT_EQ(items(), (Items{u"B", u"A", u"C"}));
+    EXPECT_EQ(selection(), 0);
+    EXPECT_EQ(details(), Plain);
+    expectListMatchesRoute();
+
+    tool(cmd::MoveWaypointUp);
+    EXPECT_EQ(items(), (Items{u"B", u"A", u"C"})) << "the first stays";
+    EXPECT_EQ(selection(), 0);
+
+    pick(2);
+    tool(cmd::MoveWaypointDown);
+    EXPECT_EQ(items(), (Items{u"B", u"A", u"C"})) << "the last stays";
+    EXPECT_EQ(selection(), 2);
+    EXPECT_EQ(details(), Other);
+
+    pick(0);
+    tool(cmd::MoveWaypointDown);
+    EXPECT_EQ(items(), (Items{u"A", u"B", u"C"}));
+    EXPECT_EQ(selection(), 1);
+    EXPECT_EQ(details(), Plain);
+    expectListMatchesRoute();
+}
+
+TEST_F(RouteEditorTest, DeletingTheMiddleSelectsTheFollowingOneAndTheOnlyOneEmptiesTheList) {
+    addThree();
+    pick(1);
+    tool(cmd::DeleteWaypoint);
+    EXPECT_EQ(items(), (Items{u"A", u"C"}));
+    EXPECT_EQ(selection(), 1);
+    EXPECT_EQ(details(), Other);
+    EXPECT_EQ(editor.route().at(1)->title, u"C");
+    expectListMatchesRoute();
+
+    tool(cmd::DeleteWaypoint);  // the last one: nothing follows
+    EXPECT_EQ(items(), Items{u"A"});
+    EXPECT_EQ(selection(), -1);
+    EXPECT_EQ(details(), None);
+
+    pick(0);
+    tool(cmd::DeleteWaypoint);
+    EXPECT_EQ(editor.listCount(ids::WaypointList), 0);
+    EXPECT_EQ(editor.route().count(), 0);
+    EXPECT_EQ(details(), None);
+}
+
+TEST_F(RouteEditorTest, WithoutASelectionDeleteUpAndDownDoNothing) {
+    addThree();
+    editor.listSelect(ids::WaypointList, -1);
+    const Details shown = details();
+    for (int command : {cmd::DeleteWaypoint, cmd::MoveWaypointUp, cmd::MoveWaypointDown})
+        tool(command);
+    EXPECT_EQ(items(), (Items{u"A", u"B", u"C"}));
+    EXPECT_EQ(details(), shown);
+    // And on an empty route.
+    menu(cmd::RouteNew);
+    for (int command : {cmd::DeleteWaypoint, cmd::MoveWaypointUp, cmd::MoveWaypointDown})
+        tool(command);
+    EXPECT_EQ(editor.listCount(ids::WaypointList), 0);
+}
+
+TEST_F(RouteEditorTest, SaveWritesTheControlsHeaderAndTheWaypointsByteForByte) {
+    const std::string a = positions("Start.pos", ThresholdLine);
+    const std::string b = positions("Hangar.pos", PlainLine);
+    add(a);
+    add(b);
+    const std::string file = save("tour.wpt");
+    ASSERT_EQ(prompts.fileRequests().back(), (FileRequest{true, u"Route|*.WPT||", u""}));
+    EXPECT_EQ(ReadWholeFile(file),
+              "$GPRT,1,200,0*12\r\n$GPWPT,Start," + a + "*12\r\n$GPWPT,Hangar," + b + "*12\r\n");
+
+    // The header is what the controls say when saving.
+    editor.setCheck(ids::ToNextCheckBox, false);
+    editor.setCheck(ids::LoopCheckBox, true);
+    editor.setText(ids::RadiusEdit, u"75");
+    save("tour.wpt");
+    EXPECT_EQ(ReadWholeFile(file),
+              "$GPRT,0,75,1*12\r\n$GPWPT,Start," + a + "*12\r\n$GPWPT,Hangar," + b + "*12\r\n");
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(RouteEditorTest, SavingAnEmptyRouteDoesNothing) {
+    menu(cmd::RouteSave);
+    EXPECT_TRUE(prompts.fileRequests().empty()) << "no dialog";
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(RouteEditorTest, AFileThatCannotBeWrittenIsReportedAndTheFormerOneKept) {
+    add(positions("A.pos", ThresholdLine));
+    const std::string folder = dir.file("a-folder.wpt");
+    std::filesystem::create_directory(folder);
+    prompts.chooseFile(Wide(folder));
+    menu(cmd::RouteSave);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0],
+              (BoxRecord{u"can't save File! ", u"Error", platform::BoxStyle::OkForeground}));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST_F(RouteEditorTest, LoadingShowsTheFilesOptionsWaypointsAndTheFirstDetails) {
+    const std::string a = positions("A.pos", ThresholdLine);
+    const std::string b = positions("B.pos", PlainLine);
+    const std::string gone = dir.file("moved.pos");
+    const std::string route = dir.file("route.wpt");
+    WriteWholeFile(route, "$GPRT,0,200,1*12\r\n$GPWPT,Alpha," + a + "*12\r\n\r\n$GPWPT,Gone," +
+                              gone + "*12\r\n$GPHOM,x*12\r\n$GPWPT,Bravo," + b + "*12\r\n");
+    load(route);
+    ASSERT_EQ(prompts.fileRequests().back(), (FileRequest{false, u"Route|*.wpt|txt|*.txt||", u""}));
+    EXPECT_EQ(items(), (Items{u"Alpha", u"Bravo"}));
+    EXPECT_EQ(selection(), 0);
+    EXPECT_EQ(details(), Threshold);
+    EXPECT_FALSE(editor.isChecked(ids::ToNextCheckBox));
+    EXPECT_TRUE(editor.isChecked(ids::LoopCheckBox));
+    EXPECT_EQ(editor.getText(ids::RadiusEdit), u"-1") << "to-next off: no radius";
+    EXPECT_EQ(editor.route().name, u"route");
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0],
+              (BoxRecord{u"can't read File! ", Wide(gone), platform::BoxStyle::OkForeground}));
+
+    // Saved again unchanged, the radius is written as shown.
+    const std::string again = save("again.wpt");
+    EXPECT_EQ(ReadWholeFile(again),
+              "$GPRT,0,-1,1*12\r\n$GPWPT,Alpha," + a + "*12\r\n$GPWPT,Bravo," + b + "*12\r\n");
+}
+
+TEST_F(RouteEditorTest, LoadingANonRouteFileEmptiesTheListWithItsMessage) {
+    addThree();
+    const std::string notRoute = dir.file("notroute.wpt");
+    WriteWholeFile(notRoute, "$GPWPT,A," + dir.file("A.pos") + "*12\r\n");
+    load(notRoute);
+    EXPECT_EQ(editor.listCount(ids::WaypointList), 0);
+    EXPECT_EQ(editor.route().count(), 0);
+    EXPECT_EQ(details(), None);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0],
+              (BoxRecord{u"No Route File ", Wide(notRoute), platform::BoxStyle::OkForeground}));
+}
+
+TEST_F(RouteEditorTest, LoadCancelledOnAFreshScreenShowsTheRoutesOwnValues) {
+    prompts.cancelFile();
+    menu(cmd::RouteLoad);
+    EXPECT_FALSE(editor.isChecked(ids::ToNextCheckBox));
+    EXPECT_FALSE(editor.isChecked(ids::LoopCheckBox));
+    EXPECT_EQ(editor.getText(ids::RadiusEdit), u"100");
+    EXPECT_EQ(details(), None);
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(RouteEditorTest, LoadCancelledKeepsTheRouteAndListsItAgain) {
+    addThree();
+    pick(1);
+    prompts.cancelFile();
+    menu(cmd::RouteLoad);
+    EXPECT_EQ(items(), (Items{u"A", u"B", u"C"}));
+    EXPECT_EQ(selection(), 0);
+    EXPECT_EQ(details(), Threshold);
+}
+
+TEST_F(RouteEditorTest, ARouteFileThatCannotBeOpenedChangesNothingAndReportsNothing) {
+    addThree();
+    const std::string fifo = dir.file("pipe.wpt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir.file("missing.wpt"), fifo, dir.path().string()}) {
+        load(path);  // a named pipe without writer must not block
+        EXPECT_EQ(items(), (Items{u"A", u"B", u"C"})) << path;
+    }
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(RouteEditorTest, NewEmptiesTheRouteAndKeepsTheBoxesAndTheRadius) {
+    addThree();
+    editor.setCheck(ids::ToNextCheckBox, false);
+    editor.setCheck(ids::LoopCheckBox, true);
+    editor.setText(ids::RadiusEdit, u"350");
+    menu(cmd::RouteNew);
+    EXPECT_EQ(editor.listCount(ids::WaypointList), 0);
+    EXPECT_EQ(editor.route().count(), 0);
+    EXPECT_EQ(details(), None);
+    EXPECT_FALSE(editor.isChecked(ids::ToNextCheckBox));
+    EXPECT_TRUE(editor.isChecked(ids::LoopCheckBox));
+    EXPECT_EQ(editor.getText(ids::RadiusEdit), u"350");
+}
+
+TEST_F(RouteEditorTest, AWaypointTheFileCannotCarryIsRefusedWithAMessage) {
+    add(positions("A.pos", ThresholdLine));
+    struct Case {
+        const char* name;  // file name in the folder (UTF-8)
+        const char16_t* message;
+    } const cases[] = {
+        {"with,comma.pos",
+         u"can't add Waypoint! Its title or path holds \",\" or \"*\", which a "
+         u"route file cannot carry."},
+        {"star*.pos",
+         u"can't add Waypoint! Its title or path holds \",\" or \"*\", which a route "
+         u"file cannot carry."},
+        {"\xC5\x81\xC3\xB3\x64\xC5\xBA.pos",  // "Łódź": Ł and ź are not in the code page
+         u"can't add Waypoint! Its title or path holds characters a route file cannot carry."},
+    };
+    for (const Case& c : cases) {
+        prompts.clear();
+        const std::string path = positions(c.name, PlainLine);
+        add(path);
+        EXPECT_EQ(items(), Items{u"A"}) << c.name;
+        ASSERT_EQ(prompts.boxes().size(), 1u) << c.name;
+        EXPECT_EQ(prompts.boxes()[0],
+                  (BoxRecord{c.message, Wide(path), platform::BoxStyle::OkForeground}));
+        EXPECT_EQ(details(), None);
+    }
+}
+
+TEST_F(RouteEditorTest, ARadiusTheFileCannotCarryIsRefusedAtSaveAndNothingIsWritten) {
+    add(positions("A.pos", ThresholdLine));
+    const std::string file = dir.file("kept.wpt");
+    WriteWholeFile(file, "former\r\n");
+    for (const char16_t* radius : {u"2,5", u"200*", u"\u2116"}) {
+        prompts.clear();
+        editor.setText(ids::RadiusEdit, radius);
+        menu(cmd::RouteSave);
+        ASSERT_EQ(prompts.boxes().size(), 1u);
+        EXPECT_EQ(prompts.boxes()[0].caption, u"Error");
+        EXPECT_EQ(prompts.boxes()[0].text.rfind(u"can't save File! The radius ", 0), 0u);
+        EXPECT_TRUE(prompts.fileRequests().empty()) << "refused before the dialog";
+        EXPECT_EQ(ReadWholeFile(file), "former\r\n");
+    }
+}
+
+TEST_F(RouteEditorTest, ALongPathAndA25CharacterTitleRoundTripThroughTheScreen) {
+    std::filesystem::path folder = dir.path();
+    for (int i = 0; i < 6; ++i) folder /= "a-long-folder-name-for-the-line-" + std::to_string(i);
+    std::filesystem::create_directories(folder);
+    const std::string deep = (folder / "Twenty-five characters ok.pos").string();
+    WriteWholeFile(deep, ThresholdLine);
+    add(deep);
+    const std::string file = save("long.wpt");
+    menu(cmd::RouteNew);
+    load(file);
+    EXPECT_EQ(items(), Items{u"Twenty-five characters ok"});
+    EXPECT_EQ(editor.route().first()->path, Wide(deep));
+    EXPECT_EQ(details(), Threshold);
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(RouteEditorTest, CloseReturnsToTheOpenerEveryTimeWithoutFillingTheStack) {
+    platform::Dialog opener(resources::MainMenuLayout);
+    opener.create();
+    opener.show();
+    editor.hide();
+    // Registered as start-up does, and opened by its id as the main menu's button does.
+    RegisterScreen(ScreenId::RouteEditor, screens.routeEditor, &editor);
+    for (int visit = 0; visit < 3 * ScreenStack::Capacity; ++visit) {
+        ASSERT_TRUE(OpenScreen(opener, ScreenId::RouteEditor));
+        ASSERT_TRUE(editor.isVisible()) << "visit " << visit;
+        tool(cmd::CloseRouteEditor);
+        ASSERT_FALSE(editor.isVisible()) << "visit " << visit;
+        ASSERT_EQ(screenStack.count(), 0) << "visit " << visit;
+        ASSERT_TRUE(opener.hasFocus()) << "visit " << visit;
+    }
+    opener.destroy();
+}
+
+}  // namespace marvenna::testing
