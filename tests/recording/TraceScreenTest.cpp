@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/NavState.h"
+#include "platform/MessageMap.h"
 #include "platform/Registry.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/TraceLayout.h"
@@ -301,11 +302,16 @@ TEST_F(TraceScreenTest, SettingsThatCannotBeStoredAreReportedAndTheFileIsWritten
     EXPECT_EQ(test::ReadWholeFile(path), CapturedLine);
 }
 
-TEST_F(TraceScreenTest, MainGoesBackToTheScreenThatOpenedIt) {
+TEST_F(TraceScreenTest, MainAndTheDoneButtonGoBackToTheScreenThatOpenedIt) {
     platform::Dialog& opener = *setup;
     setup->show();
     OpenScreen(opener, *trace);
     ASSERT_TRUE(Press(*trace, ids::BackButton));
+    EXPECT_FALSE(trace->isVisible());
+    EXPECT_EQ(screenStack.count(), 0);
+    // The done button (the OK command) goes back the same way.
+    OpenScreen(opener, *trace);
+    trace->deliver({platform::MessageKind::Command, platform::OkCommand});
     EXPECT_FALSE(trace->isVisible());
     EXPECT_EQ(screenStack.count(), 0);
 }
