@@ -1,6 +1,7 @@
 #include "hsi/HsiRenderer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -59,6 +60,35 @@ double Rad(double degrees) { return degrees * DegToRad; }
 // Truncation towards zero, as every conversion of the drawing does.
 int Trunc(double value) { return static_cast<int>(value); }
 
+// Damaged fields reach the drawing as any 32-bit value (a course of 2147483647, an azimuth
+// of -2147483648), so no difference of two of them may be taken in 32 bits.
+// An angle difference a - b [deg]: exact while within a hundred turns, so that every sane
+// input draws as computed; beyond, reduced modulo 360 (the same direction), which keeps
+// the sums that follow (p + 4, r + 90) far from overflow.
+constexpr int64_t ExactAngleRange = 36000;
+int32_t AngleDifference(int32_t a, int32_t b) {
+    const int64_t d = static_cast<int64_t>(a) - b;
+    if (d > -ExactAngleRange && d < ExactAngleRange)
+        return static_cast<int32_t>(d);
+    return static_cast<int32_t>(d % 360);
+}
+
+// A course [deg] brought into 0..359; 0..359 itself stays as it is.
+int32_t Course360(int32_t course) {
+    const int32_t c = course % 360;
+    return c < 0 ? c + 360 : c;
+}
+
+// A pixel coordinate from a real that may lie anywhere (a damaged elevation puts a satellite
+// millions of pixels out): truncated towards zero within +-PixelLimit, NaN at 0, so that
+// the boxes around it (x +- 6) stay defined. Inside the limit it is Trunc.
+constexpr double PixelLimit = 1 << 24;
+int PixelTrunc(double value) {
+    if (std::isnan(value))
+        return 0;
+    return Trunc(std::clamp(value, -PixelLimit, PixelLimit));
+}
+
 // A point at screen angle `degrees` and `radius` from the centre.
 Point Polar(double degrees, double radius) {
     const double a = Rad(degrees);
@@ -93,14 +123,15 @@ std::u16string_view NumberText(int value, char16_t (&room)[12]) {
 // Deviation of the bearing from the OBS course [deg], brought into -180..180.
 int32_t CourseDeviation(const InstrumentInputs& in) {
     if (!in.obsActive) return 0;
-    int32_t dev = in.bearing - in.obsCourse;
+    int32_t dev = AngleDifference(in.bearing, in.obsCourse);
     if (dev > 180) dev -= 360;
     else if (dev < -180) dev += 360;
     return dev;
 }
 
 void DrawCoursePointer(Surface& surface, const InstrumentInputs& in, int32_t dev) {
-    const int32_t p = in.obsActive ? in.obsCourse - in.course : 0 - in.course;
+    const int32_t p =
+        in.obsActive ? AngleDifference(in.obsCourse, in.course) : AngleDifference(0, in.course);
     const Point corners[] = {
         Polar(p, CoursePointerTip),
         Polar(p + CoursePointerHalfAngle, CoursePointerBase),
@@ -112,7 +143,7 @@ void DrawCoursePointer(Surface& surface, const InstrumentInputs& in, int32_t dev
 
 void DrawBearingPointer(Surface& surface, const InstrumentInputs& in) {
     if (in.pointerOutline == nullptr) return;
-    const double r = Rad(in.bearing - in.course);
+    const double r = Rad(AngleDifference(in.bearing, in.course));
     Point corners[4];
     for (size_t i = 0; i < std::size(corners); ++i) {
         const PolarPoint& corner = (*in.pointerOutline)[i];
@@ -126,7 +157,7 @@ void DrawBearingPointer(Surface& surface, const InstrumentInputs& in) {
 void DrawDeviationArrow(Surface& surface, const InstrumentInputs& in, int32_t dev) {
     if (dev > ArrowFullScale) dev = ArrowFullScale;
     else if (dev < -ArrowFullScale) dev = -ArrowFullScale;
-    const int32_t r = in.bearing - in.course;  // [deg]
+    const int32_t r = AngleDifference(in.bearing, in.course);  // [deg]
     const int a = Trunc(-ArrowDistance * std::sin(Rad(r)));
     const int bv = Trunc(ArrowDistance * std::cos(Rad(r)));
     const int s = Trunc(std::sin(Rad(r + 90)) * ArrowPixelsPerDegree * dev);
@@ -186,14 +217,16 @@ PointerOutline BuildPointerOutline() {
 int32_t GlideSlopeDeviation(int32_t altitude, int32_t targetAltitude, int32_t targetDistance,
                             int32_t glideSlopeTenths) {
     if (targetDistance == 0) return 0;
-    const float height = static_cast<float>(altitude - targetAltitude);
+    const float height = static_cast<float>(static_cast<int64_t>(altitude) - targetAltitude);
     const float distance = static_cast<float>(targetDistance);
     const float ratio = height / distance;
     const double elevation = std::atan(static_cast<double>(ratio)) / DegToRad;  // [deg]
-    return Trunc(10.0 * elevation) - glideSlopeTenths;
+    const int64_t g = static_cast<int64_t>(Trunc(10.0 * elevation)) - glideSlopeTenths;
+    return static_cast<int32_t>(std::clamp<int64_t>(g, INT32_MIN, INT32_MAX));
 }
 
 void DrawCardTicks(Surface& surface, const HsiLook& look, int32_t course) {
+    course = Course360(course);  // so that course + k + off cannot overflow
     surface.selectPen(look.thickPen);
     const int32_t k = 10 - course % 10;
     for (int32_t off = 0; off <= 80; off += 10) {
@@ -213,6 +246,7 @@ void DrawCardTicks(Surface& surface, const HsiLook& look, int32_t course) {
 }
 
 void DrawCardLabels(Surface& surface, const HsiLook& look, int32_t course) {
+    course = Course360(course);  // no overflow in course + k + off, no negative label
     UseFont(surface, look.font);
     surface.setTextColour(look.drawText);
     surface.setTextBackground(look.drawBack);
@@ -292,13 +326,13 @@ void DrawSatelliteView(Surface& surface, const SkyInputs& in) {
         if (sat.prn == 0) break;
         int32_t az = sat.azimuth;
         if (!in.northUp) {
-            az = sat.azimuth - in.course;
+            az = AngleDifference(sat.azimuth, in.course);
             if (az < 0) az += 360;
         }
-        const int32_t rho = ((90 - sat.elevation) * SkyRadius) / 90;
+        const int64_t rho = ((90 - static_cast<int64_t>(sat.elevation)) * SkyRadius) / 90;
         const double a = Rad(az);
-        const int x = Trunc(rho * std::sin(a) + Centre);
-        const int y = Trunc(Centre - rho * std::cos(a));
+        const int x = PixelTrunc(static_cast<double>(rho) * std::sin(a) + Centre);
+        const int y = PixelTrunc(Centre - static_cast<double>(rho) * std::cos(a));
         sat.skyX = x;
         sat.skyY = y;
         surface.selectBrush(sat.used ? look.usedSatellite : look.background);
