@@ -72,7 +72,10 @@ class Recorder {
     // contents and writes at the end, after cutting a track back to its last whole record
     // and a trace's unfinished last sentence (a trailing part after the last line feed that
     // begins with "$" and is shorter than TraceSentenceRoom). Only regular files and
-    // character devices are taken (a pipe could block the program). Returns 0, or the errno
+    // character devices are taken (a pipe could block the program); unlike the readers'
+    // platform::File, a device is allowed: a recording only writes, never waits (a device
+    // is written without blocking), and a device that fills up (/dev/full) is reported like
+    // a full disk. A device is neither emptied nor cut back. Returns 0, or the errno
     // why it could not start: EALREADY while a recording runs, EBUSY when another holder's
     // lock keeps the file, EISDIR, EINVAL for a pipe or socket, or what open(2) reported.
     int start(RecordingKind kind, const std::string& path, StartMode mode);

@@ -296,19 +296,17 @@ void TraceScreen::onLoad() {
         platform::Services::prompts().openFile(LoadPositionsFilter, u"");
     if (!choice.chosen)
         return;
-    const std::string file = ToUtf8(choice.path);
-    // Others may read the file meanwhile, but no writer of ours may hold it.
-    platform::File lock;
-    if (!lock.open(file, platform::FileMode::Read, platform::FileSharing::Shared))
+    // Others may read the file meanwhile, but no writer of ours may hold it; only a regular
+    // file opens (a pipe would stall the program).
+    platform::File file;
+    if (!file.open(ToUtf8(choice.path), platform::FileMode::Read, platform::FileSharing::Shared))
         return;
     LineFile lines;
-    if (!lines.open(file))
-        return;
+    lines.adopt(file.release());  // the lock goes with the descriptor
     PositionsRecord record;
     // No line, or a first line too long for a positions line: nothing changes.
     const bool read = ReadPositionsFile(lines, record);
     lines.close();
-    lock.close();
     if (!read)
         return;
 

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "core/NavState.h"
 #include "platform/MessageMap.h"
 #include "platform/Registry.h"
@@ -217,6 +219,10 @@ TEST_F(TraceScreenTest, AFileWithoutAPositionsLineChangesNothing) {
         expectFields(u"Longitude", u"Latitude", u"Alt", u"OBS");
         EXPECT_FALSE(trace->positionEdited);
     }
+    // A pipe is no positions file, and nothing waits for a writer on it.
+    ASSERT_EQ(mkfifo(dir.file("pipe.pos").c_str(), 0600), 0);
+    load(dir.file("pipe.pos"));
+    expectFields(u"Longitude", u"Latitude", u"Alt", u"OBS");
     load(dir.file("missing.pos"));
     expectFields(u"Longitude", u"Latitude", u"Alt", u"OBS");
     prompts.cancelFile();
