@@ -116,10 +116,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
 }
 
 constexpr const char* DemoTraceName = "demo-flight.nmea";
+constexpr const char* DemoMapName = "erlenried.jpeg";
 
-// The demo trace: beside an installed program (BIN/../share/marvenna/demo), in the source
-// tree the program was built from, or under the install prefix.
-std::optional<std::string> FindDemoTrace() {
+// A file of the demo: beside an installed program (BIN/../share/marvenna/demo), in the
+// source tree the program was built from, or under the install prefix.
+std::optional<std::string> FindDemoFile(const char* name) {
     namespace fs = std::filesystem;
     std::error_code error;
     std::vector<fs::path> folders;
@@ -128,8 +129,8 @@ std::optional<std::string> FindDemoTrace() {
     folders.emplace_back(MARVENNA_DEMO_SOURCE_DIR);
     folders.emplace_back(MARVENNA_DEMO_INSTALL_DIR);
     for (const fs::path& folder : folders) {
-        const fs::path trace = folder / DemoTraceName;
-        if (fs::is_regular_file(trace, error)) return trace.lexically_normal().string();
+        const fs::path file = folder / name;
+        if (fs::is_regular_file(file, error)) return file.lexically_normal().string();
     }
     return std::nullopt;
 }
@@ -137,7 +138,7 @@ std::optional<std::string> FindDemoTrace() {
 // Starts the demo receiver on the configured port; null (and a message) when it cannot.
 std::unique_ptr<marvenna::gps::DemoReceiver> StartDemo() {
     using marvenna::gps::DemoReceiver;
-    const std::optional<std::string> path = FindDemoTrace();
+    const std::optional<std::string> path = FindDemoFile(DemoTraceName);
     if (!path) {
         std::fprintf(stderr, "marvenna: the demo trace %s was not found\n", DemoTraceName);
         return nullptr;
@@ -247,6 +248,10 @@ int main(int argc, char** argv) {
     if (options.demo) {
         demo = StartDemo();
         if (!demo) return 1;
+        // The demo chart, for this run only, when the settings hold no map of the user's.
+        if (const std::optional<std::string> chart = FindDemoFile(DemoMapName)) {
+            marvenna::SetRunDefaultMap(QString::fromStdString(*chart).toStdU16String());
+        }
     }
 
     QtTimers timers;

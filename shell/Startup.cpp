@@ -101,6 +101,8 @@ void StartUp() {
     ReportStep("LoadPortSettings");
     o.goTo->restoreNavSettings();
     ReportStep("restoreNavSettings");
+    o.map->loadMapSettings();
+    ReportStep("loadMapSettings");
     o.trace->loadDocSettings();
     ReportStep("loadDocSettings");
 
@@ -132,6 +134,10 @@ void TearDown() {
     ClearScreens();
     objects = ScreenObjects{};
     gps::DestroyGpsInput();
+}
+
+void SetRunDefaultMap(const std::u16string& imagePath) {
+    MapScreen::setRunDefaultMap(imagePath);
 }
 
 bool RunProgram() {
