@@ -9,8 +9,11 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +30,14 @@
 #include "platform/Files.h"
 #include "platform/QtAccess.h"
 #include "platform/Registry.h"
+#include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/HsiLayout.h"
 #include "resources/MapLayout.h"
 #include "resources/PortSetupPanelLayout.h"
 #include "resources/SetupLayout.h"
 #include "resources/SimulatePanelLayout.h"
+#include "resources/TraceLayout.h"
 #include "shell/DisplaySetupPanel.h"
 #include "shell/SetupScreen.h"
 #include "shell/base/Palette.h"
@@ -573,6 +578,130 @@ TEST_F(SimulatePanelTest, TheDemoFlightAtMaxMovesTheHsiAndTheMapReportByReport) 
     clock.advance(10);
     EXPECT_FALSE(sim->running);
     EXPECT_EQ(clock.nowMs(), 533 * 10);
+}
+
+// The Trace screen's own recordings during a replay of the demo flight at "max", each file
+// against what a reading of the trace predicts: the trace keeps its GGA and RMC lines (the
+// trace setup panel's flags at start), the track a record for every GGA, the log nothing.
+class ReplayRecordingTest : public SimulatePanelTest {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            former_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        setenv("HOME", folder.file("home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder.file("home/.config").c_str(), 1);
+        std::filesystem::create_directories(folder.file("home/Documents"));
+        SimulatePanelTest::SetUp();
+        platform::RegistryKey::setSettingsFile(folder.file("settings.ini"));
+        trace = std::make_unique<TraceScreen>();
+        RegisterScreen(ScreenId::Trace, screens.trace, trace.get());
+        trace->create();
+        trace->loadDocSettings();
+        demo = test::ReadWholeFile(MARVENNA_DEMO_DIR "/demo-flight.nmea");
+        ASSERT_FALSE(demo.empty());
+        load(writeTrace("demo.trc", demo));
+        chooseSpeed(6);
+    }
+    void TearDown() override {
+        trace.reset();
+        SimulatePanelTest::TearDown();
+        for (const auto& [name, value] : former_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+    // Records with button `id` into `path` while the whole demo flight is replayed.
+    void recordReplay(int id, const std::string& path) {
+        trace->show();
+        prompts.answerBox(platform::BoxAnswer::Yes);  // a new file
+        prompts.chooseFile(Wide(path));
+        ASSERT_TRUE(Press(*trace, id));
+        setup->show();
+        ASSERT_TRUE(Press(*sim, ids::StartButton));
+        clock.advance(10 * 533);
+        ASSERT_FALSE(sim->running);
+        trace->show();
+        if (!trace->naming.avoidStopConfirmation)
+            prompts.answerBox(platform::BoxAnswer::Yes);
+        ASSERT_TRUE(Press(*trace, id));
+    }
+
+    std::unique_ptr<TraceScreen> trace;
+    std::string demo;
+
+  private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> former_;
+};
+
+// The lines of the demo, and the fields of a line.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end + 1 - at));
+        at = end + 1;
+    }
+    return lines;
+}
+std::vector<std::string> FieldsOf(const std::string& line) {
+    std::vector<std::string> f;
+    for (size_t from = 0;;) {
+        const size_t comma = line.find(',', from);
+        f.push_back(line.substr(from, comma - from));
+        if (comma == std::string::npos)
+            return f;
+        from = comma + 1;
+    }
+}
+
+double LittleEndianDouble(const std::string& bytes, size_t at) {
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(bytes[at + i]);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+TEST_F(ReplayRecordingTest, ATraceRecordedDuringAReplayHoldsItsGgaAndRmcLines) {
+    std::string expected;
+    for (const std::string& line : LinesOf(demo)) {
+        if (line.rfind("$GPGGA,", 0) == 0 || line.rfind("$GPRMC,", 0) == 0)
+            expected += line;
+    }
+    recordReplay(resources::tracescreen::TraceButton, folder.file("during.trc"));
+    EXPECT_EQ(test::ReadWholeFile(folder.file("during.trc")), expected);
+}
+
+TEST_F(ReplayRecordingTest, ATrackRecordedDuringAReplayHoldsEveryGgaFix) {
+    std::vector<std::pair<double, double>> expected;  // colatitude, west longitude [deg]
+    for (const std::string& line : LinesOf(demo)) {
+        if (line.rfind("$GPGGA,", 0) != 0)
+            continue;
+        const std::vector<std::string> f = FieldsOf(line);
+        ASSERT_EQ(f[3] + f[5], "NE");
+        ASSERT_GT(std::stoi(f[7]), 0);
+        const double lat = std::stod(f[2].substr(0, 2)) + std::stod(f[2].substr(2)) / 60;
+        const double lon = std::stod(f[4].substr(0, 3)) + std::stod(f[4].substr(3)) / 60;
+        expected.emplace_back(90 - lat, -lon);
+    }
+    recordReplay(resources::tracescreen::TrackButton, folder.file("during.trk"));
+    const std::string track = test::ReadWholeFile(folder.file("during.trk"));
+    ASSERT_EQ(track.size(), 16 * expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_NEAR(LittleEndianDouble(track, 16 * i), expected[i].first, 1e-9) << i;
+        ASSERT_NEAR(LittleEndianDouble(track, 16 * i + 8), expected[i].second, 1e-9) << i;
+    }
+}
+
+TEST_F(ReplayRecordingTest, ALogRecordedDuringAReplayStaysEmpty) {
+    recordReplay(resources::tracescreen::LogButton, folder.file("during.log"));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("during.log")));
+    EXPECT_EQ(test::ReadWholeFile(folder.file("during.log")), "");
 }
 
 }  // namespace
