@@ -1,11 +1,12 @@
 // Every control is found by its name and its id over the accessibility interface.
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QAbstractButton>
-#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
+#include "platform/DeviceBox.h"
 #include "platform/QtAccess.h"
 #include "platform/QtPrompts.h"
 #include "tests/platform/ProbeScreen.h"
@@ -59,11 +60,12 @@ TEST(QtPromptsAccessibility, MessageBoxButtonsHaveNames) {
     platform::QtPrompts prompts;
     QStringList names;
     QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        platform::DeviceBox* box = platform::DeviceBox::current();
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->windowTitle(), "Error");
-        for (QAbstractButton* b : box->buttons()) names << b->accessibleName();
-        box->button(QMessageBox::No)->click();
+        EXPECT_EQ(box->caption(), "Error");
+        EXPECT_EQ(box->accessibleName(), "Error");
+        for (QPushButton* b : box->findChildren<QPushButton*>()) names << b->accessibleName();
+        box->button(platform::BoxAnswer::No)->click();
     });
     const auto answer = prompts.messageBox(u"Delete?", u"Error", platform::BoxStyle::YesNoStop);
     EXPECT_EQ(answer, platform::BoxAnswer::No);

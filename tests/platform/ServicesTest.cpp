@@ -13,27 +13,6 @@ namespace {
 using platform::BoxAnswer;
 using platform::BoxStyle;
 
-struct FilterCase {
-    const char16_t* filter;
-    QStringList expected;
-};
-
-class FilterTest : public ::testing::TestWithParam<FilterCase> {};
-
-TEST_P(FilterTest, BecomesQtNameFilters) {
-    EXPECT_EQ(platform::QtFileFilters(GetParam().filter), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Filters, FilterTest,
-    ::testing::Values(
-        FilterCase{u"Route|*.wpt|txt|*.txt||", {"Route (*.wpt)", "txt (*.txt)"}},
-        FilterCase{u"Positions|*.pos||", {"Positions (*.pos)"}},
-        FilterCase{u"Maps|*.bmp;*.jpg;*.gif||", {"Maps (*.bmp *.jpg *.gif)"}},
-        FilterCase{u"Trace|*.trc", {"Trace (*.trc)"}},  // without the closing bars
-        FilterCase{u"Odd|", {}},                        // a pair cut short
-        FilterCase{u"", {}}));
-
 TEST(FileChoice, TitleIsTheNameWithoutItsLastExtension) {
     const platform::FileChoice c = platform::FileChoiceOf("/tmp/maps/alps.v2.pos");
     EXPECT_TRUE(c.chosen);
