@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include "platform/Accessibility.h"
 #include "platform/Dialog.h"
 #include "platform/DialogWidget.h"
 #include "platform/MessageMap.h"
@@ -117,6 +118,7 @@ protected:
 
 DeviceWindow::DeviceWindow() : previous_(g_current) {
     g_current = this;
+    InstallAccessibility();
     setWindowTitle("Marvenna");
     setFixedSize(Width, Height);
     setAccessibleName("Marvenna");
