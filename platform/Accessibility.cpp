@@ -5,12 +5,15 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QValidator>
 #include <QWindow>
 #include <cmath>
 #include <vector>
@@ -341,6 +344,126 @@ private:
     mutable std::vector<QAccessible::Id> items_;
 };
 
+// Edits: Qt's own interface for them reports the unzoomed place; this one is theirs with the
+// drawn places. Changes go through the edit's own checks (digits only, read-only) and report
+// the change to the screen as typing does.
+class EditFace final : public DrawnWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface {
+public:
+    explicit EditFace(QLineEdit* edit) : DrawnWidget(edit, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return DrawnWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = DrawnWidget::state();
+        s.editable = !edit()->isReadOnly();
+        s.readOnly = edit()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return edit()->text();
+        return DrawnWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (t == QAccessible::Value)
+            change(text);
+        else
+            DrawnWidget::setText(t, text);
+    }
+
+    // ---- text ----
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index == 0 && edit()->hasSelectedText()) {
+            *start = edit()->selectionStart();
+            *end = *start + static_cast<int>(edit()->selectedText().size());
+        }
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { edit()->setSelection(start, end - start); }
+    void removeSelection(int) override { edit()->deselect(); }
+    void setSelection(int, int start, int end) override { addSelection(start, end); }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    QString text(int start, int end) const override {
+        return edit()->text().mid(start, std::max(0, end - start));
+    }
+    int characterCount() const override { return static_cast<int>(edit()->text().size()); }
+    QRect characterRect(int offset) const override {
+        const QString all = edit()->text();
+        if (offset < 0 || offset >= all.size())
+            return {};
+        // From the text's width and the edit's alignment (a text wider than the edit is
+        // taken from its start).
+        QLineEdit* e = edit();
+        const QFontMetrics metrics(e->font());
+        const QRect area = e->contentsRect().adjusted(2, 0, -2, 0);
+        const int width = metrics.horizontalAdvance(all);
+        int x = area.left();
+        if (width < area.width()) {
+            if (e->alignment() & Qt::AlignHCenter)
+                x += (area.width() - width) / 2;
+            else if (e->alignment() & Qt::AlignRight)
+                x = area.right() - width;
+        }
+        x += metrics.horizontalAdvance(all.left(offset));
+        return DrawnRect(
+            e, QRect(x, 0, std::max(1, metrics.horizontalAdvance(all[offset])), e->height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        QLineEdit* e = edit();
+        const qreal zoom = ZoomOf(e);
+        const QScreen* screen = e->screen();
+        const QPoint origin = screen != nullptr ? screen->geometry().topLeft() : QPoint();
+        const QPointF logical = QPointF(point - origin) / zoom + QPointF(origin);
+        return e->cursorPositionAt(e->mapFromGlobal(logical.toPoint()));
+    }
+    void scrollToSubstring(int, int end) override { edit()->setCursorPosition(end); }
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+    // ---- changes, as typing makes them ----
+    void deleteText(int start, int end) override {
+        QString t = edit()->text();
+        t.remove(start, std::max(0, end - start));
+        change(t);
+    }
+    void insertText(int offset, const QString& text) override {
+        QString t = edit()->text();
+        t.insert(std::clamp(offset, 0, static_cast<int>(t.size())), text);
+        change(t);
+    }
+    void replaceText(int start, int end, const QString& text) override {
+        QString t = edit()->text();
+        t.replace(start, std::max(0, end - start), text);
+        change(t);
+    }
+
+private:
+    QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
+    void change(QString text) {
+        QLineEdit* e = edit();
+        if (e->isReadOnly() || !e->isEnabled() || text.size() > e->maxLength())
+            return;
+        if (const QValidator* check = e->validator()) {
+            int at = 0;
+            if (check->validate(text, at) == QValidator::Invalid)
+                return;
+        }
+        e->setText(text);
+    }
+};
+
 // Screens: the tap actions they registered.
 class ScreenFace final : public DrawnWidget {
 public:
@@ -380,6 +503,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new ItemsFace(widget, QAccessible::List);
     if (qobject_cast<QLabel*>(widget) != nullptr)
         return new TextFace(widget, QAccessible::StaticText);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return new EditFace(edit);
     if (widget->property(KindProperty).isValid()) {
         switch (ControlKindOf(widget)) {
             case resources::ControlKind::Label:

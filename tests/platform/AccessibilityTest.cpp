@@ -206,6 +206,21 @@ TEST_F(ActionTest, ATextWithoutATemplateIsNamedByWhatItShows) {
     EXPECT_EQ(FaceOf(value)->text(QAccessible::Name), "Port");
 }
 
+TEST_F(ActionTest, EditsChangeAsTypingDoesWithTheirOwnChecks) {
+    QAccessibleInterface* name = FaceOf(platform::ControlWidget(screen, NameEdit));
+    ASSERT_NE(name->editableTextInterface(), nullptr);
+    name->editableTextInterface()->insertText(0, "Alps");
+    EXPECT_EQ(screen.getText(NameEdit), u"Alps");
+    EXPECT_EQ(screen.log, std::vector<std::string>{"name changed"});
+    EXPECT_EQ(name->textInterface()->text(1, 3), "lp");
+    EXPECT_EQ(name->text(QAccessible::Value), "Alps");
+    QAccessibleInterface* count = FaceOf(platform::ControlWidget(screen, CountEdit));
+    count->editableTextInterface()->insertText(0, "42");
+    count->editableTextInterface()->insertText(1, "x");  // digits only: refused
+    EXPECT_EQ(screen.getText(CountEdit), u"42");
+    EXPECT_TRUE(count->state().editable);
+}
+
 TEST_F(ActionTest, CommandBarButtonsPressAsATap) {
     screen.createCommandBar(&ProbeMenu, &ProbeTools);
     Act(FaceOf(platform::ToolButtonOf(screen, 32839)), "Press");

@@ -34,7 +34,7 @@ TEST_F(ZoomedAccessibilityTest, RunsAtZoomTwo) {
 }
 
 TEST_F(ZoomedAccessibilityTest, ControlsScreensAndItemsReportWhereTheyAreDrawn) {
-    for (int id : {GoButton, AutoCheck, TapText, NamesList, KindsDrop}) {
+    for (int id : {GoButton, AutoCheck, TapText, NamesList, KindsDrop, NameEdit}) {
         QWidget* control = platform::ControlWidget(screen, id);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->rect(),
                   Doubled(control, control->rect()))
