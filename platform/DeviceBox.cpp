@@ -149,7 +149,7 @@ void DeviceBox::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Enter: {
             // The button with the focus, else the first one.
             for (const auto& [a, b] : buttons_) {
-                if (b->hasFocus()) {
+                if (b == focusWidget()) {
                     answer(a);
                     return;
                 }

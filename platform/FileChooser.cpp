@@ -511,6 +511,12 @@ void FileChooser::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // On a button that has the focus the OK key presses that button; elsewhere OK.
+            if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+                button != nullptr && button->parentWidget() == this) {
+                button->click();
+                return;
+            }
             accept();
             return;
         case Qt::Key_Escape:

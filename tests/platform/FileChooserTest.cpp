@@ -274,6 +274,31 @@ TEST_F(FileChooserTest, RunFillsTheDisplayBelowTheTaskBarAndAnswersToKeys) {
     EXPECT_EQ(FileChooser::current(), nullptr);
 }
 
+TEST_F(FileChooserTest, TheOkKeyOnAFocusedButtonPressesIt) {
+    QTimer::singleShot(0, [&] {
+        FileChooser* chooser = FileChooser::current();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(chooser->setFolder(dir.file("maps")));
+        for (QPushButton* b : chooser->findChildren<QPushButton*>()) {
+            if (b->text() == "Up") {
+                b->setFocus();
+                QTest::keyClick(b, Qt::Key_Return);  // up, not OK
+            }
+        }
+        EXPECT_EQ(chooser->folder(), folder());
+        EXPECT_FALSE(chooser->isFinished());
+        for (QPushButton* b : chooser->findChildren<QPushButton*>()) {
+            if (b->text() == "Cancel") {
+                b->setFocus();
+                QTest::keyClick(b, Qt::Key_Return);
+            }
+        }
+    });
+    platform::QtPrompts prompts;
+    const platform::FileChoice choice = prompts.saveFile(u"", u"name.pos");
+    EXPECT_FALSE(choice.chosen);  // Cancel had the focus
+}
+
 TEST_F(FileChooserTest, ATapOnTheListPicksAndTheOkButtonOpens) {
     QTimer::singleShot(0, [&] {
         FileChooser* chooser = FileChooser::current();
