@@ -15,11 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScroller>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -102,6 +103,58 @@ QPushButton* MakeButton(const QString& text, QWidget* parent) {
     button->setFixedHeight(RowHeight);
     return button;
 }
+
+// Touch scrolling of a list: a press that moves more than a few pixels drags the list
+// with it and is no tap; a press that stays is the list's own (a tap on an item).
+class DragScroll final : public QObject {
+public:
+    explicit DragScroll(QAbstractScrollArea* area) : QObject(area), area_(area) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: {
+                auto* press = static_cast<QMouseEvent*>(event);
+                if (press->button() != Qt::LeftButton)
+                    return false;
+                start_ = press->position().toPoint();
+                value_ = area_->verticalScrollBar()->value();
+                held_ = true;
+                dragging_ = false;
+                return false;
+            }
+            case QEvent::MouseMove: {
+                if (!held_)
+                    return false;
+                const int dy =
+                    static_cast<QMouseEvent*>(event)->position().toPoint().y() - start_.y();
+                if (!dragging_ && std::abs(dy) >= DragDistance)
+                    dragging_ = true;
+                if (dragging_)
+                    area_->verticalScrollBar()->setValue(value_ - dy);
+                return dragging_;
+            }
+            case QEvent::MouseButtonRelease: {
+                if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                    return false;
+                held_ = false;
+                const bool dragged = dragging_;
+                dragging_ = false;
+                return dragged;  // a drag ends without a tap
+            }
+            default:
+                return false;
+        }
+    }
+
+private:
+    static constexpr int DragDistance = 8;  // [px] of movement that make a press a drag
+    QAbstractScrollArea* area_;
+    QPoint start_;
+    int value_ = 0;
+    bool held_ = false;
+    bool dragging_ = false;
+};
 
 }  // namespace
 
@@ -187,7 +240,7 @@ FileChooser::FileChooser(Mode mode, const std::u16string& filter,
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setIconSize(QSize(16, 16));
     // Touch scrolling: a drag moves the list, a tap still picks.
-    QScroller::grabGesture(list_->viewport(), QScroller::LeftMouseButtonGesture);
+    list_->viewport()->installEventFilter(new DragScroll(list_));
     column->addWidget(list_, 1);
 
     typeList_ = new QComboBox(this);

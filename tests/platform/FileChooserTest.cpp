@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -320,6 +321,31 @@ TEST_F(FileChooserTest, ATapOnTheListPicksAndTheOkButtonOpens) {
     const platform::FileChoice choice = prompts.openFile(u"Route|*.wpt||", u"");
     ASSERT_TRUE(choice.chosen);
     EXPECT_EQ(ToUtf8(choice.path), dir.file("route.wpt"));
+}
+
+TEST_F(FileChooserTest, ADragScrollsTheListAndIsNoTap) {
+    for (int i = 0; i < 40; ++i)
+        std::filesystem::create_directory(dir.path() / "maps" /
+                                          ("folder" + std::to_string(100 + i)));
+    int scrolled = 0;
+    std::string stayed;
+    QTimer::singleShot(0, [&] {
+        FileChooser* chooser = FileChooser::current();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(chooser->setFolder(dir.file("maps")));
+        auto* list = chooser->findChild<QListWidget*>();
+        QWidget* view = list->viewport();
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(40, 120));
+        for (int y = 110; y >= 40; y -= 10) QTest::mouseMove(view, QPoint(40, y));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(40, 40));
+        scrolled = list->verticalScrollBar()->value();
+        stayed = chooser->folder();  // the folder under the press was not opened
+        chooser->cancel();
+    });
+    platform::QtPrompts prompts;
+    prompts.openFile(u"", u"");
+    EXPECT_EQ(scrolled, 80);
+    EXPECT_EQ(stayed, dir.file("maps"));
 }
 
 TEST_F(FileChooserTest, TheReplaceQuestionIsABoxInTheDisplay) {
