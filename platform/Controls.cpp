@@ -46,10 +46,11 @@ void DrawText(QPainter& painter, const QRect& box, int flags, const QString& tex
     painter.drawText(box, flags, text);
 }
 
-// Our free faces run wider than the handheld's: a text that would not fit `box` is drawn
-// narrowed (a smaller stretch of the same face, down to half its width) rather than cut
-// off. Measured with the painter, so the zoom's own glyph widths count; one pixel of the
-// box stays free, so that a text never touches what lies beside it.
+// Our free faces run wider than the handheld's: a text that would not fit the width of
+// `box` (or that wraps to more lines than it has room for) is drawn narrowed (a smaller
+// stretch of the same face, down to half its width) rather than cut off. Measured with the
+// painter, so the zoom's own glyph widths count; one pixel of the box stays free, so that a
+// text never touches what lies beside it.
 QFont FittingFont(QPainter& painter, const QFont& font, const QRect& box, int flags,
                   const QString& text) {
     if (text.isEmpty() || box.width() <= 1)
@@ -62,7 +63,11 @@ QFont FittingFont(QPainter& painter, const QFont& font, const QRect& box, int fl
         face.setStretch(stretch);
         painter.setFont(face);
         const QRect used = painter.boundingRect(room, flags, text);
-        if (used.width() <= room.width() && used.height() <= room.height())
+        // A narrower face has no fewer rows: only wrapped lines beyond the first (which the
+        // box may be too low for anyway) are a matter of width.
+        const int rows = std::max(room.height(), painter.fontMetrics().height());
+        const bool tooTall = (flags & Qt::TextWordWrap) != 0 && used.height() > rows;
+        if (used.width() <= room.width() && !tooTall)
             break;
     }
     painter.setPen(pen);
