@@ -570,6 +570,14 @@ void FileChooser::keyPressEvent(QKeyEvent* event) {
                 button->click();
                 return;
             }
+            // On a folder of the list it opens the folder, also when saving.
+            if (list_->hasFocus() || focusWidget() == list_) {
+                const int picked = pickedEntry();
+                if (picked >= 0 && entries_[static_cast<size_t>(picked)].folder) {
+                    tapEntry(picked);
+                    return;
+                }
+            }
             accept();
             return;
         case Qt::Key_Escape:

@@ -300,6 +300,27 @@ TEST_F(FileChooserTest, TheOkKeyOnAFocusedButtonPressesIt) {
     EXPECT_FALSE(choice.chosen);  // Cancel had the focus
 }
 
+TEST_F(FileChooserTest, SavingByKeysGoesIntoAFolderAndSavesThere) {
+    QTimer::singleShot(0, [&] {
+        FileChooser* chooser = FileChooser::current();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(chooser->setFolder(folder()));
+        auto* list = chooser->findChild<QListWidget*>();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);  // "Alps", the first folder
+        QTest::keyClick(list, Qt::Key_Down);  // "maps"
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(chooser->folder(), dir.file("maps"));
+        auto* name = chooser->findChild<QLineEdit*>();
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    platform::QtPrompts prompts;
+    const platform::FileChoice choice = prompts.saveFile(u"", u"k.pos");
+    ASSERT_TRUE(choice.chosen);
+    EXPECT_EQ(ToUtf8(choice.path), dir.file("maps/k.pos"));
+}
+
 TEST_F(FileChooserTest, ATapOnTheListPicksAndTheOkButtonOpens) {
     QTimer::singleShot(0, [&] {
         FileChooser* chooser = FileChooser::current();
