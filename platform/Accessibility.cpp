@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <QValidator>
 #include <QWindow>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "platform/DialogWidget.h"
@@ -464,6 +466,124 @@ private:
     }
 };
 
+// One item of a command bar menu.
+class MenuItemFace final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    MenuItemFace(QMenu* menu, QAction* action) : menu_(menu), action_(action) {}
+
+    bool isValid() const override { return menu_ && action_ && menu_->actions().contains(action_); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return menu_ ? menu_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return menu_ ? QAccessible::queryAccessibleInterface(menu_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid() || t != QAccessible::Name)
+            return {};
+        return QString(action_->text()).remove('&');
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid() || !menu_->isVisible())
+            return {};
+        return DrawnRect(menu_, menu_->actionGeometry(action_));
+    }
+    QAccessible::Role role() const override {
+        return isValid() && action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        if (!menu_->isVisible()) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
+        if (!action_->isEnabled())
+            s.disabled = true;
+        if (action_->isCheckable()) {
+            s.checkable = true;
+            s.checked = action_->isChecked();
+        }
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override {
+        if (!isValid() || action_->isSeparator())
+            return {};
+        return {pressAction()};
+    }
+    // A tap on the item of the open menu: the menu closes and the item's command goes out.
+    void doAction(const QString& action) override {
+        if (action != pressAction() || !isValid() || action_->isSeparator() ||
+            !action_->isEnabled() || !menu_->isVisible())
+            return;
+        const QPointer<QAction> chosen = action_;
+        menu_->hide();
+        QTimer::singleShot(0, chosen, [chosen] {
+            if (chosen)
+                chosen->trigger();
+        });
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QMenu> menu_;
+    QPointer<QAction> action_;
+};
+
+// Command bar menus: their items as children, at their drawn places.
+class MenuFace final : public DrawnWidget {
+public:
+    explicit MenuFace(QMenu* menu) : DrawnWidget(menu, QAccessible::PopupMenu) {}
+    ~MenuFace() override {
+        for (QAccessible::Id id : items_) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return static_cast<int>(menu()->actions().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAction*> actions = menu()->actions();
+        if (index < 0 || index >= actions.size())
+            return nullptr;
+        QAction* action = actions[index];
+        auto it = ids_.find(action);
+        if (it == ids_.end()) {
+            const QAccessible::Id id =
+                QAccessible::registerAccessibleInterface(new MenuItemFace(menu(), action));
+            items_.push_back(id);
+            it = ids_.emplace(action, id).first;
+        }
+        return QAccessible::accessibleInterface(it->second);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; i < childCount(); ++i) {
+            if (this->child(i) == child)
+                return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* item = child(i);
+            if (item->rect().contains(x, y))
+                return item;
+        }
+        return nullptr;
+    }
+
+private:
+    QMenu* menu() const { return static_cast<QMenu*>(widget()); }
+    mutable std::vector<QAccessible::Id> items_;
+    mutable std::map<const QAction*, QAccessible::Id> ids_;
+};
+
 // Screens: the tap actions they registered.
 class ScreenFace final : public DrawnWidget {
 public:
@@ -505,6 +625,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new TextFace(widget, QAccessible::StaticText);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return new EditFace(edit);
+    if (auto* menu = qobject_cast<QMenu*>(widget))
+        return new MenuFace(menu);
     if (widget->property(KindProperty).isValid()) {
         switch (ControlKindOf(widget)) {
             case resources::ControlKind::Label:

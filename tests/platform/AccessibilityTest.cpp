@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "platform/DeviceBox.h"
 #include "platform/QtAccess.h"
@@ -219,6 +221,29 @@ TEST_F(ActionTest, EditsChangeAsTypingDoesWithTheirOwnChecks) {
     count->editableTextInterface()->insertText(1, "x");  // digits only: refused
     EXPECT_EQ(screen.getText(CountEdit), u"42");
     EXPECT_TRUE(count->state().editable);
+}
+
+TEST_F(ActionTest, MenuItemsShowOnlyWithTheirMenuAndPressAsATap) {
+    screen.createCommandBar(&ProbeMenu, &ProbeTools);
+    auto* button = qobject_cast<QToolButton*>(platform::MenuButtonOf(screen, 0));
+    ASSERT_NE(button, nullptr);
+    QMenu* menu = button->menu();
+    QAccessibleInterface* face = FaceOf(menu);
+    ASSERT_EQ(face->childCount(), 3);
+    EXPECT_EQ(face->child(0)->text(QAccessible::Name), "Load");
+    EXPECT_EQ(face->child(1)->role(), QAccessible::Separator);
+    EXPECT_TRUE(face->child(0)->state().invisible);  // closed
+    Act(face->child(0), "Press");
+    EXPECT_TRUE(screen.log.empty());  // nobody can tap an item of a closed menu
+    menu->popup(QPoint(0, 0));
+    QTest::qWait(50);
+    EXPECT_FALSE(face->child(0)->state().invisible);
+    EXPECT_EQ(face->child(2)->rect(),
+              QRect(menu->mapToGlobal(menu->actionGeometry(menu->actions()[2]).topLeft()),
+                    menu->actionGeometry(menu->actions()[2]).size()));
+    Act(face->child(0), "Press");
+    EXPECT_EQ(screen.log, std::vector<std::string>{"menu load"});
+    EXPECT_FALSE(menu->isVisible());
 }
 
 TEST_F(ActionTest, CommandBarButtonsPressAsATap) {

@@ -3,6 +3,9 @@
 
 #include <QAccessible>
 #include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include "platform/QtAccess.h"
@@ -45,6 +48,19 @@ TEST_F(ZoomedAccessibilityTest, ControlsScreensAndItemsReportWhereTheyAreDrawn) 
     auto* list = static_cast<QListWidget*>(platform::ControlWidget(screen, NamesList));
     QAccessibleInterface* item = QAccessible::queryAccessibleInterface(list)->child(1);
     EXPECT_EQ(item->rect(), Doubled(list->viewport(), list->visualItemRect(list->item(1))));
+}
+
+TEST_F(ZoomedAccessibilityTest, OpenMenuItemsReportWhereTheyAreDrawn) {
+    screen.createCommandBar(&ProbeMenu, nullptr);
+    auto* button = qobject_cast<QToolButton*>(platform::MenuButtonOf(screen, 0));
+    ASSERT_NE(button, nullptr);
+    QMenu* menu = button->menu();
+    menu->popup(QPoint(10, 20));
+    QTest::qWait(50);
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(menu)->child(2);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->rect(), Doubled(menu, menu->actionGeometry(menu->actions()[2])));
+    menu->hide();
 }
 
 }  // namespace
