@@ -55,19 +55,6 @@ bool AppendValueLine(std::string& out, const char* name, double value) {
     return true;
 }
 
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 }  // namespace
 
 CalibrationRead ReadCalibration(LineFile& file, SlotGeometry& slot) {
@@ -125,33 +112,6 @@ std::string CalibrationText(std::string_view name, const SlotGeometry& slot) {
         return {};
     }
     return out;
-}
-
-bool ReplaceFileAtomically(const std::string& path, std::string_view text) {
-    // A new file beside the old one (same file system, so the rename is atomic), under a
-    // name no other writer uses.
-    static unsigned counter = 0;
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    // The new file keeps the permissions of the one it replaces.
-    struct stat former {};
-    if (::stat(path.c_str(), &former) == 0)
-        ::fchmod(fd, former.st_mode & 07777);
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool PixelUnderCentre(const SlotGeometry& slot, int& column, int& row) {

@@ -10,8 +10,10 @@
 // calibration from two reference points. No Qt.
 
 #include <string>
+
 #include <string_view>
 
+#include "core/ReplaceFile.h"
 #include "core/LineFile.h"
 #include "map/SlotGeometry.h"
 
@@ -47,9 +49,11 @@ std::string CalibrationFileName(const std::string& imagePath);
 // "" when an edge is not a finite number or its line would not fit the reader's room.
 std::string CalibrationText(std::string_view name, const SlotGeometry& slot);
 
-// Replaces the file at `path` by `text` atomically: written to a new file beside it, synced,
-// then renamed over it. False, with the former file untouched, when any step fails.
-bool ReplaceFileAtomically(const std::string& path, std::string_view text);
+// Replaces the file at `path` by `text` atomically (core/ReplaceFile.h). False, with the
+// former file untouched, when any step fails.
+inline bool ReplaceFileAtomically(const std::string& path, std::string_view text) {
+    return marvenna::ReplaceFileAtomically(path, text) == 0;
+}
 
 // One reference point of the interactive calibration.
 struct ReferencePoint {

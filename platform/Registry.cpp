@@ -1,3 +1,4 @@
+#include "core/ReplaceFile.h"
 #include "platform/Registry.h"
 
 #include <cerrno>
@@ -124,56 +125,6 @@ bool createEmptyFile(const std::string& path) {
     if (fd < 0)
         return errno == EEXIST;  // made meanwhile: read it
     return ::close(fd) == 0;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
-
-// Replaces `path` (a regular file described by `info`) with `bytes` atomically: a temporary
-// beside it, written, flushed, given the file's permission bits (and owner, where allowed),
-// renamed over it. On any failure the file is as it was and the temporary is gone.
-bool replaceFile(const std::string& path, const struct stat& info, const std::string& bytes) {
-    // The file itself must take writes: rename would replace a read-only file too.
-    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
-    const std::filesystem::path file = path;
-    std::string name(1, '.');
-    name.append(file.filename().string()).append(".XXXXXX");
-    std::string temporary = (file.parent_path() / name).string();
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, bytes) && fchmod(fd, info.st_mode & 07777) == 0;
-    if (ok && (info.st_uid != geteuid() || info.st_gid != getegid())) {
-        // Root keeps the owner; others keep the group where they may.
-        if (fchown(fd, geteuid() == 0 ? info.st_uid : static_cast<uid_t>(-1), info.st_gid) != 0) {
-            // Not fatal: the replacement then belongs to the one who wrote it.
-        }
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);  // the rename is done; a failed flush of the folder changes nothing
-        ::close(dir);
-    }
-    return true;
 }
 
 // The file a write replaces: the target of a symbolic link, the path itself otherwise.
@@ -312,7 +263,7 @@ struct RegistryKey::Impl {
         const std::string before = now.bytes();
         if (!now.set(group, name, value))
             return false;
-        if (now.bytes() != before && !replaceFile(target, info, now.bytes()))
+        if (now.bytes() != before && ReplaceFileAtomically(target, now.bytes()) != 0)
             return false;
         document = std::move(now);
         return true;

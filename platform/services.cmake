@@ -13,5 +13,6 @@ target_include_directories(marvenna_platform_services PUBLIC ${PROJECT_SOURCE_DI
 # Qt is private: only Surface.h names QImage, by a forward declaration; code that calls
 # Surface::image() links Qt6::Gui itself.
 target_link_libraries(marvenna_platform_services
+  PUBLIC marvenna_core
   PRIVATE marvenna_warnings Qt6::Core Qt6::Gui)
 set_target_properties(marvenna_platform_services PROPERTIES AUTOMOC OFF)

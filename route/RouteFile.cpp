@@ -37,37 +37,6 @@ struct Descriptor {
     }
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Creates a file of its own beside `target` for the new contents, with mode 0666 less the
-// umask as for any new file; `name` gets its path.
-int CreateBeside(const std::string& folder, const std::string& base, std::string& name) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + "." + base + ".new-" + std::to_string(::getpid()) + "-" +
-               std::to_string(counter++);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 }  // namespace
 
 bool OpenForSharedReading(const std::string& path, LineFile& file) {
@@ -205,78 +174,6 @@ RouteFileText RouteFileBytes(const RouteHeader& header, const Route& route) {
     for (const Waypoint* w = route.first(); w != nullptr; w = route.next(*w))
         out.bytes += WaypointLine(w->title, w->path);
     return out;
-}
-
-bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, int& error) {
-    auto fail = [&error](int e) {
-        error = e;
-        return false;
-    };
-    if (path.empty())
-        return fail(ENOENT);
-
-    // Where the bytes go in the end: a link's target, so that the link stays a link.
-    std::string target = path;
-    struct stat info {};
-    bool exists = ::lstat(path.c_str(), &info) == 0;
-    if (exists && S_ISLNK(info.st_mode)) {
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        if (resolved == nullptr)
-            return fail(errno);
-        target = resolved;
-        std::free(resolved);
-        exists = ::stat(target.c_str(), &info) == 0;
-    } else if (!exists && errno != ENOENT) {
-        return fail(errno);
-    }
-    if (exists && S_ISDIR(info.st_mode))
-        return fail(EISDIR);
-    if (exists && !S_ISREG(info.st_mode))
-        return fail(EINVAL);
-
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-
-    std::string temporary;
-    Descriptor d;
-    d.fd = CreateBeside(folder, base, temporary);
-    if (d.fd < 0)
-        return fail(errno);
-    auto discard = [&](int e) {
-        ::close(d.release());
-        ::unlink(temporary.c_str());
-        return fail(e);
-    };
-    if (exists) {
-        // The former file's owner where we may give it (best effort), and its permissions.
-        if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
-            [[maybe_unused]] const int ignored = ::fchown(d.fd, info.st_uid, info.st_gid);
-        }
-        if (::fchmod(d.fd, info.st_mode & 07777) != 0)
-            return discard(errno);
-    }
-    if (!WriteAll(d.fd, bytes))
-        return discard(errno);
-    if (::fsync(d.fd) != 0)
-        return discard(errno);
-    if (::close(d.release()) != 0) {
-        const int e = errno;
-        ::unlink(temporary.c_str());
-        return fail(e);
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temporary.c_str());
-        return fail(e);
-    }
-    // The new name on disk too; the file itself is already whole, so this is best effort.
-    Descriptor dir;
-    dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir.fd >= 0)
-        ::fsync(dir.fd);
-    error = 0;
-    return true;
 }
 
 }  // namespace marvenna

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ReplaceFile.h"
 #include "core/LineFile.h"
 #include "route/RouteModel.h"
 
@@ -90,12 +91,11 @@ struct RouteFileText {
 };
 RouteFileText RouteFileBytes(const RouteHeader& header, const Route& route);
 
-// Replaces the file at `path` with `bytes` atomically: the bytes go to a new file beside it,
-// which takes the former file's place only once it is whole on disk, so a failure leaves the
-// former file as it was. A symbolic link is followed (the file it names is replaced); a path
-// that names something other than a regular file is refused. The new file keeps the former
-// one's permissions (a new one gets 0666 less the umask). False with `error` (errno) set on
-// failure.
-bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, int& error);
+// Replaces the file at `path` with `bytes` atomically (core/ReplaceFile.h): a failure leaves
+// the former file as it was. False with `error` (errno) set on failure.
+inline bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, int& error) {
+    error = ReplaceFileAtomically(path, bytes);
+    return error == 0;
+}
 
 }  // namespace marvenna

@@ -1,0 +1,118 @@
+#include "core/ReplaceFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace marvenna {
+
+namespace {
+
+int WriteAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int CloseChecked(int fd) {
+    if (::close(fd) != 0 && errno != EINTR)
+        return errno;
+    return 0;
+}
+
+mode_t NewFileMode() {
+    // The umask can only be read by setting it; only the user-interface thread creates files.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+int WriteInPlace(const std::string& path, std::string_view bytes) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno;
+    const int error = WriteAll(fd, bytes);
+    const int closed = CloseChecked(fd);
+    return error != 0 ? error : closed;
+}
+
+}  // namespace
+
+int ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+    if (path.empty())
+        return ENOENT;
+    // Where the bytes go in the end: a link's target, so that the link stays a link.
+    std::string target = path;
+    struct stat info {};
+    bool exists = ::lstat(path.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT)
+        return errno;
+    if (exists && S_ISLNK(info.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved) != nullptr)
+            target = resolved;
+        exists = ::stat(target.c_str(), &info) == 0;
+    }
+    if (exists) {
+        if (S_ISDIR(info.st_mode))
+            return EISDIR;
+        if (!S_ISREG(info.st_mode))
+            return WriteInPlace(target, bytes);
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return errno;
+    }
+
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temporary = folder + "." + name + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+
+    int error = ::fchmod(fd, exists ? (info.st_mode & 07777) : NewFileMode()) != 0 ? errno : 0;
+    if (error == 0 && exists && (info.st_uid != ::geteuid() || info.st_gid != ::getegid())) {
+        // Not fatal: the replacement then belongs to the one who wrote it.
+        [[maybe_unused]] const int ignored =
+            ::fchown(fd, ::geteuid() == 0 ? info.st_uid : static_cast<uid_t>(-1), info.st_gid);
+    }
+    if (error == 0)
+        error = WriteAll(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    const int closed = CloseChecked(fd);
+    if (error == 0)
+        error = closed;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    // The new name reaches the device with the folder; the file itself is already whole.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
+}
+
+}  // namespace marvenna

@@ -1,0 +1,22 @@
+#pragma once
+// Replacing a user's file whole: every file the program rewrites (settings, positions,
+// routes, calibrations) goes through here, so that a crash, a full disk or a pulled card
+// leaves either the former contents or the new ones, never a part. No Qt.
+
+#include <string>
+#include <string_view>
+
+namespace marvenna {
+
+// Writes `bytes` to a new file beside `path` (same folder, so the rename is atomic), flushes
+// it to the device, gives it the former file's permission bits (and owner, where the process
+// may: root keeps the owner, others keep the group), renames it over `path` and flushes the
+// folder. A symbolic link is followed: the file it names is replaced and the link stays. A new
+// file gets 0666 less the umask.
+// Refused, with the file as it was: a folder (EISDIR); a file the process may not write
+// (EACCES), although its folder would let the new one take its name. Anything else that is
+// not a regular file (a device) cannot be replaced and is written in place, without waiting.
+// Returns 0, or the errno of the failure; on failure no temporary file is left behind.
+int ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace marvenna
