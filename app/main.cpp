@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "gps/DemoReceiver.h"
 #include "gps/GpsInput.h"
@@ -28,8 +33,8 @@
 namespace {
 
 const char* const UsageText =
-    "usage: marvenna [--zoom N] [--settings FILE] [--demo] [--print-port-device] [--help]\n"
-    "                [--version]\n"
+    "usage: marvenna [--zoom N] [--settings FILE] [--demo] [--print-port-device]\n"
+    "                [-platform NAME] [--help] [--version]\n"
     "\n"
     "GPS navigation for a 240 x 320 touch display: HSI, moving map, go-to, OBS, glide slope,\n"
     "track and route following, recording and replay. Reads NMEA 0183 from the receiver on\n"
@@ -45,6 +50,8 @@ const char* const UsageText =
     "  --print-port-device\n"
     "                   print the device the configured port resolves to and exit (status 1\n"
     "                   when it resolves to none); the device need not exist\n"
+    "  -platform NAME   Qt's display platform (offscreen, linuxfb, eglfs, xcb, wayland);\n"
+    "                   without one the session's display ($DISPLAY, $WAYLAND_DISPLAY)\n"
     "  --help           this text\n"
     "  --version        the version\n";
 
@@ -53,6 +60,7 @@ struct Options {
     std::string settingsFile;
     bool demo = false;
     bool printPortDevice = false;
+    std::string platform;  // -platform NAME, which Qt reads from the arguments itself
 };
 
 // Returns -1 to go on, or the exit status.
@@ -94,6 +102,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.demo = true;
         } else if (arg == "--print-port-device") {
             options.printPortDevice = true;
+        } else if (arg == "-platform") {
+            const char* v = value("-platform");
+            if (v == nullptr)
+                return 2;
+            options.platform = v;
         } else {
             std::fprintf(stderr, "marvenna: unknown option %s (see --help)\n", argv[i]);
             return 2;
@@ -103,10 +116,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
 }
 
 constexpr const char* DemoTraceName = "demo-flight.nmea";
+constexpr const char* DemoMapName = "erlenried.jpeg";
 
-// The demo trace: beside an installed program (BIN/../share/marvenna/demo), in the source
-// tree the program was built from, or under the install prefix.
-std::optional<std::string> FindDemoTrace() {
+// A file of the demo: beside an installed program (BIN/../share/marvenna/demo), in the
+// source tree the program was built from, or under the install prefix.
+std::optional<std::string> FindDemoFile(const char* name) {
     namespace fs = std::filesystem;
     std::error_code error;
     std::vector<fs::path> folders;
@@ -115,8 +129,8 @@ std::optional<std::string> FindDemoTrace() {
     folders.emplace_back(MARVENNA_DEMO_SOURCE_DIR);
     folders.emplace_back(MARVENNA_DEMO_INSTALL_DIR);
     for (const fs::path& folder : folders) {
-        const fs::path trace = folder / DemoTraceName;
-        if (fs::is_regular_file(trace, error)) return trace.lexically_normal().string();
+        const fs::path file = folder / name;
+        if (fs::is_regular_file(file, error)) return file.lexically_normal().string();
     }
     return std::nullopt;
 }
@@ -124,7 +138,7 @@ std::optional<std::string> FindDemoTrace() {
 // Starts the demo receiver on the configured port; null (and a message) when it cannot.
 std::unique_ptr<marvenna::gps::DemoReceiver> StartDemo() {
     using marvenna::gps::DemoReceiver;
-    const std::optional<std::string> path = FindDemoTrace();
+    const std::optional<std::string> path = FindDemoFile(DemoTraceName);
     if (!path) {
         std::fprintf(stderr, "marvenna: the demo trace %s was not found\n", DemoTraceName);
         return nullptr;
@@ -145,6 +159,68 @@ std::unique_ptr<marvenna::gps::DemoReceiver> StartDemo() {
     return demo;
 }
 
+// True when an X server answers at `display` or when it names one this check cannot reach
+// by itself (a remote or forwarded display: Qt tries it). Local displays (":N", ":N.S",
+// "unix:N") are tried on their socket, in the abstract namespace and in /tmp/.X11-unix.
+bool XDisplayAnswers(std::string_view display) {
+    if (display.starts_with("unix:"))
+        display.remove_prefix(4);
+    if (!display.starts_with(':'))
+        return true;
+    display.remove_prefix(1);
+    const std::string_view number = display.substr(0, display.find('.'));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
+        return true;
+    const std::string path = "/tmp/.X11-unix/X" + std::string(number);
+    for (bool abstract : {true, false}) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const size_t offset = abstract ? 1 : 0;  // the abstract name starts with a zero byte
+        if (path.size() + offset >= sizeof address.sun_path)
+            return true;
+        std::memcpy(address.sun_path + offset, path.data(), path.size());
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return true;
+        const auto length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+        const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+        close(fd);
+        if (connected)
+            return true;
+    }
+    return false;
+}
+
+// Whether the display platform Qt is about to use has a display; otherwise says so in one
+// line (Qt's own failure is a long message and an abort).
+bool HaveDisplay(const Options& options) {
+    std::string platform = options.platform;
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    if (platform.empty() && chosen != nullptr)
+        platform = chosen;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX = x != nullptr && x[0] != '\0';
+    const bool hasWayland = wayland != nullptr && wayland[0] != '\0';
+    const bool wantsX = platform.starts_with("xcb");
+    const bool wantsWayland = platform.starts_with("wayland");
+    if (!platform.empty() && !wantsX && !wantsWayland)
+        return true;  // offscreen, linuxfb, ...
+    if (wantsWayland ? hasWayland : (!wantsX && hasWayland))
+        return true;
+    const char* const hint = "set DISPLAY or use -platform offscreen/linuxfb";
+    if (!hasX) {
+        std::fprintf(stderr, "marvenna: no display: %s\n", hint);
+        return false;
+    }
+    if (!XDisplayAnswers(x)) {
+        std::fprintf(stderr, "marvenna: no display at DISPLAY=%s: %s\n", x, hint);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +237,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!HaveDisplay(options))
+        return 1;
     ApplyZoom(options.zoom);
     LoadProgramFonts();
     QApplication application(argc, argv);
@@ -170,6 +248,10 @@ int main(int argc, char** argv) {
     if (options.demo) {
         demo = StartDemo();
         if (!demo) return 1;
+        // The demo chart, for this run only, when the settings hold no map of the user's.
+        if (const std::optional<std::string> chart = FindDemoFile(DemoMapName)) {
+            marvenna::SetRunDefaultMap(QString::fromStdString(*chart).toStdU16String());
+        }
     }
 
     QtTimers timers;

@@ -39,6 +39,7 @@ void LineFile::close() {
     chunk_ = nullptr;
     memory_ = nullptr;
     pos_ = end_ = nullptr;
+    readError_ = 0;
 }
 
 bool LineFile::refill() {
@@ -51,6 +52,8 @@ bool LineFile::refill() {
             return true;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            readError_ = errno;
         return false;
     }
 }

@@ -23,6 +23,9 @@ public:
     void openMemory(const char* data, size_t size);
     void close();
     bool isOpen() const { return fd_ >= 0 || memory_ != nullptr; }
+    // The errno of a read that failed, which ended the file; 0 while none has (the end of the
+    // file is no error).
+    int readError() const { return readError_; }
 
     // Next byte, or -1 at the end of the file (a read error ends the file too).
     int nextByte() {
@@ -40,6 +43,7 @@ private:
     char* chunk_ = nullptr;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
+    int readError_ = 0;
 };
 
 // Reads one line, up to and including its line feed (the carriage return before it stays),

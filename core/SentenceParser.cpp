@@ -12,6 +12,9 @@
 #include "core/Windows1252.h"
 
 namespace marvenna {
+
+ParseGenerations parseGenerations;
+
 namespace {
 
 using Fields = SentenceFields;
@@ -51,6 +54,7 @@ void ParseGga(const Fields& f) {
         char* u = s.utcText;
         u[0] = t[0], u[1] = t[1], u[2] = ':', u[3] = t[2], u[4] = t[3], u[5] = ':';
         u[6] = t[4], u[7] = t[5], u[8] = '\0';
+        ++parseGenerations.utcText;
     }
     if (Present(f.field[7])) s.satsInUse = ReadWholeNumber(f.field[7]);
     if (Present(f.field[2]) && Present(f.field[4])) {
@@ -78,6 +82,7 @@ void ParseRmc(const Fields& f) {
 
 void ParseGsa(const Fields& f) {
     NavState& s = navState;
+    ++parseGenerations.satellites;
     for (SatelliteEntry& e : s.satellites) e.used = false;
     for (int i = 3; i <= 14; ++i) {
         if (!Present(f.field[i])) break;
@@ -88,11 +93,13 @@ void ParseGsa(const Fields& f) {
     }
     AssignFromWindows1252(s.hdopText, f.field[16]);
     AssignFromWindows1252(s.vdopText, f.field[17]);
+    ++parseGenerations.dopTexts;
 }
 
 SentenceCode ParseGsv(const Fields& f) {
     NavState& s = navState;
     if (!Present(f.field[1]) || !Present(f.field[2])) return SentenceCode::Other;
+    ++parseGenerations.satellites;
     s.gsvTotal = ReadWholeNumber(f.field[1]);
     s.gsvMessage = ReadWholeNumber(f.field[2]);
     if (s.gsvMessage == 1) {

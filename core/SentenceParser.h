@@ -45,4 +45,15 @@ SentenceCode ParseSentence(const char* text);
 // The same over a text of known length (stops at an embedded zero byte all the same).
 SentenceCode ParseSentence(std::string_view text);
 
+// Counts of ParseSentence's writes to groups of navState fields, for readers that keep
+// those fields formatted as text: while a count stays as it was, ParseSentence has not
+// touched its group (a count also rises on a write that leaves the values as they were).
+// Other writers of navState do not raise them. User-interface thread only, like navState.
+struct ParseGenerations {
+    uint64_t utcText = 0;     // utcText (GGA)
+    uint64_t satellites = 0;  // prn, elevation, azimuth, snr and used of the table (GSV, GSA)
+    uint64_t dopTexts = 0;    // hdopText and vdopText (GSA)
+};
+extern ParseGenerations parseGenerations;
+
 }  // namespace marvenna

@@ -18,7 +18,9 @@ std::u16string FromWindows1252(std::string_view bytes);
 // Wide text back to bytes; a character outside the code page becomes '?'.
 std::string ToWindows1252(std::u16string_view text);
 
-// Wide text as UTF-8, for terminals and logs.
+// Wide text as UTF-8, for terminals, logs and file paths. A lone U+DC80..U+DCFF stands for
+// the byte 0x80..0xFF of a name that was no UTF-8 (as the settings read such bytes) and
+// becomes that byte again; other lone surrogates become U+FFFD.
 std::string ToUtf8(std::u16string_view text);
 
 }  // namespace marvenna

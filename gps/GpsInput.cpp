@@ -14,34 +14,6 @@ namespace {
 std::unique_ptr<SerialLink> theLink;
 std::unique_ptr<SentenceAssembler> theAssembler;
 
-// A device path as the file system takes it: the settings keep strings as UTF-16.
-std::string Utf8(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(text[++i]) - 0xDC00);
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 SerialLink* serialLink = nullptr;
@@ -69,7 +41,8 @@ std::optional<std::string> LookUpPortSetting(const std::string& portName) {
     std::optional<std::u16string> stored = key.readString(FromWindows1252(portName));
     key.close();
     if (!stored || stored->empty()) return std::nullopt;
-    return Utf8(*stored);
+    // Bytes of the file that are no UTF-8 come back as they were (ToUtf8 keeps them).
+    return ToUtf8(*stored);
 }
 
 platform::PortLookup SettingsPortLookup() { return &LookUpPortSetting; }

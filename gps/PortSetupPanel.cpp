@@ -117,6 +117,9 @@ void PortSetupPanel::LoadPortSettings() {
     if (!key.open()) {
         ShowError(u"can't get preferences! default setup");
     } else {
+        // A file that makes no sense is said once for the run, by whichever loader is first.
+        if (key.takeUnreadableNotice())
+            ShowError(u"can't get preferences! default setup");
         baudIndex = gps::StoredIndexOr(key.readNumber(gps::BaudIndexValue), gps::BaudRateCount,
                                        gps::DefaultBaudIndex);
         portIndex = gps::StoredIndexOr(key.readNumber(gps::PortIndexValue), gps::PortCount,

@@ -1,9 +1,13 @@
 #include "hsi/HsiRenderer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace marvenna::hsi {
 
@@ -59,6 +63,35 @@ double Rad(double degrees) { return degrees * DegToRad; }
 // Truncation towards zero, as every conversion of the drawing does.
 int Trunc(double value) { return static_cast<int>(value); }
 
+// Damaged fields reach the drawing as any 32-bit value (a course of 2147483647, an azimuth
+// of -2147483648), so no difference of two of them may be taken in 32 bits.
+// An angle difference a - b [deg]: exact while within a hundred turns, so that every sane
+// input draws as computed; beyond, reduced modulo 360 (the same direction), which keeps
+// the sums that follow (p + 4, r + 90) far from overflow.
+constexpr int64_t ExactAngleRange = 36000;
+int32_t AngleDifference(int32_t a, int32_t b) {
+    const int64_t d = static_cast<int64_t>(a) - b;
+    if (d > -ExactAngleRange && d < ExactAngleRange)
+        return static_cast<int32_t>(d);
+    return static_cast<int32_t>(d % 360);
+}
+
+// A course [deg] brought into 0..359; 0..359 itself stays as it is.
+int32_t Course360(int32_t course) {
+    const int32_t c = course % 360;
+    return c < 0 ? c + 360 : c;
+}
+
+// A pixel coordinate from a real that may lie anywhere (a damaged elevation puts a satellite
+// millions of pixels out): truncated towards zero within +-PixelLimit, NaN at 0, so that
+// the boxes around it (x +- 6) stay defined. Inside the limit it is Trunc.
+constexpr double PixelLimit = 1 << 24;
+int PixelTrunc(double value) {
+    if (std::isnan(value))
+        return 0;
+    return Trunc(std::clamp(value, -PixelLimit, PixelLimit));
+}
+
 // A point at screen angle `degrees` and `radius` from the centre.
 Point Polar(double degrees, double radius) {
     const double a = Rad(degrees);
@@ -93,14 +126,15 @@ std::u16string_view NumberText(int value, char16_t (&room)[12]) {
 // Deviation of the bearing from the OBS course [deg], brought into -180..180.
 int32_t CourseDeviation(const InstrumentInputs& in) {
     if (!in.obsActive) return 0;
-    int32_t dev = in.bearing - in.obsCourse;
+    int32_t dev = AngleDifference(in.bearing, in.obsCourse);
     if (dev > 180) dev -= 360;
     else if (dev < -180) dev += 360;
     return dev;
 }
 
 void DrawCoursePointer(Surface& surface, const InstrumentInputs& in, int32_t dev) {
-    const int32_t p = in.obsActive ? in.obsCourse - in.course : 0 - in.course;
+    const int32_t p =
+        in.obsActive ? AngleDifference(in.obsCourse, in.course) : AngleDifference(0, in.course);
     const Point corners[] = {
         Polar(p, CoursePointerTip),
         Polar(p + CoursePointerHalfAngle, CoursePointerBase),
@@ -112,7 +146,7 @@ void DrawCoursePointer(Surface& surface, const InstrumentInputs& in, int32_t dev
 
 void DrawBearingPointer(Surface& surface, const InstrumentInputs& in) {
     if (in.pointerOutline == nullptr) return;
-    const double r = Rad(in.bearing - in.course);
+    const double r = Rad(AngleDifference(in.bearing, in.course));
     Point corners[4];
     for (size_t i = 0; i < std::size(corners); ++i) {
         const PolarPoint& corner = (*in.pointerOutline)[i];
@@ -126,7 +160,7 @@ void DrawBearingPointer(Surface& surface, const InstrumentInputs& in) {
 void DrawDeviationArrow(Surface& surface, const InstrumentInputs& in, int32_t dev) {
     if (dev > ArrowFullScale) dev = ArrowFullScale;
     else if (dev < -ArrowFullScale) dev = -ArrowFullScale;
-    const int32_t r = in.bearing - in.course;  // [deg]
+    const int32_t r = AngleDifference(in.bearing, in.course);  // [deg]
     const int a = Trunc(-ArrowDistance * std::sin(Rad(r)));
     const int bv = Trunc(ArrowDistance * std::cos(Rad(r)));
     const int s = Trunc(std::sin(Rad(r + 90)) * ArrowPixelsPerDegree * dev);
@@ -165,6 +199,179 @@ void DrawGlideSlope(Surface& surface, const InstrumentInputs& in) {
     surface.polygon(marker);
 }
 
+// One card label: the text of v = bearing / 10, its colour and the width of its box.
+struct CardLabel {
+    std::u16string_view text;
+    platform::ColourRef colour = 0;
+    int boxWidth = 0;
+};
+
+CardLabel CardLabelOf(int32_t v, const HsiLook& look, char16_t (&room)[12]) {
+    if (v % 9 != 0)
+        return {NumberText(v, room), look.drawText, NumberBoxWidth};
+    switch (v) {
+        case 9:
+            return {u"O", EastColour, LetterBoxWidth};
+        case 18:
+            return {u"S", SouthColour, LetterBoxWidth};
+        case 27:
+            return {u"W", WestColour, LetterBoxWidth};
+        default:
+            return {u"N", NorthColour, LetterBoxWidth};
+    }
+}
+
+// The label of v drawn as text in its box at (e, t); leaves the text colour at drawText.
+void DrawLabelText(Surface& surface, const HsiLook& look, int32_t v, int e, int t) {
+    char16_t room[12];
+    const CardLabel label = CardLabelOf(v, look, room);
+    surface.setTextColour(label.colour);
+    surface.drawTextInBox(label.text, Rect{e, t, e + label.boxWidth, t + LabelBoxHeight});
+    surface.setTextColour(look.drawText);
+}
+
+// The card labels drawn once per look and kept as pictures: each label's pixels as
+// drawTextInBox sets them (its cell's background and its glyphs), cut out of a scratch image
+// and copied to their places with copyTransparent, which gives the same pixels as drawing the
+// text there. Only a label whose pixels do not depend on what lies under them is kept (no
+// blending, nothing cut off by the scratch image); any other is drawn as text.
+struct LabelStamp {
+    bool exact = false;
+    int dx = 0;                           // [px] left of the picture from the box's left
+    int dy = 0;                           // [px] top of the picture from the box's top
+    platform::ColourRef transparent = 0;  // the picture's colour where the label sets nothing
+    Surface pixels;
+};
+
+const char* FaceOf(const platform::Font& font) {
+    return font.face != nullptr ? font.face : "";
+}
+
+struct CardLabelStamps {
+    // What the pictures depend on.
+    std::string face;
+    int pixelHeight = 0;
+    bool bold = false;
+    platform::ColourRef drawText = 0;
+    platform::ColourRef drawBack = 0;
+    platform::BackgroundMode mode = platform::BackgroundMode::Opaque;
+    // Labels by v / 3, v = 0, 3, ..., 33.
+    std::array<LabelStamp, 12> labels;
+
+    bool fits(const HsiLook& look, platform::BackgroundMode m) const {
+        return face == FaceOf(look.font) && pixelHeight == look.font.pixelHeight &&
+               bold == look.font.bold && drawText == look.drawText && drawBack == look.drawBack &&
+               mode == m;
+    }
+};
+
+// The scratch image of a label: its box at (ScratchBoxX, ScratchBoxY), room around it for
+// glyphs that reach out of the box [px].
+constexpr int ScratchWidth = 80;
+constexpr int ScratchHeight = 72;
+constexpr int ScratchBoxX = 30;
+constexpr int ScratchBoxY = 24;
+
+LabelStamp MakeStamp(const HsiLook& look, platform::BackgroundMode mode, int32_t v) {
+    char16_t room[12];
+    const CardLabel label = CardLabelOf(v, look, room);
+    // The label drawn twice, over two different backgrounds: a pixel it sets differs from
+    // the background in at least one of them, and reads the same in both unless it depends
+    // on what was under it.
+    constexpr platform::ColourRef Grounds[2] = {0x030201, 0xFCFDFE};
+    Surface scratch[2];
+    for (int i = 0; i < 2; ++i) {
+        scratch[i] = Surface(ScratchWidth, ScratchHeight);
+        scratch[i].fillRect(Rect{0, 0, ScratchWidth, ScratchHeight}, {Grounds[i]});
+        scratch[i].selectFont(look.font);
+        scratch[i].setTextColour(label.colour);
+        scratch[i].setTextBackground(look.drawBack);
+        scratch[i].setBackgroundMode(mode);
+        scratch[i].drawTextInBox(label.text,
+                                 Rect{ScratchBoxX, ScratchBoxY, ScratchBoxX + label.boxWidth,
+                                      ScratchBoxY + LabelBoxHeight});
+    }
+    LabelStamp stamp;
+    int left = ScratchWidth, top = ScratchHeight, right = -1, bottom = -1;
+    std::vector<platform::ColourRef> colours;
+    for (int y = 0; y < ScratchHeight; ++y) {
+        for (int x = 0; x < ScratchWidth; ++x) {
+            const platform::ColourRef p0 = scratch[0].pixel(x, y);
+            const platform::ColourRef p1 = scratch[1].pixel(x, y);
+            if (p0 == Grounds[0] && p1 == Grounds[1])
+                continue;
+            if (p0 != p1)
+                return stamp;  // blended with the background
+            if (x == 0 || y == 0 || x == ScratchWidth - 1 || y == ScratchHeight - 1) {
+                return stamp;  // may go on beyond the scratch image
+            }
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            if (std::find(colours.begin(), colours.end(), p0) == colours.end()) {
+                colours.push_back(p0);
+            }
+        }
+    }
+    if (right < 0) {  // nothing drawn at all
+        stamp.exact = true;
+        return stamp;
+    }
+    // A colour the label does not use stands for "nothing here".
+    platform::ColourRef transparent = 0x000001;
+    while (std::find(colours.begin(), colours.end(), transparent) != colours.end()) {
+        ++transparent;
+    }
+    stamp.pixels = Surface(right - left + 1, bottom - top + 1);
+    stamp.pixels.fillRect(Rect{0, 0, right - left + 1, bottom - top + 1}, {transparent});
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const platform::ColourRef p0 = scratch[0].pixel(x, y);
+            if (p0 == Grounds[0] && scratch[1].pixel(x, y) == Grounds[1])
+                continue;
+            stamp.pixels.setPixel(x - left, y - top, p0);
+        }
+    }
+    stamp.dx = left - ScratchBoxX;
+    stamp.dy = top - ScratchBoxY;
+    stamp.transparent = transparent;
+    stamp.exact = true;
+    return stamp;
+}
+
+platform::BackgroundMode BackgroundModeOf(Surface& surface) {
+    const platform::BackgroundMode mode =
+        surface.setBackgroundMode(platform::BackgroundMode::Opaque);
+    surface.setBackgroundMode(mode);
+    return mode;
+}
+
+// The labels of a look, made on first use. A few looks are kept (the program has a day and
+// a night scheme); beyond that the oldest goes.
+const CardLabelStamps& StampsFor(const HsiLook& look, platform::BackgroundMode mode) {
+    constexpr size_t KeptLooks = 4;
+    static std::vector<std::unique_ptr<CardLabelStamps>> kept;
+    for (const auto& stamps : kept) {
+        if (stamps->fits(look, mode))
+            return *stamps;
+    }
+    if (kept.size() == KeptLooks)
+        kept.erase(kept.begin());
+    auto stamps = std::make_unique<CardLabelStamps>();
+    stamps->face = FaceOf(look.font);
+    stamps->pixelHeight = look.font.pixelHeight;
+    stamps->bold = look.font.bold;
+    stamps->drawText = look.drawText;
+    stamps->drawBack = look.drawBack;
+    stamps->mode = mode;
+    for (int32_t v = 0; v < 36; v += 3) {
+        stamps->labels[static_cast<size_t>(v / 3)] = MakeStamp(look, mode, v);
+    }
+    kept.push_back(std::move(stamps));
+    return *kept.back();
+}
+
 }  // namespace
 
 PointerOutline BuildPointerOutline() {
@@ -186,14 +393,16 @@ PointerOutline BuildPointerOutline() {
 int32_t GlideSlopeDeviation(int32_t altitude, int32_t targetAltitude, int32_t targetDistance,
                             int32_t glideSlopeTenths) {
     if (targetDistance == 0) return 0;
-    const float height = static_cast<float>(altitude - targetAltitude);
+    const float height = static_cast<float>(static_cast<int64_t>(altitude) - targetAltitude);
     const float distance = static_cast<float>(targetDistance);
     const float ratio = height / distance;
     const double elevation = std::atan(static_cast<double>(ratio)) / DegToRad;  // [deg]
-    return Trunc(10.0 * elevation) - glideSlopeTenths;
+    const int64_t g = static_cast<int64_t>(Trunc(10.0 * elevation)) - glideSlopeTenths;
+    return static_cast<int32_t>(std::clamp<int64_t>(g, INT32_MIN, INT32_MAX));
 }
 
 void DrawCardTicks(Surface& surface, const HsiLook& look, int32_t course) {
+    course = Course360(course);  // so that course + k + off cannot overflow
     surface.selectPen(look.thickPen);
     const int32_t k = 10 - course % 10;
     for (int32_t off = 0; off <= 80; off += 10) {
@@ -213,6 +422,8 @@ void DrawCardTicks(Surface& surface, const HsiLook& look, int32_t course) {
 }
 
 void DrawCardLabels(Surface& surface, const HsiLook& look, int32_t course) {
+    course = Course360(course);  // no overflow in course + k + off, no negative label
+    const CardLabelStamps& stamps = StampsFor(look, BackgroundModeOf(surface));
     UseFont(surface, look.font);
     surface.setTextColour(look.drawText);
     surface.setTextBackground(look.drawBack);
@@ -223,23 +434,16 @@ void DrawCardLabels(Surface& surface, const HsiLook& look, int32_t course) {
         const double a = Rad(k + off);
         const int e = Trunc(LabelRadius * std::sin(a) + LabelLeft);
         const int t = Trunc(LabelTop - LabelRadius * std::cos(a));
-        if (v % 9 != 0) {
-            char16_t room[12];
-            surface.drawTextInBox(NumberText(v, room),
-                                  Rect{e, t, e + NumberBoxWidth, t + LabelBoxHeight});
-            continue;
+        if (v >= 0 && v < 36) {
+            const LabelStamp& stamp = stamps.labels[static_cast<size_t>(v / 3)];
+            if (stamp.exact) {
+                surface.copyTransparent(e + stamp.dx, t + stamp.dy, stamp.pixels.width(),
+                                        stamp.pixels.height(), stamp.pixels, 0, 0,
+                                        stamp.transparent);
+                continue;
+            }
         }
-        const char16_t* letter = u"N";
-        platform::ColourRef colour = NorthColour;
-        switch (v) {
-        case 9: letter = u"O"; colour = EastColour; break;
-        case 18: letter = u"S"; colour = SouthColour; break;
-        case 27: letter = u"W"; colour = WestColour; break;
-        default: break;
-        }
-        surface.setTextColour(colour);
-        surface.drawTextInBox(letter, Rect{e, t, e + LetterBoxWidth, t + LabelBoxHeight});
-        surface.setTextColour(look.drawText);
+        DrawLabelText(surface, look, v, e, t);
     }
 }
 
@@ -292,13 +496,13 @@ void DrawSatelliteView(Surface& surface, const SkyInputs& in) {
         if (sat.prn == 0) break;
         int32_t az = sat.azimuth;
         if (!in.northUp) {
-            az = sat.azimuth - in.course;
+            az = AngleDifference(sat.azimuth, in.course);
             if (az < 0) az += 360;
         }
-        const int32_t rho = ((90 - sat.elevation) * SkyRadius) / 90;
+        const int64_t rho = ((90 - static_cast<int64_t>(sat.elevation)) * SkyRadius) / 90;
         const double a = Rad(az);
-        const int x = Trunc(rho * std::sin(a) + Centre);
-        const int y = Trunc(Centre - rho * std::cos(a));
+        const int x = PixelTrunc(static_cast<double>(rho) * std::sin(a) + Centre);
+        const int y = PixelTrunc(Centre - static_cast<double>(rho) * std::cos(a));
         sat.skyX = x;
         sat.skyY = y;
         surface.selectBrush(sat.used ? look.usedSatellite : look.background);

@@ -5,9 +5,10 @@
 //
 // Each is a function of (Surface&, inputs): it reads nothing global but the constant
 // DegToRad (set once at start-up) and draws only what it is handed. The screen builds the
-// inputs from navState and its own fields (HsiScreen). Drawing allocates nothing but the
-// short texts of the card labels. User-interface thread only; text needs a
-// QGuiApplication.
+// inputs from navState and its own fields (HsiScreen). Drawing allocates nothing once the
+// card labels of a look are kept: the first frame of a look draws each label once into a
+// picture of its own, later frames copy the pictures. User-interface thread only; text needs
+// a QGuiApplication.
 //
 // Image coordinates: [px], x to the right, y downwards, centre C = (120, 120). A screen
 // angle a [deg] is measured clockwise from straight up; a point at angle a and radius r lies
@@ -91,7 +92,9 @@ void DrawSatelliteView(platform::Surface& surface, const SkyInputs& inputs);
 // Steps of DrawInstrument, for tests and viewers that look at one part alone.
 // The card's ticks every 10 degrees, none where a 30-degree label goes.
 void DrawCardTicks(platform::Surface& surface, const HsiLook& look, int32_t course);
-// The card's labels every 30 degrees: numbers, and the coloured "N", "O", "S", "W".
+// The card's labels every 30 degrees: numbers, and the coloured "N", "O", "S", "W". The
+// pixels are those of the texts drawn into their boxes with the surface's background mode;
+// a few looks (font, text colours, background mode) keep their labels as pictures.
 void DrawCardLabels(platform::Surface& surface, const HsiLook& look, int32_t course);
 
 // Glide slope deviation [0.1 deg], positive above the selected slope, before clamping:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/NavState.h"
+#include "core/NumberReading.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
 #include "platform/DialogImage.h"
@@ -186,8 +187,9 @@ void HsiScreen::update(SentenceCode code) {
     if (navState.satsInUse != 0) {
         setSatelliteColours(true);
         setInt(ids::SpeedValue, shownSpeed());
-        const int32_t altitude = feet ? static_cast<int32_t>(navState.altitude * FeetPerMetre)
-                                      : navState.altitude;
+        // A damaged altitude in feet lies beyond 32 bits: it saturates.
+        const int32_t altitude =
+            feet ? TruncToInt(navState.altitude * FeetPerMetre) : navState.altitude;
         setInt(ids::AltitudeValue, altitude);
         setInt(ids::TrueCourseValue, navState.courseOverGround);
     } else {

@@ -1,15 +1,155 @@
 #pragma once
-// The moving map on a calibrated raster image.
-// Built from its layout; its behaviour joins with its own work.
+// The moving map (dialog 143): a map image with its calibration in the 240 x 240 map area
+// below the row of controls, the position marker, the loaded track, the calibration cross;
+// the Map and Trk menus, the pointer modes of the tool bar, the "ONLINE"/"LOCAL" switch and
+// the interactive calibration. The math and the file formats are the map model's (MapView.h,
+// SlotGeometry.h, CalibrationFile.h, MapTrack.h, PointerModes.h), the drawing its layers
+// (MapLayers.h); this class is the glue. See map/README.md for the coordinate spaces.
+//
+// Split by concern: MapScreen.cpp (slots, settings, view, redraw, update hook, paint),
+// MapScreenCalibration.cpp (Map > Calibrate, "T L", "B R", "OK"), MapScreenInteraction.cpp (modes,
+// pointer, return, the OK key, colours), MapScreenTrack.cpp (the track overlay).
+// User-interface thread only.
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/SentenceParser.h"
+#include "map/CalibrationFile.h"
+#include "map/MapLayers.h"
+#include "map/MapTrack.h"
+#include "map/MapView.h"
+#include "map/PointerModes.h"
+#include "map/SlotGeometry.h"
 #include "platform/Dialog.h"
+#include "platform/Surface.h"
 #include "resources/MapLayout.h"
 
 namespace marvenna {
 
-class MapScreen : public platform::Dialog {
-public:
-    MapScreen() : Dialog(resources::MapLayout) {}
+namespace platform {
+class RectangleTracker;
+}
+
+// One map image with its calibration; loaded when `image` holds pixels.
+struct MapSlot {
+    platform::Surface image;
+    map::SlotGeometry geometry;
+    bool loaded() const { return !image.isEmpty(); }
+};
+
+class MapScreen : public platform::Dialog, public map::TrackOwner {
+  public:
+    MapScreen();
+    ~MapScreen() override;
+
+    // ---- slots and settings ----
+    // Loads the image at `path` and its calibration file into `slot`; true when the
+    // calibration is complete. No image: false, the slot stays empty, nothing is reported.
+    bool loadSlot(const std::u16string& path, MapSlot& slot);
+    void unloadSlot(MapSlot& slot);
+    void saveMapSettings();
+    // Start-up: "MapConnect", and the map last loaded with Map > Load.
+    void loadMapSettings();
+    // For this run only (`--demo`): the map shown when the settings hold none; nothing is
+    // stored unless the user loads or calibrates a map.
+    static void setRunDefaultMap(const std::u16string& path);
+
+    // ---- view and drawing ----
+    void setOnline(bool on);
+    bool placeSlot(MapSlot* slot);
+    void placeAll();
+    // The adjoining-map step for the area point (x, y): the slot to place, or null.
+    MapSlot* adjoiningSlot(int x, int y);
+    void viewAllMap();
+    // Draws the whole area into the off-screen surface and copies it to (0, 54).
+    void redraw();
+    // Only the drawing into the surface (benchmarks, tests).
+    void drawArea();
+    const platform::Surface& area() const { return area_; }
+    // The update hook of the fan-out and of trace replay.
+    void update(SentenceCode code);
+
+    // ---- the track overlay ----
+    bool loadTrack(const std::u16string& path, const std::u16string& fileName) override;
+    void closeTrack() override;
+    void viewAllTrack();
+    int trackCount() const override { return track_.count(); }
+    std::span<const TrackPoint> trackPoints() const override { return track_.points; }
+    uint64_t trackGeneration() const override { return track_.generation; }
+    const map::TrackSource& trackSource() const { return *this; }
+    map::TrackOwner& trackOwner() { return *this; }
+
+    // ---- state ----
+    MapSlot* currentSlot;
+    MapSlot* secondarySlot;
+    std::u16string mapPath;  // folder of the image of Map > Load, with its trailing "/"
+    std::u16string mapName;  // file name of that image
+    bool mapLoaded = false;
+    bool mapConnect = false;
+    bool geoView = false;
+    bool calibrating = false;
+    map::ReferencePoint topLeft;
+    map::ReferencePoint bottomRight;
+    bool latTextError = false;
+    bool lonTextError = false;
+    map::MapView view;
+    double mapScaleX = 1.0;
+    double mapScaleY = 1.0;
+    bool online = false;
+    map::PointerState pointer;
+    map::MapView trackView() const { return track_.view; }
+    bool waypointsShown = false;  // set by route following once it draws its waypoints
+
+  protected:
+    void onInit() override;
+    const platform::MessageMapBase* messageMap() const override;
+    platform::ControlColours colours(int controlId) override;
+    void onPaint() override;
+
+  private:
+    map::MapLook look() const;
+    void setMapNameLabel(const std::u16string& text);
+    void repaintOnlineButton();
+
+    // Map menu.
+    void onMapLoad();
+    void onMapClose();
+    void onMapViewAll();
+    // Calibration (MapScreenCalibration.cpp).
+    void onCalibrate();
+    void onTopLeft();
+    void onBottomRight();
+    void takeReferencePoint(map::ReferencePoint& point, int buttonId);
+    void onCalibrationOk();
+    // Interaction (MapScreenInteraction.cpp).
+    void chooseMode(map::PointerMode mode);
+    void onZoomMode();
+    void onDragMode();
+    void onDistMode();
+    void onModeButton();
+    void onOnlineButton();
+    void onToolViewAll();
+    void onReturn();
+    void onOk();
+    void onPress(int x, int y);
+    void onMove(int x, int y);
+    void onRelease(int x, int y);
+    void measure();
+    void drawDistMarks(map::PressAction action);
+    // Track (MapScreenTrack.cpp).
+    void onTrackLoad();
+    void onTrackClose();
+    void onTrackViewAll();
+
+    MapSlot slots_[2];
+    platform::Surface area_;
+    map::MapTrack track_;
+    std::unique_ptr<platform::RectangleTracker> band_;
+    bool hookPlugged_ = false;
 };
 
 }  // namespace marvenna

@@ -72,28 +72,30 @@ void GoToPanel::onLoad() {
     saveNavSettings();
 }
 
-void GoToPanel::loadTarget(const std::u16string& path, const std::u16string& title) {
-    const std::string file = ToUtf8(path);
-    // Others may read the file meanwhile, but no writer of ours may hold it.
-    platform::File lock;
-    if (!lock.open(file, platform::FileMode::Read, platform::FileSharing::Shared)) return;
+bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& title) {
+    // Others may read the file meanwhile, but no writer of ours may hold it. Only a regular
+    // file opens: a FIFO or a device named by the settings would stall the start-up.
+    platform::File file;
+    if (!file.open(ToUtf8(path), platform::FileMode::Read, platform::FileSharing::Shared))
+        return false;
     LineFile lines;
-    if (!lines.open(file)) return;
+    lines.adopt(file.release());  // the lock goes with the descriptor
     char line[LineRoom];
     const bool gotLine = ReadLine(lines, line, sizeof line);
     lines.close();
-    lock.close();
     // No line feed at all (an empty file among them), or a first line too long for the
     // buffer (handed back empty): nothing that could be a target, so nothing changes.
-    if (!gotLine || line[0] == '\0') return;
+    if (!gotLine || line[0] == '\0')
+        return false;
 
-    ParseSentence(line);
+    const bool positionsLine = ParseSentence(line) == SentenceCode::Position;
     navState.targetWest = navState.posWest;
     navState.targetColat = navState.posColat;
     navState.targetAltitude = navState.posAltitude;
     navState.selectedObsCourse = navState.posObsCourse;
     navState.targetHasObs = navState.posObsFlag;
     showTarget(title);
+    return positionsLine;
 }
 
 void GoToPanel::showTarget(const std::u16string& title) {
@@ -152,12 +154,16 @@ void GoToPanel::saveNavSettings() {
                                                  platform::BoxStyle::OkForeground);
         return;
     }
-    key.writeNumber(NavOnValue, host_.navOn ? 1 : 0);
-    key.writeNumber(GsOnValue, host_.gsOn ? 1 : 0);
-    key.writeNumber(ObsOnValue, host_.obsOn ? 1 : 0);
-    key.writeString(PosPathValue, posPath);
-    key.writeString(PosTitleValue, posTitle);
+    bool written = key.writeNumber(NavOnValue, host_.navOn ? 1 : 0);
+    written = key.writeNumber(GsOnValue, host_.gsOn ? 1 : 0) && written;
+    written = key.writeNumber(ObsOnValue, host_.obsOn ? 1 : 0) && written;
+    written = key.writeString(PosPathValue, posPath) && written;
+    written = key.writeString(PosTitleValue, posTitle) && written;
     key.close();
+    // A file that may be read but not written: the panel goes on with what it has.
+    if (!written)
+        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
+                                                 platform::BoxStyle::OkForeground);
 }
 
 void GoToPanel::restoreNavSettings() {
@@ -166,9 +172,12 @@ void GoToPanel::restoreNavSettings() {
     if (key.readNumber(NavOnValue).value_or(0) != 0) {
         posPath = key.readString(PosPathValue).value_or(u"");
         posTitle = key.readString(PosTitleValue).value_or(u"");
-        loadTarget(posPath, posTitle);
-        host_.goToButtonBrush = palette.GreenBrush.brush;
-        switchGoTo(true);
+        // A stored file that no longer gives a position (removed, emptied, no positions line)
+        // would leave the target at colatitude 0, the North Pole: go-to navigation stays off.
+        if (loadTarget(posPath, posTitle)) {
+            host_.goToButtonBrush = palette.GreenBrush.brush;
+            switchGoTo(true);
+        }
     }
     key.close();
 }

@@ -22,11 +22,12 @@ public:
     // Reads the first line of the file at `path` (a "$GPHOM" line, Windows-1252) through the
     // sentence parser and makes navState's position-file fields the target: longitude,
     // latitude, altitude, OBS course and OBS flag. Shows `title` and the target.
-    // A file that cannot be opened, an empty file, and a first line that is longer than
-    // LineRoom or has no line feed change nothing and report nothing. Any other first
-    // line is parsed whatever it is; the copy then takes whatever the position-file fields
-    // held before. Does not switch go-to navigation on.
-    void loadTarget(const std::u16string& path, const std::u16string& title);
+    // A file that cannot be opened (no regular file among them: a FIFO or a device is never
+    // waited on), an empty file, and a first line that is longer than LineRoom or has no
+    // line feed change nothing and report nothing. Any other first line is parsed whatever
+    // it is; the copy then takes whatever the position-file fields held before. Does not
+    // switch go-to navigation on. True when the first line was a positions line.
+    bool loadTarget(const std::u16string& path, const std::u16string& title);
 
     // Shows `title` as the file name and navState's target (latitude, longitude, altitude)
     // in the target texts; changes no navigation state.
@@ -38,10 +39,13 @@ public:
     void switchGoTo(bool on);
 
     // Writes the five settings values; "can't set preferences! " when the key cannot be
-    // opened.
+    // opened or a value cannot be written (the file is read-only, for one).
     void saveNavSettings();
     // Start-up: with "NavOn" set, loads the stored file as the target and switches go-to
-    // navigation on ("Nav  To" green). Silent when the key cannot be opened; writes nothing.
+    // navigation on ("Nav  To" green). When that file gives no position (it cannot be opened,
+    // is empty, or its first line is no positions line), go-to navigation stays off rather
+    // than steer to the initial target, the North Pole. Silent when the key cannot be opened;
+    // writes nothing.
     void restoreNavSettings();
 
     // Room of the first line's buffer, line feed and terminating zero included [bytes].

@@ -109,10 +109,13 @@ void ObsPanel::onRepeatTick(int) {
     }
     ++repeatCount;
     int32_t& course = navState.selectedObsCourse;
+    // A course from a damaged positions file may be any number: it steps from its place in
+    // 0..359, so that course + 1 cannot overflow.
+    const int32_t now = (course % FullCircle + FullCircle) % FullCircle;
     if (upHeld) {
-        course = course + 1 == FullCircle ? 0 : course + 1;
+        course = now + 1 == FullCircle ? 0 : now + 1;
     } else {
-        course = course - 1 < 0 ? FullCircle - 1 : course - 1;
+        course = now - 1 < 0 ? FullCircle - 1 : now - 1;
     }
     showCourse(course);
 }

@@ -28,6 +28,12 @@ int openFlags(FileMode mode) {
     return O_RDONLY;
 }
 
+// Why a path that is no regular file is refused: EISDIR for a folder, ENODEV for the rest
+// (a FIFO, a socket, a device).
+int NotRegularError(mode_t mode) {
+    return S_ISDIR(mode) ? EISDIR : ENODEV;
+}
+
 }  // namespace
 
 std::string ErrorText(int errorNumber) {
@@ -58,18 +64,32 @@ int File::fail() {
 bool File::open(const std::string& path, FileMode mode, FileSharing sharing) {
     close();
     error_ = 0;
+    // A FIFO, a device or a folder is refused before it is opened (opening some devices has
+    // effects of its own), and again after the open in case the path changed meanwhile. The
+    // open itself never waits: a FIFO without a writer would block it.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error_ = NotRegularError(info.st_mode);
+        return false;
+    }
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), openFlags(mode) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         fail();
         return false;
     }
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = NotRegularError(info.st_mode);
         ::close(fd);
-        error_ = EISDIR;
+        return false;
+    }
+    // Reads and writes of a regular file wait for the disk as usual.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        fail();
+        ::close(fd);
         return false;
     }
     const int lock = (sharing == FileSharing::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
@@ -165,6 +185,14 @@ bool File::close() {
     return true;
 }
 
-std::string File::errorText() const { return ErrorText(error_); }
+int File::release() {
+    error_ = 0;
+    return std::exchange(fd_, -1);
+}
+
+std::string File::errorText() const {
+    // ENODEV from open() too means a device: no regular file either way.
+    return error_ == ENODEV ? std::string("Not a regular file") : ErrorText(error_);
+}
 
 }  // namespace marvenna::platform

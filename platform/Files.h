@@ -5,6 +5,13 @@
 // A failed open is reported to the caller: open() returns false and error() / errorText()
 // say why (the errno value and its text, for a message box).
 //
+// Only regular files open. File::open is the one way the program opens a file that the user
+// chose or the settings name (positions, images, calibration, tracks, traces, routes, logs):
+// a folder (EISDIR), a FIFO, a socket or a device such as /dev/zero (ENODEV, "Not a regular
+// file") is refused as a file that cannot be opened, without waiting (the open does not block
+// on a FIFO) and without reading from it. Symbolic links are followed. A file read line by line
+// is opened here and handed to the line reader: `lines.adopt(file.release())`.
+//
 // Sharing: every open takes an advisory lock (flock) on the file, shared or exclusive,
 // without waiting. An exclusive holder (a track or log recording) keeps every other open of
 // the file through this class, in this or another of our processes, from succeeding; shared
@@ -44,8 +51,9 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Opens `path`; a file open already is closed first. New files get mode 0666 less the
-    // umask. Returns false (and sets error()) when it cannot be opened or locked.
+    // Opens the regular file `path` (see above); a file open already is closed first. New
+    // files get mode 0666 less the umask. Returns false (and sets error()) when it cannot be
+    // opened, is no regular file, or cannot be locked.
     bool open(const std::string& path, FileMode mode,
               FileSharing sharing = FileSharing::Shared);
     bool isOpen() const { return fd_ >= 0; }
@@ -60,6 +68,9 @@ public:
     int64_t length() const;
     // Moves the position; returns the new position, or -1 on an error.
     int64_t seek(int64_t offset, SeekFrom from = SeekFrom::Start);
+    // Gives the open descriptor, and with it the lock, to the caller (who closes it); the File
+    // is closed afterwards. -1 when none was open.
+    int release();
     // Closes (releasing the lock); false when the system reports a failed close, which can
     // mean lost data. Closing a closed file does nothing and returns true.
     bool close();

@@ -1,10 +1,14 @@
 #include "platform/ImageLoader.h"
 
 #include <QByteArray>
-#include <QFileInfo>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+
+#include <cerrno>
+
+#include "platform/Files.h"
 
 namespace marvenna::platform {
 
@@ -19,17 +23,21 @@ bool isAcceptedFormat(const QByteArray& format) {
 std::optional<Surface> ImageLoader::load(const std::string& path) {
     lastError_.clear();
     QImageReader::setAllocationLimit(ImageAllocationLimitMb);
-    const QString name = QString::fromStdString(path);
-    const QFileInfo info(name);
-    if (!info.exists()) {
-        lastError_ = "file not found";
+    // Opened like every file the user chooses: a regular file only, never waited on.
+    File file;
+    if (!file.open(path, FileMode::Read)) {
+        const int error = file.error();
+        lastError_ = error == ENOENT                      ? "file not found"
+                     : error == EISDIR || error == ENODEV ? "not a file"
+                                                          : "cannot open: " + file.errorText();
         return std::nullopt;
     }
-    if (!info.isFile()) {
+    QFile device;
+    if (!device.open(file.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         lastError_ = "not a file";
         return std::nullopt;
     }
-    QImageReader reader(name);
+    QImageReader reader(&device);
     // The contents decide, so that a JPEG named .bmp still loads and a text file named .jpg
     // is refused.
     reader.setDecideFormatFromContent(true);

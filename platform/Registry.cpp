@@ -1,21 +1,18 @@
 #include "platform/Registry.h"
 
-#include <QSaveFile>
-#include <QSettings>
-#include <QString>
-#include <QStringList>
-#include <QVariant>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/IniDocument.h"
 
 namespace marvenna::platform {
 
@@ -24,6 +21,26 @@ namespace {
 std::string& chosenSettingsFile() {
     static std::string path;
     return path;
+}
+
+// What the run found out about the settings file: once it could not be understood, it is
+// never written in this run.
+struct FileVerdict {
+    std::string file;
+    bool notUnderstood = false;
+    bool noticeTaken = false;
+};
+
+FileVerdict& verdictStore() {
+    static FileVerdict verdict;
+    return verdict;
+}
+
+FileVerdict& verdictFor(const std::string& file) {
+    FileVerdict& verdict = verdictStore();
+    if (verdict.file != file)
+        verdict = FileVerdict{file};
+    return verdict;
 }
 
 std::string homeDirectory() {
@@ -39,226 +56,385 @@ std::string homeDirectory() {
 std::string defaultSettingsFile() {
     // Only an absolute XDG_CONFIG_HOME counts; a relative one is to be ignored.
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base = (xdg != nullptr && xdg[0] == '/') ? std::string(xdg)
-                                                          : homeDirectory() + "/.config";
+    std::string base =
+        (xdg != nullptr && xdg[0] == '/') ? std::string(xdg) : homeDirectory() + "/.config";
     return base + "/marvenna/settings.ini";
 }
 
-QString toQString(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+// The key path becomes one group: each '\' (and '/') written as '.', [SOFTWARE.Apps.ZEQ-HSI].
+std::string groupFor(const std::u16string& keyPath) {
+    std::u16string path = keyPath;
+    for (char16_t& c : path)
+        if (c == u'\\' || c == u'/')
+            c = u'.';
+    std::string group;
+    if (!SettingsBytesFromText(path, group))
+        return {};
+    return group;
 }
 
-std::u16string toU16(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                          static_cast<size_t>(text.size()));
-}
+enum class ReadOutcome { Read, Missing, Failed, TooLarge };
 
-// The key path becomes one INI section. QSettings takes '\' and '/' as group separators and
-// would nest the path (section [SOFTWARE], keys "Apps\ZEQ-HSI\..."), so each separator is
-// written as '.': [SOFTWARE.Apps.ZEQ-HSI]. The program's key paths hold no '.'.
-QString sectionFor(const std::u16string& keyPath) {
-    QString section = toQString(keyPath);
-    section.replace(QLatin1Char('\\'), QLatin1Char('.'));
-    section.replace(QLatin1Char('/'), QLatin1Char('.'));
-    return section;
-}
-
-// True when the settings file could be replaced: the folder takes a new file (the temporary
-// of an atomic write) and an existing file is a regular, writable file.
-bool canReplace(const std::filesystem::path& file) {
-    struct stat info {};
-    if (stat(file.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) {
-            return false;
-        }
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return false;
-        }
+// Reads the whole of `path` when it is a regular file, without waiting on a FIFO or a
+// device and without reading more than MaxSettingsFileSize + 1 bytes.
+ReadOutcome readSettingsFile(const std::string& path, std::string& bytes, struct stat& info) {
+    bytes.clear();
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-    } else if (errno != ENOENT) {
-        return false;
+        return ReadOutcome::Failed;
     }
-    std::string probe = (file.parent_path() / ".settings-probe-XXXXXX").string();
-    const int fd = mkstemp(probe.data());
-    if (fd < 0) {
-        return false;
+    char chunk[16 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return ReadOutcome::Failed;
+        }
+        if (got == 0)
+            break;
+        bytes.append(chunk, static_cast<size_t>(got));
+        if (bytes.size() > MaxSettingsFileSize) {
+            ::close(fd);
+            bytes.clear();
+            return ReadOutcome::TooLarge;
+        }
     }
     ::close(fd);
-    ::unlink(probe.c_str());
+    return ReadOutcome::Read;
+}
+
+// Creates a missing settings file, empty, with its folders.
+bool createEmptyFile(const std::string& path) {
+    const std::filesystem::path file = path;
+    std::error_code error;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (error)
+            return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == EEXIST;  // made meanwhile: read it
+    return ::close(fd) == 0;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<size_t>(put);
+    }
     return true;
 }
 
-// Writes `file` afresh with no values at all, atomically.
-bool writeEmptyFile(const std::string& file) {
-    QSaveFile save(QString::fromStdString(file));
-    save.setDirectWriteFallback(false);
-    return save.open(QIODevice::WriteOnly) && save.commit();
+// Replaces `path` (a regular file described by `info`) with `bytes` atomically: a temporary
+// beside it, written, flushed, given the file's permission bits (and owner, where allowed),
+// renamed over it. On any failure the file is as it was and the temporary is gone.
+bool replaceFile(const std::string& path, const struct stat& info, const std::string& bytes) {
+    // The file itself must take writes: rename would replace a read-only file too.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
+    const std::filesystem::path file = path;
+    std::string name(1, '.');
+    name.append(file.filename().string()).append(".XXXXXX");
+    std::string temporary = (file.parent_path() / name).string();
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, bytes) && fchmod(fd, info.st_mode & 07777) == 0;
+    if (ok && (info.st_uid != geteuid() || info.st_gid != getegid())) {
+        // Root keeps the owner; others keep the group where they may.
+        if (fchown(fd, geteuid() == 0 ? info.st_uid : static_cast<uid_t>(-1), info.st_gid) != 0) {
+            // Not fatal: the replacement then belongs to the one who wrote it.
+        }
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);  // the rename is done; a failed flush of the folder changes nothing
+        ::close(dir);
+    }
+    return true;
+}
+
+// The file a write replaces: the target of a symbolic link, the path itself otherwise.
+std::string replacedPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    return path;
+}
+
+void appendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The length of a valid UTF-8 sequence at `at` (shortest form, no surrogates, at most
+// U+10FFFF) and its code point; 0 when the bytes there are no such sequence.
+size_t decodeUtf8(std::string_view bytes, size_t at, uint32_t& c) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char b0 = byte(at);
+    size_t length = 0;
+    uint32_t min = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2, c = b0 & 0x1Fu, min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3, c = b0 & 0x0Fu, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4, c = b0 & 0x07u, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (byte(at + i) & 0x3Fu);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return length;
 }
 
 }  // namespace
 
+std::u16string SettingsTextFromBytes(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[at]);
+        if (b < 0x80) {
+            text += static_cast<char16_t>(b);
+            ++at;
+            continue;
+        }
+        uint32_t c = 0;
+        const size_t length = decodeUtf8(bytes, at, c);
+        if (length == 0) {
+            text += static_cast<char16_t>(0xDC00 + b);  // a byte that is no UTF-8
+            ++at;
+        } else if (c >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            at += length;
+        } else {
+            text += static_cast<char16_t>(c);
+            at += length;
+        }
+    }
+    return text;
+}
+
+bool SettingsBytesFromText(std::u16string_view text, std::string& bytes) {
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            appendUtf8(bytes, 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u));
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            bytes += static_cast<char>(c - 0xDC00);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            return false;
+        } else {
+            appendUtf8(bytes, c);
+        }
+    }
+    return true;
+}
+
 struct RegistryKey::Impl {
     std::string file;
-    QString section;
-    // The file could not be parsed when the key was opened: every value reads as absent and
-    // the first write starts the file afresh.
-    bool corrupt = false;
+    std::string group;
+    IniDocument document;  // as read at open, then as last written
+    bool notUnderstood = false;
 
-    QString valueKey(const std::u16string& valueName) const {
-        return section + QLatin1Char('/') + toQString(valueName);
-    }
-
-    // A QSettings object per operation: its status is sticky (one failed sync would make
-    // every later write of the same object look failed), a fresh one reports this write
-    // alone. QSettings keeps the parsed file cached between objects and reads it again
-    // when it changed on disk.
-    std::unique_ptr<QSettings> settings() const {
-        auto s = std::make_unique<QSettings>(QString::fromStdString(file), QSettings::IniFormat);
-        s->setAtomicSyncRequired(true);
-        return s;
-    }
-
-    std::optional<QString> readText(const std::u16string& valueName) const {
-        if (corrupt) {
-            return std::nullopt;
+    bool write(std::string_view name, std::string_view value) {
+        if (notUnderstood || verdictFor(file).notUnderstood)
+            return false;
+        const std::string target = replacedPath(file);
+        std::string bytes;
+        struct stat info {};
+        switch (readSettingsFile(target, bytes, info)) {
+            case ReadOutcome::Read:
+                break;
+            case ReadOutcome::Missing:
+                // Removed while the key was open: created again, then written.
+                if (!createEmptyFile(target) ||
+                    readSettingsFile(target, bytes, info) != ReadOutcome::Read)
+                    return false;
+                break;
+            case ReadOutcome::TooLarge:
+                verdictFor(file).notUnderstood = notUnderstood = true;
+                return false;
+            case ReadOutcome::Failed:
+                return false;
         }
-        const auto s = settings();
-        if (s->status() != QSettings::NoError) {
-            return std::nullopt;
-        }
-        const QVariant value = s->value(valueKey(valueName));
-        if (!value.isValid()) {
-            return std::nullopt;
-        }
-        // An unquoted comma typed into the file by hand makes QSettings read a list.
-        if (value.typeId() == QMetaType::QStringList) {
-            return value.toStringList().join(QStringLiteral(", "));
-        }
-        if (!value.canConvert<QString>()) {
-            return std::nullopt;
-        }
-        return value.toString();
-    }
-
-    bool write(const std::u16string& valueName, const QVariant& value) {
-        if (corrupt && !startAfresh()) {
+        IniDocument now(std::move(bytes));
+        if (!now.makesSense()) {
+            verdictFor(file).notUnderstood = notUnderstood = true;
             return false;
         }
-        switch (writeOnce(valueName, value)) {
-        case QSettings::NoError:
-            return true;
-        case QSettings::FormatError:
-            // QSettings reads the file again while it syncs. A parse error then hides
-            // whether the write itself went through (its status keeps the first error), so
-            // the unreadable file is replaced and the value written once more.
-            return startAfresh() && writeOnce(valueName, value) == QSettings::NoError;
-        default:
+        const std::string before = now.bytes();
+        if (!now.set(group, name, value))
             return false;
-        }
-    }
-
-    QSettings::Status writeOnce(const std::u16string& valueName, const QVariant& value) const {
-        const auto s = settings();
-        if (s->status() != QSettings::NoError) {
-            return s->status();
-        }
-        const QString key = valueKey(valueName);
-        const QVariant before = s->value(key);
-        s->setValue(key, value);
-        s->sync();
-        if (s->status() != QSettings::NoError) {
-            // The cache QSettings shares between objects keeps an unwritten change and
-            // would write it with the next successful sync; put the value back so that a
-            // failed write leaves no trace.
-            if (before.isValid()) s->setValue(key, before);
-            else s->remove(key);
-        }
-        return s->status();
-    }
-
-    bool startAfresh() {
-        if (!writeEmptyFile(file)) {
+        if (now.bytes() != before && !replaceFile(target, info, now.bytes()))
             return false;
-        }
-        corrupt = false;
+        document = std::move(now);
         return true;
     }
 };
 
 RegistryKey::RegistryKey() : impl_(nullptr) {}
 
-RegistryKey::~RegistryKey() { close(); }
+RegistryKey::~RegistryKey() {
+    close();
+}
 
 bool RegistryKey::open(const std::u16string& keyPath, const std::u16string& keyClass) {
     (void)keyClass;  // the INI file has no class texts
     close();
-    const std::filesystem::path file = settingsFile();
-    std::error_code error;
-    if (file.has_parent_path()) {
-        std::filesystem::create_directories(file.parent_path(), error);
-        if (error) {
+    const std::string group = groupFor(keyPath);
+    if (!IniDocument::CanWriteGroup(group))
+        return false;
+    const std::string file = settingsFile();
+    std::string bytes;
+    struct stat info {};
+    ReadOutcome outcome = readSettingsFile(file, bytes, info);
+    if (outcome == ReadOutcome::Missing) {
+        if (!createEmptyFile(file))
             return false;
-        }
+        outcome = readSettingsFile(file, bytes, info);
     }
-    if (!canReplace(file)) {
+    if (outcome != ReadOutcome::Read && outcome != ReadOutcome::TooLarge)
         return false;
-    }
-    if (!std::filesystem::exists(file, error) && !writeEmptyFile(file.string())) {
-        return false;
-    }
+
     auto impl = std::make_unique<Impl>();
-    impl->file = file.string();
-    impl->section = sectionFor(keyPath);
-    impl->corrupt = impl->settings()->status() == QSettings::FormatError;
+    impl->file = file;
+    impl->group = group;
+    FileVerdict& verdict = verdictFor(file);
+    if (outcome == ReadOutcome::TooLarge)
+        verdict.notUnderstood = true;
+    if (!verdict.notUnderstood) {
+        impl->document = IniDocument(std::move(bytes));
+        if (!impl->document.makesSense())
+            verdict.notUnderstood = true;
+    }
+    if (verdict.notUnderstood) {
+        impl->document = IniDocument();
+        impl->notUnderstood = true;
+    }
     impl_ = impl.release();
     return true;
 }
 
-bool RegistryKey::isOpen() const { return impl_ != nullptr; }
+bool RegistryKey::isOpen() const {
+    return impl_ != nullptr;
+}
+
+bool RegistryKey::fileNotUnderstood() const {
+    return impl_ != nullptr && impl_->notUnderstood;
+}
+
+bool RegistryKey::takeUnreadableNotice() {
+    if (impl_ == nullptr || !impl_->notUnderstood)
+        return false;
+    FileVerdict& verdict = verdictFor(impl_->file);
+    if (verdict.noticeTaken)
+        return false;
+    verdict.noticeTaken = true;
+    return true;
+}
 
 std::optional<uint32_t> RegistryKey::readNumber(const std::u16string& valueName) const {
-    if (impl_ == nullptr) {
+    if (impl_ == nullptr)
         return std::nullopt;
-    }
-    const std::optional<QString> text = impl_->readText(valueName);
-    if (!text) {
+    std::string name;
+    if (!SettingsBytesFromText(valueName, name))
         return std::nullopt;
-    }
-    bool ok = false;
-    const qulonglong number = text->trimmed().toULongLong(&ok, 10);
-    if (!ok || number > UINT32_MAX) {
+    const std::optional<std::string_view> text = impl_->document.value(impl_->group, name);
+    if (!text || text->empty() || text->size() > 10)
         return std::nullopt;
+    uint64_t number = 0;
+    for (char c : *text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        number = number * 10 + static_cast<uint64_t>(c - '0');
     }
+    if (number > UINT32_MAX)
+        return std::nullopt;
     return static_cast<uint32_t>(number);
 }
 
 std::optional<std::u16string> RegistryKey::readString(const std::u16string& valueName) const {
-    if (impl_ == nullptr) {
+    if (impl_ == nullptr)
         return std::nullopt;
-    }
-    const std::optional<QString> text = impl_->readText(valueName);
-    if (!text) {
+    std::string name;
+    if (!SettingsBytesFromText(valueName, name))
         return std::nullopt;
-    }
-    return toU16(*text);
+    const std::optional<std::string_view> text = impl_->document.value(impl_->group, name);
+    if (!text)
+        return std::nullopt;
+    return SettingsTextFromBytes(*text);
 }
 
 bool RegistryKey::writeNumber(const std::u16string& valueName, uint32_t value) {
-    return impl_ != nullptr && impl_->write(valueName, QVariant::fromValue<quint32>(value));
+    std::string name;
+    return impl_ != nullptr && SettingsBytesFromText(valueName, name) &&
+           impl_->write(name, std::to_string(value));
 }
 
 bool RegistryKey::writeString(const std::u16string& valueName, const std::u16string& value) {
-    return impl_ != nullptr && impl_->write(valueName, QVariant(toQString(value)));
+    std::string name;
+    std::string bytes;
+    return impl_ != nullptr && SettingsBytesFromText(valueName, name) &&
+           SettingsBytesFromText(value, bytes) && impl_->write(name, bytes);
 }
 
 void RegistryKey::close() {
-    // Every write has been synced already; nothing is pending here.
+    // Every write has replaced the file already; nothing is pending here.
     delete impl_;
     impl_ = nullptr;
 }
 
-void RegistryKey::setSettingsFile(const std::string& path) { chosenSettingsFile() = path; }
+void RegistryKey::setSettingsFile(const std::string& path) {
+    chosenSettingsFile() = path;
+    verdictStore() = FileVerdict{settingsFile()};
+}
 
 std::string RegistryKey::settingsFile() {
     const std::string& chosen = chosenSettingsFile();

@@ -1,19 +1,39 @@
 #pragma once
 // The settings store: one INI file ($XDG_CONFIG_HOME/marvenna/settings.ini, or the file of
-// --settings), the key path as its group. Open-or-create the key, read and write 32-bit
-// numbers and strings by value name, close; each close (and each write) replaces the file
-// atomically. Open fails when the file cannot be created or written.
+// --settings) that users may edit by hand, the key path as its group. Open-or-create the
+// key, read and write 32-bit numbers and strings by value name, close.
 //
-// The file: section [SOFTWARE.Apps.ZEQ-HSI] (each '\' of the key path written as '.'), one
-// "Name=value" line per value; numbers as decimal text of 32-bit unsigned values, strings as
-// UTF-8. A file that cannot be parsed reads as having no values, and the first write then
-// starts it afresh; a value that is not a decimal 32-bit number reads as no number. A write
-// that fails (false) leaves the file and every stored value as they were.
+// The file is read and written by IniDocument (its header has the line rules): every line it
+// understands gives its value, every other line is kept, and a write changes the bytes of
+// that one value and nothing else. Each write reads the file again (so that a hand edit made
+// meanwhile is kept), changes its value and replaces the file atomically (a temporary in the
+// same folder, flushed, renamed over it), keeping the file's permission bits; a settings file
+// that is a symbolic link has its target replaced. A write that changes no byte does not
+// replace the file (and succeeds, read-only file or not).
+//
+// - open() succeeds when the file can be read (whatever its mode: a file the program may
+//   read but not write gives its values), or when it is missing and can be created empty. It
+//   fails when it exists and cannot be read, is no regular file (a folder, a FIFO, a
+//   device; none is waited on), or is missing and cannot be created.
+// - A write fails (false) when the file cannot be replaced: read-only, a folder that takes no
+//   new file, a full disk, or a value that cannot be written as a line (a line break, a
+//   control byte, a blank at either end). The file and every value stay as they were.
+// - A file that cannot be understood at all (IniDocument::makesSense: UTF-16, binary data),
+//   or larger than MaxSettingsFileSize, is never replaced: for the rest of the run (until
+//   setSettingsFile is called again) a key on it opens with no values and refuses every
+//   write; takeUnreadableNotice() tells the one caller that should say so.
+//
+// Values: numbers are decimal text of 32-bit unsigned values; strings are UTF-8. Bytes that
+// are not valid UTF-8 read as the code units U+DC80 + byte (lone low surrogates) and are
+// written back as the same bytes, so a Latin-1 value survives a read and a write unchanged
+// (ToUtf8 of core/Windows1252.h gives those bytes back too).
 // User-interface thread only. Needs no QCoreApplication.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace marvenna::platform {
 
@@ -21,8 +41,13 @@ namespace marvenna::platform {
 inline constexpr const char16_t* RegistryKeyPath = u"SOFTWARE\\Apps\\ZEQ-HSI";
 inline constexpr const char16_t* RegistryKeyClass = u"MyClass";
 
+// [bytes] A larger settings file is none of ours: it is neither read nor replaced.
+inline constexpr size_t MaxSettingsFileSize = 1024 * 1024;
+
+class IniDocument;
+
 class RegistryKey {
-public:
+  public:
     RegistryKey();
     ~RegistryKey();  // closes
     RegistryKey(const RegistryKey&) = delete;
@@ -38,13 +63,25 @@ public:
     bool writeString(const std::u16string& valueName, const std::u16string& value);
     void close();
 
+    // True when the open key's file could not be understood (see above): no values, no
+    // writes for the run.
+    bool fileNotUnderstood() const;
+    // True once per run and file: the first time it is asked of an open key whose file could
+    // not be understood. The loader that gets true says so; the others stay silent.
+    bool takeUnreadableNotice();
+
     // The settings file every key lives in; set once from --settings or by tests.
     static void setSettingsFile(const std::string& path);
     static std::string settingsFile();
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };
+
+// The settings' strings and the file's bytes (see above).
+std::u16string SettingsTextFromBytes(std::string_view bytes);
+// False when `text` holds a lone surrogate that stands for no byte.
+bool SettingsBytesFromText(std::u16string_view text, std::string& bytes);
 
 }  // namespace marvenna::platform

@@ -31,13 +31,34 @@ ColourRef fromRgb(QRgb rgb) {
                       static_cast<uint8_t>(qBlue(rgb)));
 }
 
-// Floor and ceiling of a / b for b > 0.
+bool fits64(Wide v) {
+    return v == static_cast<int64_t>(v);
+}
+
+// Floor and ceiling of a / b for b > 0. Drawing on the surface keeps to 64 bits, where the
+// division is many times faster than in 128.
 Wide floorDiv(Wide a, Wide b) {
+    if (fits64(a) && fits64(b)) {
+        const auto a64 = static_cast<int64_t>(a);
+        const auto b64 = static_cast<int64_t>(b);
+        int64_t q = a64 / b64;
+        if (a64 % b64 != 0 && a64 < 0)
+            --q;
+        return q;
+    }
     Wide q = a / b;
     if (a % b != 0 && a < 0) --q;
     return q;
 }
 Wide ceilDiv(Wide a, Wide b) {
+    if (fits64(a) && fits64(b)) {
+        const auto a64 = static_cast<int64_t>(a);
+        const auto b64 = static_cast<int64_t>(b);
+        int64_t q = a64 / b64;
+        if (a64 % b64 != 0 && a64 > 0)
+            ++q;
+        return q;
+    }
     Wide q = a / b;
     if (a % b != 0 && a > 0) ++q;
     return q;
@@ -118,17 +139,37 @@ struct Surface::Impl {
         return reinterpret_cast<QRgb*>(image.scanLine(y));
     }
 
-    // Fills pixels [x0, x1] of row y, clipped.
+    // The pixels as one drawing operation writes them, taken by beginPixels() at its start:
+    // 32-bit, no longer shared with a copy of the image, so they can be written through the
+    // pointer until the operation returns. span() and stamp() write through them.
+    QRgb* bits = nullptr;
+    qsizetype wordsPerLine = 0;
+    int bitsWidth = 0;
+    int bitsHeight = 0;
+
+    void beginPixels() {
+        row(0);  // 32-bit pixels
+        bits = reinterpret_cast<QRgb*>(image.bits());
+        wordsPerLine = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        bitsWidth = image.width();
+        bitsHeight = image.height();
+    }
+
+    // Fills pixels [x0, x1] of row y, clipped. Within an operation that began the pixels.
     void span(int y, int64_t x0, int64_t x1, QRgb colour) {
-        if (y < 0 || y >= height()) return;
+        if (y < 0 || y >= bitsHeight)
+            return;
         x0 = std::max<int64_t>(x0, 0);
-        x1 = std::min<int64_t>(x1, width() - 1);
+        x1 = std::min<int64_t>(x1, bitsWidth - 1);
         if (x0 > x1) return;
-        QRgb* line = row(y);
+        QRgb* line = bits + y * wordsPerLine;
         std::fill(line + x0, line + x1 + 1, colour);
     }
 
     void fill(const Rect& r, QRgb colour) {
+        if (isEmpty())
+            return;
+        beginPixels();
         const int top = std::max(r.top, 0);
         const int bottom = std::min(r.bottom, height());
         if (r.right <= r.left) return;
@@ -143,7 +184,8 @@ struct Surface::Impl {
         const int64_t high = w / 2;
         for (int64_t dy = low; dy <= high; ++dy) {
             const int64_t yy = y + dy;
-            if (yy < 0 || yy >= height()) continue;
+            if (yy < 0 || yy >= bitsHeight)
+                continue;
             span(static_cast<int>(yy), x + low, x + high, colour);
         }
     }
@@ -155,6 +197,7 @@ struct Surface::Impl {
         const int64_t dy = int64_t {to.y} - from.y;
         const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
         if (n == 0 || isEmpty()) return;
+        beginPixels();
         const bool xMajor = std::llabs(dx) >= std::llabs(dy);
         const int64_t majorStart = xMajor ? from.x : from.y;
         const int64_t step = (xMajor ? dx : dy) > 0 ? 1 : -1;
@@ -189,6 +232,7 @@ struct Surface::Impl {
 
     void fillPolygon(std::span<const Point> points) {
         if (points.size() < 3 || isEmpty()) return;
+        beginPixels();
         int64_t minY = points[0].y;
         int64_t maxY = points[0].y;
         for (const Point& p : points) {
@@ -232,6 +276,7 @@ struct Surface::Impl {
         const int64_t w = int64_t {box.right} - box.left;
         const int64_t h = int64_t {box.bottom} - box.top;
         if (w <= 0 || h <= 0 || w > MaxEllipseSide || h > MaxEllipseSide || isEmpty()) return;
+        beginPixels();
         const int64_t sumX = int64_t {box.left} + box.right;
         const int64_t sumY = int64_t {box.top} + box.bottom;
         // Row y of the shape: pixels x with (2x + 1 - sumX)² h² + (2y + 1 - sumY)² w² <= w² h²
@@ -436,6 +481,31 @@ void Surface::stretch(int dstX, int dstY, int dstWidth, int dstHeight, const Sur
             const int64_t sx = srcX + (2 * i + 1) * srcWidth / (2 * int64_t {dstWidth});
             if (sx < 0 || sx >= sourceImage.width()) continue;
             to[dstX + i] = reader.at(from, static_cast<int>(sx));
+        }
+    }
+}
+
+void Surface::copyTransparent(int dstX, int dstY, int width, int height, const Surface& source,
+                              int srcX, int srcY, ColourRef transparent) {
+    if (width <= 0 || height <= 0 || isEmpty() || source.isEmpty())
+        return;
+    const QImage sourceImage = (&source == this) ? impl_->image.copy() : source.impl_->image;
+    const PixelReader reader(sourceImage);
+    const QRgb key = toRgb(transparent);
+    // The columns and rows that lie inside both the source and this surface.
+    const int64_t i0 = std::max({int64_t{0}, -int64_t{dstX}, -int64_t{srcX}});
+    const int64_t i1 = std::min(
+        {int64_t{width}, int64_t{this->width()} - dstX, int64_t{sourceImage.width()} - srcX});
+    const int64_t j0 = std::max({int64_t{0}, -int64_t{dstY}, -int64_t{srcY}});
+    const int64_t j1 = std::min(
+        {int64_t{height}, int64_t{this->height()} - dstY, int64_t{sourceImage.height()} - srcY});
+    for (int64_t j = j0; j < j1; ++j) {
+        const uchar* from = reader.row(static_cast<int>(srcY + j));
+        QRgb* to = impl_->row(static_cast<int>(dstY + j));
+        for (int64_t i = i0; i < i1; ++i) {
+            const QRgb colour = reader.at(from, static_cast<int>(srcX + i));
+            if (colour != key)
+                to[dstX + i] = colour;
         }
     }
 }

@@ -159,8 +159,12 @@ public:
     // Stretches the source rectangle onto the destination rectangle, nearest neighbour.
     void stretch(int dstX, int dstY, int dstWidth, int dstHeight, const Surface& source,
                  int srcX, int srcY, int srcWidth, int srcHeight);
+    // Copies like copy(), except the source pixels of colour `transparent`, which leave the
+    // pixels under them as they were: a picture cut out of its background.
+    void copyTransparent(int dstX, int dstY, int width, int height, const Surface& source, int srcX,
+                         int srcY, ColourRef transparent);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

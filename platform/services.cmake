@@ -3,6 +3,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Core Gui)
 
 add_library(marvenna_platform_services STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/IniDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Surface.cpp

@@ -64,6 +64,10 @@ void DisplaySetupPanel::loadUnits() {
                                                  u"Error", platform::BoxStyle::OkForeground);
         return;
     }
+    // A file that makes no sense is said once for the run, by whichever loader comes first.
+    if (key.takeUnreadableNotice())
+        platform::Services::prompts().messageBox(u"can't get preferences! default setup", u"Error",
+                                                 platform::BoxStyle::OkForeground);
     struct Unit {
         const char16_t* value;
         bool* flag;
@@ -94,11 +98,15 @@ void DisplaySetupPanel::onUnitsChanged() {
     feet = isChecked(ids::FeetCheckBox);
     knots = isChecked(ids::KnotsCheckBox);
     nauticalMiles = isChecked(ids::NauticalMilesCheckBox);
-    key.writeNumber(AltFeetValue, feet ? 1 : 0);
-    key.writeNumber(SpeedKtsValue, knots ? 1 : 0);
-    key.writeNumber(DistNmValue, nauticalMiles ? 1 : 0);
+    bool written = key.writeNumber(AltFeetValue, feet ? 1 : 0);
+    written = key.writeNumber(SpeedKtsValue, knots ? 1 : 0) && written;
+    written = key.writeNumber(DistNmValue, nauticalMiles ? 1 : 0) && written;
     applyUnits();
     key.close();
+    // Not stored (a read-only file, for one): the units still hold for this run.
+    if (!written)
+        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
+                                                 platform::BoxStyle::OkForeground);
 }
 
 void DisplaySetupPanel::applyUnits() {

@@ -101,6 +101,8 @@ void StartUp() {
     ReportStep("LoadPortSettings");
     o.goTo->restoreNavSettings();
     ReportStep("restoreNavSettings");
+    o.map->loadMapSettings();
+    ReportStep("loadMapSettings");
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();
@@ -130,6 +132,10 @@ void TearDown() {
     ClearScreens();
     objects = ScreenObjects{};
     gps::DestroyGpsInput();
+}
+
+void SetRunDefaultMap(const std::u16string& imagePath) {
+    MapScreen::setRunDefaultMap(imagePath);
 }
 
 bool RunProgram() {

@@ -4,6 +4,8 @@
 // the main menu modally, then releases the palette and destroys the screens in their fixed
 // order. Needs the platform services and the display window to exist.
 
+#include <string>
+
 namespace marvenna {
 
 // Returns false: no message loop is to follow; the process ends.
@@ -13,5 +15,8 @@ bool RunProgram();
 // the main menu themselves.
 void StartUp();
 void TearDown();
+
+// For this run only (--demo): the map the map screen shows when the settings hold none.
+void SetRunDefaultMap(const std::u16string& imagePath);
 
 }  // namespace marvenna

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -73,4 +74,19 @@ TEST(LineFile, ReadsFromADescriptorAcrossChunkBorders) {
     unlink(path);
 
     EXPECT_FALSE(file.open("/nonexistent/marvenna/file.pos"));
+}
+
+TEST(LineFile, AFailedReadEndsTheFileAndIsKept) {
+    LineFile file;
+    char buffer[256];
+    ASSERT_TRUE(file.open("/tmp"));  // a folder opens, and cannot be read
+    EXPECT_FALSE(ReadLine(file, buffer, sizeof buffer));
+    EXPECT_EQ(file.readError(), EISDIR);
+
+    const std::string content = "$GPRT,0*12\n";
+    file.openMemory(content.data(), content.size());
+    EXPECT_EQ(file.readError(), 0) << "forgotten with the file";
+    EXPECT_TRUE(ReadLine(file, buffer, sizeof buffer));
+    EXPECT_FALSE(ReadLine(file, buffer, sizeof buffer));
+    EXPECT_EQ(file.readError(), 0) << "the end of a file is no error";
 }

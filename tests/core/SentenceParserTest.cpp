@@ -294,3 +294,49 @@ TEST_F(SentenceParserTest, TwentyFieldLimitAppliesToSentences) {
     EXPECT_EQ(navState.gsvFill, 4);
     EXPECT_EQ(navState.satellites[4].prn, 0);
 }
+
+// Readers that keep the UTC text, the satellite table or the DOP texts as text format them
+// again only when the parser's count of writes moved: every change the parser makes must
+// move it.
+TEST_F(SentenceParserTest, EveryChangeOfTheUtcTextTheTableOrTheDopTextsRaisesItsCount) {
+    struct Step {
+        const char* legend;
+        const char* line;
+    } const steps[] = {
+        {"GGA with a time",
+         "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"},
+        {"GGA with a new time", "$GPGGA,123520,,,,,0,00,,,M,,M,,*66\r\n"},
+        {"GGA with a short time keeps it", "$GPGGA,12352,,,,,0,00,,,M,,M,,*66\r\n"},
+        {"first GSV of a cycle", "$GPGSV,2,1,06,03,1,1,1,05,2,2,2,07,3,3,3,09,4,4,4*00\r\n"},
+        {"second GSV", "$GPGSV,2,2,06,11,5,5,5,13,6,6,6*00\r\n"},
+        {"GSA marks some", "$GPGSA,A,3,05,07,11,,,,,,,,,,2.5,1.3,2.1*39\r\n"},
+        {"GSA marks others", "$GPGSA,A,3,03,13,,,,,,,,,,,2.5,1.3,2.1*39\r\n"},
+        {"GSA with other DOPs", "$GPGSA,A,3,03,13,,,,,,,,,,,2.6,1.4,2.2*39\r\n"},
+        {"a shorter cycle", "$GPGSV,1,1,02,21,10,20,30,22,11,21,31*00\r\n"},
+        {"GSA with no list clears the marks", "$GPGSA,A,1,,,,,,,,,,,,,,,*00\r\n"},
+        {"GSV with one SNR changed", "$GPGSV,1,1,02,21,10,20,30,22,11,21,32*00\r\n"},
+        {"RMC", "$GPRMC,123521,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"},
+        {"positions line", "$GPHOM,01131.0000,E,4807.0380,N,545,46,1,275*12\r\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.legend);
+        const NavState before = navState;
+        const ParseGenerations counts = parseGenerations;
+        Parse(step.line);
+        if (std::strcmp(before.utcText, navState.utcText) != 0) {
+            EXPECT_NE(parseGenerations.utcText, counts.utcText);
+        }
+        if (before.hdopText != navState.hdopText || before.vdopText != navState.vdopText) {
+            EXPECT_NE(parseGenerations.dopTexts, counts.dopTexts);
+        }
+        for (int i = 0; i < SatelliteCount; ++i) {
+            const SatelliteEntry& a = before.satellites[i];
+            const SatelliteEntry& b = navState.satellites[i];
+            if (a.prn != b.prn || a.elevation != b.elevation || a.azimuth != b.azimuth ||
+                a.snr != b.snr || a.used != b.used) {
+                EXPECT_NE(parseGenerations.satellites, counts.satellites) << "entry " << i;
+                break;
+            }
+        }
+    }
+}

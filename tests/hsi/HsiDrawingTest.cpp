@@ -1,6 +1,7 @@
 // The pictures of the HSI, on the pixels of its 240 x 240 image: drawn by the screen from
 // navState on a GGA, as in the program.
 
+#include <QImage>
 #include <deque>
 #include <set>
 #include <utility>
@@ -160,6 +161,73 @@ TEST(HsiCardTicks, CopiesStartAtTheCentreMinusTheTruncatedOffset) {
     // The mark itself: (129, 16) to (130, 1).
     EXPECT_EQ(s.pixel(129, 16), Black);
     EXPECT_EQ(s.pixel(128, 16), White);
+}
+
+// The card labels as drawn (kept as pictures per look) against their texts drawn anew into
+// their boxes, at every course, in the day and night colours and in both background modes,
+// over a patterned image so that every pixel a label sets, and every one it leaves, shows.
+TEST(HsiCardLabels, EveryCourseGivesThePixelsOfTheTextsDrawnInTheirBoxes) {
+    InitDegToRad();
+    struct Label {
+        const char16_t* text;
+        platform::ColourRef colour;  // 0: the scheme's text colour
+        int width;                   // of its box
+    };
+    // By v = bearing / 10.
+    const Label labels[12] = {
+        {u"N", Red, 15}, {u"3", 0, 19},     {u"6", 0, 19},    {u"O", Green, 15},
+        {u"12", 0, 19},  {u"15", 0, 19},    {u"S", Blue, 15}, {u"21", 0, 19},
+        {u"24", 0, 19},  {u"W", Green, 15}, {u"30", 0, 19},   {u"33", 0, 19},
+    };
+    struct Scheme {
+        const char* legend;
+        platform::ColourRef text, back;
+        platform::BackgroundMode mode;
+    } const schemes[] = {
+        {"day", Black, White, platform::BackgroundMode::Opaque},
+        {"night", White, Black, platform::BackgroundMode::Opaque},
+        {"day, transparent text background", Black, White, platform::BackgroundMode::Transparent},
+    };
+    Surface pattern(hsi::ImageSize, hsi::ImageSize);
+    for (int y = 0; y < hsi::ImageSize; ++y)
+        for (int x = 0; x < hsi::ImageSize; ++x)
+            pattern.setPixel(x, y,
+                             (static_cast<uint32_t>(x) * 2654435761u ^ y * 40503u) & 0xFFFFFF);
+    const QImage patterned = pattern.image();
+    Surface drawn(hsi::ImageSize, hsi::ImageSize);
+    Surface wanted(hsi::ImageSize, hsi::ImageSize);
+    for (const Scheme& scheme : schemes) {
+        SCOPED_TRACE(scheme.legend);
+        hsi::HsiLook look;
+        look.drawText = scheme.text;
+        look.drawBack = scheme.back;
+        look.font = {"Tahoma", 18, true};
+        int differingCourses = 0;
+        for (int32_t course = 0; course < 360; ++course) {
+            drawn.image() = patterned;  // shared until drawn on
+            wanted.image() = patterned;
+            drawn.setBackgroundMode(scheme.mode);
+            hsi::DrawCardLabels(drawn, look, course);
+
+            wanted.setBackgroundMode(scheme.mode);
+            wanted.selectFont(look.font);
+            wanted.setTextBackground(scheme.back);
+            const int32_t k = 30 - course % 30;
+            for (int32_t off = 0; off < 360; off += 30) {
+                const int32_t v = ((course + k + off) / 10) % 36;
+                const double a = (k + off) * DegToRad;
+                const int e = static_cast<int>(112 * std::sin(a) + 114);
+                const int t = static_cast<int>(111 - 112 * std::cos(a));
+                const Label& label = labels[v / 3];
+                wanted.setTextColour(label.colour != 0 ? label.colour : scheme.text);
+                wanted.drawTextInBox(label.text, {e, t, e + label.width, t + 15});
+            }
+            if (drawn.image() != wanted.image() && ++differingCourses <= 3) {
+                ADD_FAILURE() << "differs at course " << course;
+            }
+        }
+        EXPECT_EQ(differingCourses, 0);
+    }
 }
 
 TEST_F(HsiDrawingTest, CourseFortyFiveTickAtFiftyShowsInTheWholeInstrument) {

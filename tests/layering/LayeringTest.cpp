@@ -372,7 +372,9 @@ TEST(Layering, NoProgramSourceNamesAnotherScreensControlIds) {
         const std::string stem = fs::path(file).stem().string();
         std::set<std::string> own;
         for (const auto& [screen, ns] : screens) {
-            if (stem == screen || stem == screen + "Screen")
+            // A screen split by concern keeps the parts in files named after it
+            // ("MapScreenCalibration.cpp").
+            if (stem == screen || stem.rfind(screen + "Screen", 0) == 0)
                 own.insert(ns);
         }
         const std::string text = ReadWhole(file);

@@ -2,7 +2,14 @@
 // with its side effects, and the settings saved and restored.
 
 #include <cctype>
+#include <csignal>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/NavState.h"
 #include "core/Windows1252.h"
@@ -399,14 +406,64 @@ TEST_F(GoToPanelTest, RestoreWithNavOffLoadsNothing) {
     EXPECT_EQ(FaceOf(*nav, navids::GoToButton), ToColour(palette.RedBrush.brush));
 }
 
-TEST_F(GoToPanelTest, RestoreOfAVanishedFileStillSwitchesOnWithTheTargetAsItWas) {
-    Store(true, Wide(dir.file("gone.pos")), u"gone");
-    goTo->restoreNavSettings();
+// Switching on with a stored file that gives no position would steer to the initial target,
+// colatitude 0: the North Pole. Go-to navigation stays off instead; nothing stalls on a FIFO
+// or reads /dev/zero for ever (the alarm ends a test that waits).
+TEST_F(GoToPanelTest, RestoreOfAFileThatGivesNoPositionLeavesGoToOff) {
+    const std::string fifo = dir.file("fifo.pos");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder.pos"));
+    struct Case {
+        const char* legend;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"removed", dir.file("gone.pos")},
+        {"empty", writeFile("empty.pos", "")},
+        {"no positions line", writeFile("route.txt", "$GPRT,1,100,0*12\r\n")},
+        {"a FIFO", fifo},
+        {"a device", "/dev/zero"},
+        {"a folder", dir.file("folder.pos")},
+    };
+    alarm(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        navState = NavState{};
+        Store(true, Wide(c.path), u"stored");
+        goTo->restoreNavSettings();
+        EXPECT_FALSE(nav->navOn);
+        EXPECT_FALSE(hsi->bearingActive);
+        EXPECT_EQ(goTo->getText(ids::SwitchButton), u"switch ON");
+        EXPECT_EQ(FaceOf(*nav, navids::GoToButton), ToColour(palette.RedBrush.brush));
+        EXPECT_EQ(goTo->posPath, Wide(c.path)) << "kept for the next save";
+        EXPECT_EQ(StoredNumber(u"NavOn"), 1u) << "restore writes nothing";
+        EXPECT_TRUE(prompts.boxes().empty());
+    }
+    alarm(0);
+}
+
+// A settings file that can be read but not replaced (here the disk is full: no file may
+// grow past the limit, which holds for root too): saving says so, the file stays as the user
+// wrote it, and go-to navigation is on for the run all the same.
+TEST_F(GoToPanelTest, ASaveThatCannotBeWrittenIsReportedAndTheFileKept) {
+    const std::string text = "; mine\n[SOFTWARE.Apps.ZEQ-HSI]\nNavOn=0\n";
+    test::WriteWholeFile(settingsFile(), text);
+    nav->showGoTo(true);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit full = old;
+    full.rlim_cur = text.size() - 1;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool pressed = Press(*goTo, ids::SwitchButton);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(pressed);
     EXPECT_TRUE(nav->navOn);
-    EXPECT_EQ(navState.targetColat, 0.0);
-    EXPECT_EQ(navState.targetWest, 0.0);
-    EXPECT_EQ(goTo->posPath, Wide(dir.file("gone.pos")));
-    EXPECT_EQ(goTo->getText(ids::FileNameLabel), u"FileName");
+    EXPECT_THAT(prompts.boxes(),
+                ::testing::ElementsAre(BoxRecord{u"can't set preferences! ", u"Error",
+                                                 platform::BoxStyle::OkForeground}));
+    EXPECT_EQ(test::ReadWholeFile(settingsFile()), text);
 }
 
 TEST_F(GoToPanelTest, RestoreWithoutASettingsKeyIsSilent) {

@@ -1,6 +1,9 @@
 // The OBS panel: the auto-repeat schedule of "+" and "-" on the virtual clock, the wrap at
 // 0 and 359, the switch, and what the HSI is handed when.
 
+#include <climits>
+#include <cstdint>
+
 #include "core/NavState.h"
 #include "resources/ObsPanelLayout.h"
 #include "shell/base/Palette.h"
@@ -97,7 +100,13 @@ INSTANTIATE_TEST_SUITE_P(Circle, ObsWrapTest,
                          ::testing::Values(WrapCase{359, ids::PlusButton, 0, u"0"},
                                            WrapCase{0, ids::MinusButton, 359, u"359"},
                                            WrapCase{358, ids::PlusButton, 359, u"359"},
-                                           WrapCase{1, ids::MinusButton, 0, u"0"}));
+                                           WrapCase{1, ids::MinusButton, 0, u"0"},
+                                           // From a damaged positions file: the step starts
+                                           // from the course modulo 360, without overflow.
+                                           WrapCase{INT32_MAX, ids::PlusButton, 128, u"128"},
+                                           WrapCase{INT32_MIN, ids::MinusButton, 231, u"231"},
+                                           WrapCase{-1, ids::PlusButton, 0, u"0"},
+                                           WrapCase{720, ids::MinusButton, 359, u"359"}));
 
 TEST_F(ObsPanelTest, ShowsTheTemplate180AfterStartUpAndOneAfterTheFirstPlus) {
     EXPECT_EQ(navState.selectedObsCourse, 0);

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace marvenna::platform {
 namespace {
 
@@ -125,6 +128,71 @@ TEST(Files, FailedOpensSayWhy) {
         EXPECT_EQ(file.errorText(), ErrorText(c.error));
         EXPECT_FALSE(file.errorText().empty());
     }
+}
+
+// Files the user chose or the settings name may be anything: a FIFO would block the open (or
+// the start-up) for good, /dev/zero would be read without end. Neither is opened, in any mode,
+// and the refusal comes at once (the alarm ends a test that waits).
+TEST(Files, NoRegularFileIsRefusedAtOnce) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const std::string fifo = dir.file("target.pos");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string linkToFifo = dir.file("link.pos");
+    fs::create_symlink(fifo, linkToFifo);
+    const std::string linkToZero = dir.file("zero.trk");
+    fs::create_symlink("/dev/zero", linkToZero);
+    fs::create_directory(dir.file("folder.wpt"));
+    struct Case {
+        const char* legend;
+        std::string path;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO without a writer", fifo, ENODEV}, {"a link to a FIFO", linkToFifo, ENODEV},
+        {"/dev/zero", "/dev/zero", ENODEV},        {"a link to /dev/zero", linkToZero, ENODEV},
+        {"/dev/null", "/dev/null", ENODEV},        {"a folder", dir.file("folder.wpt"), EISDIR},
+    };
+    const FileMode modes[] = {FileMode::Read, FileMode::Write, FileMode::Append,
+                              FileMode::ReadWrite};
+    alarm(20);
+    for (const auto& c : cases) {
+        for (FileMode mode : modes) {
+            SCOPED_TRACE(std::string(c.legend) + ", mode " +
+                         std::to_string(static_cast<int>(mode)));
+            File file;
+            EXPECT_FALSE(file.open(c.path, mode));
+            EXPECT_FALSE(file.isOpen());
+            EXPECT_EQ(file.error(), c.error);
+            EXPECT_FALSE(file.errorText().empty());
+        }
+    }
+    alarm(0);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    File file;
+    ASSERT_FALSE(file.open(fifo, FileMode::Read));
+    EXPECT_EQ(file.errorText(), "Not a regular file");
+}
+
+TEST(Files, ReleasedDescriptorKeepsTheFileOpenForItsNewOwner) {
+    TempDir dir;
+    const std::string path = dir.file("a.pos");
+    WriteWholeFile(path, "line\n");
+    File file;
+    ASSERT_TRUE(file.open(path, FileMode::Read));
+    const int fd = file.release();
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(file.release(), -1);
+    char bytes[8] = {};
+    EXPECT_EQ(::read(fd, bytes, sizeof bytes), 5);
+    EXPECT_EQ(std::string(bytes, 5), "line\n");
+    // The lock went with the descriptor: a recording cannot take the file meanwhile.
+    File writer;
+    EXPECT_FALSE(writer.open(path, FileMode::Write, FileSharing::Exclusive));
+    EXPECT_EQ(writer.error(), EBUSY);
+    ::close(fd);
+    EXPECT_TRUE(writer.open(path, FileMode::Write, FileSharing::Exclusive));
 }
 
 TEST(Files, WritingIntoReadOnlyFolderFails) {

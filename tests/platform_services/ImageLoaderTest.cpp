@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -110,6 +112,8 @@ TEST(ImageLoader, RefusesWhatItCannotDecode) {
     WriteWholeFile(dir.file("cut.gif"), TinyGif.substr(0, 16));
     ASSERT_TRUE(small.save(QString::fromStdString(dir.file("other.png")), "PNG"));
     std::filesystem::create_directory(dir.file("folder.bmp"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.jpg").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.bmp"));
     struct Case {
         const char* name;
         const char* reason;  // a part of lastError()
@@ -122,6 +126,8 @@ TEST(ImageLoader, RefusesWhatItCannotDecode) {
         {"other.png", "unsupported image format: png"},
         {"missing.bmp", "file not found"},
         {"folder.bmp", "not a file"},
+        {"fifo.jpg", "not a file"},  // refused at once, never waited on
+        {"zero.bmp", "not a file"},  // never read without end
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -327,6 +327,34 @@ TEST(SurfaceCopy, OverlappingCopyWithinOneSurfaceReadsTheOriginal) {
     EXPECT_EQ(RedsOf(s), (std::vector<int> {1, 1, 2, 3, 4}));
 }
 
+TEST(SurfaceCopy, TransparentCopyLeavesTheKeyColoursPixelsAndClipsLikeCopy) {
+    struct Case {
+        const char* legend;
+        int dstX, width, srcX;
+        std::vector<int> result;  // destination row of 5, started as 9s
+    };
+    // Source 1 0 3 0 5, key red 0: the zeros stay 9.
+    const std::vector<Case> cases = {
+        {"plain", 0, 5, 0, {1, 9, 3, 9, 5}},
+        {"shifted right, clipped at the right edge", 2, 5, 0, {9, 9, 1, 9, 3}},
+        {"left of the surface", -2, 5, 0, {3, 9, 5, 9, 9}},
+        {"source partly outside", 0, 4, 2, {3, 9, 5, 9, 9}},
+        {"source left of its surface", 0, 3, -1, {9, 1, 9, 9, 9}},
+        {"zero width", 0, 0, 0, {9, 9, 9, 9, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        const Surface source = Row({1, 0, 3, 0, 5});
+        Surface target = Row({9, 9, 9, 9, 9});
+        target.copyTransparent(c.dstX, 0, c.width, 1, source, c.srcX, 0, MakeColour(0, 0, 0));
+        EXPECT_EQ(RedsOf(target), c.result);
+    }
+    // Within one surface it reads the original, as copy() does.
+    Surface s = Row({1, 2, 0, 4, 5});
+    s.copyTransparent(1, 0, 4, 1, s, 0, 0, MakeColour(0, 0, 0));
+    EXPECT_EQ(RedsOf(s), (std::vector<int>{1, 1, 2, 4, 4}));
+}
+
 TEST(SurfaceStretch, NearestNeighbourByDestinationPixelCentres) {
     struct Case {
         const char* legend;

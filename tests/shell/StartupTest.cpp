@@ -1,5 +1,10 @@
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "shell/base/Palette.h"
 #include "tests/shell/ShellFixture.h"
@@ -109,4 +114,75 @@ TEST_F(StartupTest, AStoredGoToTargetIsRestoredAfterTheScreensExist) {
     EXPECT_LT(at("create RouteEditor"), at("loadUnits"));
     EXPECT_LT(at("loadUnits"), at("LoadPortSettings"));
     EXPECT_LT(at("LoadPortSettings"), at("restoreNavSettings"));
+    EXPECT_LT(at("restoreNavSettings"), at("loadMapSettings"));
+}
+
+// ---- hand-edited settings at start-up ----
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+}  // namespace
+
+TEST_F(StartupTest, AHandEditedFileIsReadLineByLineAndStartUpWritesNothing) {
+    const std::string text =
+        "; written by hand\n"
+        "[SOFTWARE.Apps.ZEQ-HSI]\n"
+        "COM1:=/dev/ttyUSB0\n" +
+        std::string("Bad\0line\n", 9) +
+        "AltFeet=1\r\n"
+        "[Elsewhere]\n"
+        "SpeedKts=1\n";
+    const std::string settings = folder.file("settings.ini");
+    WriteBytes(settings, text);
+    Start();
+    EXPECT_TRUE(screens.displaySetup->feet) << "the line after the NUL byte is read";
+    EXPECT_FALSE(screens.displaySetup->knots) << "another group's value is not ours";
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(FileBytes(settings), text);
+}
+
+TEST_F(StartupTest, AFileThatMakesNoSenseIsSaidOnceAndNeverReplaced) {
+    const std::string utf16("\xFF\xFE[\0S\0]\0\r\0\n\0A\0l\0t\0F\0e\0e\0t\0=\0\x31\0\r\0\n\0", 30);
+    const std::string settings = folder.file("settings.ini");
+    WriteBytes(settings, utf16);
+    Start();
+    const BoxRecord cannotGet{u"can't get preferences! default setup", u"Error",
+                              platform::BoxStyle::OkForeground};
+    EXPECT_THAT(prompts.boxes(), ::testing::ElementsAre(cannotGet))
+        << "two loaders would say it; the first one does";
+    EXPECT_FALSE(screens.displaySetup->feet);
+    // Saving is refused for the run and says so; the units still change for this run.
+    Press(*screens.mainMenu, resources::mainmenu::SetupButton);
+    Press(*screens.setup, resources::setupscreen::DisplaySetupButton);
+    ASSERT_TRUE(Press(*screens.displaySetup, resources::displaysetuppanel::FeetCheckBox));
+    EXPECT_TRUE(screens.hsi->feet);
+    ASSERT_EQ(prompts.boxes().size(), 2u);
+    EXPECT_EQ(prompts.boxes()[1],
+              (BoxRecord{u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground}));
+    EXPECT_EQ(FileBytes(settings), utf16);
+}
+
+TEST_F(StartupTest, AStoredTargetThatIsAFifoNeitherStallsNorSwitchesGoToOn) {
+    const std::string fifo = folder.file("target.pos");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        ASSERT_TRUE(key.writeNumber(u"NavOn", 1));
+        ASSERT_TRUE(key.writeString(u"PosPath", std::u16string(fifo.begin(), fifo.end())));
+    }
+    alarm(20);  // a start-up that waits on the FIFO ends the test
+    Start();
+    alarm(0);
+    EXPECT_FALSE(screens.navigate->navOn);
+    EXPECT_TRUE(prompts.boxes().empty());
 }

@@ -1,0 +1,182 @@
+#include "map/CalibrationFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/NavState.h"
+#include "core/SentenceParser.h"
+
+namespace marvenna::map {
+
+namespace {
+
+// The numbers are written in the "C" locale whatever the process locale is (a decimal
+// comma would be read back as the end of the number).
+class CLocaleScope {
+  public:
+    CLocaleScope() : previous_(uselocale(CLocale())) {}
+    ~CLocaleScope() { uselocale(previous_); }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+  private:
+    static locale_t CLocale() {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        return c;
+    }
+    locale_t previous_;
+};
+
+void TakeEdge(CalibrationRead& read, SlotGeometry& slot, Edge e, double& field, double value,
+              const WideText& neighbour) {
+    field = value;
+    slot.edge(e).neighbourName = neighbour;
+    read.edge[static_cast<int>(e)] = true;
+}
+
+// One "$GPxx,<value>*\r\n" line; false when the value is no finite number or the line
+// would not fit the reader's room.
+bool AppendValueLine(std::string& out, const char* name, double value) {
+    if (!std::isfinite(value))
+        return false;
+    char line[CalibrationLineRoom];
+    const int n = std::snprintf(line, sizeof line, "$%s,%.5lf*\r\n", name, value);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof line)
+        return false;
+    out.append(line, static_cast<size_t>(n));
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+CalibrationRead ReadCalibration(LineFile& file, SlotGeometry& slot) {
+    CalibrationRead read;
+    char line[CalibrationLineRoom];
+    while (ReadLine(file, line, sizeof line)) {
+        switch (ParseSentence(line)) {
+            case SentenceCode::MapName:
+                slot.name = navState.calMapName;
+                read.name = true;
+                break;
+            case SentenceCode::MapTop:
+                TakeEdge(read, slot, Edge::Top, slot.top, navState.mapTop,
+                         navState.mapTopNeighbour);
+                break;
+            case SentenceCode::MapBottom:
+                TakeEdge(read, slot, Edge::Bottom, slot.bottom, navState.mapBottom,
+                         navState.mapBottomNeighbour);
+                break;
+            case SentenceCode::MapLeft:
+                TakeEdge(read, slot, Edge::Left, slot.left, navState.mapLeft,
+                         navState.mapLeftNeighbour);
+                break;
+            case SentenceCode::MapRight:
+                TakeEdge(read, slot, Edge::Right, slot.right, navState.mapRight,
+                         navState.mapRightNeighbour);
+                break;
+            default:
+                break;
+        }
+    }
+    UpdateScale(slot);
+    return read;
+}
+
+std::string CalibrationFileName(const std::string& imagePath) {
+    const size_t slash = imagePath.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = imagePath.rfind('.');
+    if (dot == std::string::npos || dot < nameStart)
+        return imagePath + ".cal";
+    return imagePath.substr(0, dot + 1) + "cal";
+}
+
+std::string CalibrationText(std::string_view name, const SlotGeometry& slot) {
+    const CLocaleScope cLocale;
+    std::string out = "$GPMAP,";
+    for (char c : name.substr(0, CalibrationNameRoom)) {
+        out += (c == ',' || c == '*' || c == '\r' || c == '\n' || c == '\0') ? '_' : c;
+    }
+    out += "*\r\n";
+    if (!AppendValueLine(out, "GPML", -slot.left) || !AppendValueLine(out, "GPMR", -slot.right) ||
+        !AppendValueLine(out, "GPMT", 90.0 - slot.top) ||
+        !AppendValueLine(out, "GPMB", 90.0 - slot.bottom)) {
+        return {};
+    }
+    return out;
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view text) {
+    // A new file beside the old one (same file system, so the rename is atomic), under a
+    // name no other writer uses.
+    static unsigned counter = 0;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    // The new file keeps the permissions of the one it replaces.
+    struct stat former {};
+    if (::stat(path.c_str(), &former) == 0)
+        ::fchmod(fd, former.st_mode & 07777);
+    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PixelUnderCentre(const SlotGeometry& slot, int& column, int& row) {
+    const PixelBox& src = slot.srcRect;
+    const PixelBox& dst = slot.dstRect;
+    if (dst.width == 0 || dst.height == 0)
+        return false;
+    const int64_t c = src.x + int64_t{AreaCentre - dst.x} * src.width / dst.width;
+    const int64_t r = src.y + int64_t{AreaCentre - dst.y} * src.height / dst.height;
+    column = static_cast<int>(std::clamp<int64_t>(c, -PixelLimit, PixelLimit));
+    row = static_cast<int>(std::clamp<int64_t>(r, -PixelLimit, PixelLimit));
+    return true;
+}
+
+bool InCalibrationOrder(const ReferencePoint& tl, const ReferencePoint& br) {
+    return br.colat > tl.colat && tl.west > br.west && br.row > tl.row && br.column > tl.column;
+}
+
+void CalibrateFromPoints(SlotGeometry& s, const ReferencePoint& tl, const ReferencePoint& br) {
+    s.degPerPixelX = (tl.west - br.west) / (br.column - tl.column);
+    s.degPerPixelY = (br.colat - tl.colat) / (br.row - tl.row);
+    s.top = tl.colat - tl.row * s.degPerPixelY;
+    s.bottom = s.top + s.height * s.degPerPixelY;
+    s.left = tl.west + tl.column * s.degPerPixelX;
+    s.right = s.left - s.width * s.degPerPixelX;
+}
+
+}  // namespace marvenna::map

@@ -1,0 +1,117 @@
+#include "map/MapLayers.h"
+
+#include <cmath>
+
+#include "core/NavState.h"
+
+namespace marvenna::map {
+
+namespace {
+
+using platform::Point;
+
+constexpr int MarkerLength = 30;        // [px] from the tip to the rear corners
+constexpr double MarkerHalfAngle = 14;  // [deg] either side of the course
+constexpr int EndRadius = 2;            // [px] of the end-of-track circle
+constexpr int EndTopRow = 2;            // the circle only from this row down
+
+bool Inside(PixelPoint p) {
+    return p.x >= 0 && p.x < AreaSize && p.y >= 0 && p.y < AreaSize;
+}
+
+void Line(platform::Surface& s, int x0, int y0, int x1, int y1) {
+    s.moveTo(x0, y0);
+    s.lineTo(x1, y1);
+}
+
+}  // namespace
+
+void DrawGround(platform::Surface& area, const MapLook& look) {
+    area.fillRect({0, 0, AreaSize, AreaSize}, look.ground);
+}
+
+void DrawSlotPicture(platform::Surface& area, const SlotPicture& p) {
+    if (p.image == nullptr || p.image->isEmpty())
+        return;
+    area.stretch(p.dstRect.x, p.dstRect.y, p.dstRect.width, p.dstRect.height, *p.image, p.srcRect.x,
+                 p.srcRect.y, p.srcRect.width, p.srcRect.height);
+}
+
+void DrawCalibrationCross(platform::Surface& area, const MapLook& look) {
+    const int last = AreaSize - 1;
+    area.selectPen(look.crossRed);
+    Line(area, AreaCentre, 0, AreaCentre, last);
+    Line(area, 0, AreaCentre, last, AreaCentre);
+    area.selectPen(look.crossBlue);
+    Line(area, AreaCentre - 1, 0, AreaCentre - 1, last);
+    Line(area, 0, AreaCentre - 1, last, AreaCentre - 1);
+    Line(area, AreaCentre + 1, 0, AreaCentre + 1, last);
+    Line(area, 0, AreaCentre + 1, last, AreaCentre + 1);
+}
+
+void DrawTrack(platform::Surface& area, const MapLook& look, const MapView& view,
+               std::span<const TrackPoint> points) {
+    if (points.empty())
+        return;
+    area.selectPen(look.trackPen);
+    PixelPoint previous = GeoToArea(view, points[0].colat, points[0].west);
+    bool penDown = Inside(previous);
+    if (penDown)
+        area.moveTo(previous.x, previous.y);
+    for (size_t i = 1; i < points.size(); ++i) {
+        const PixelPoint p = GeoToArea(view, points[i].colat, points[i].west);
+        if (p == previous)
+            continue;
+        previous = p;
+        if (!Inside(p)) {
+            penDown = false;
+        } else if (!penDown) {
+            area.moveTo(p.x, p.y);
+            penDown = true;
+        } else {
+            area.lineTo(p.x, p.y);
+        }
+    }
+    if (previous.x >= 0 && previous.x < AreaSize && previous.y >= EndTopRow &&
+        previous.y < AreaSize) {
+        area.selectPen(look.trackEndPen);
+        area.ellipse({previous.x - EndRadius, previous.y - EndRadius, previous.x + EndRadius,
+                      previous.y + EndRadius});
+    }
+}
+
+std::array<Point, 3> MarkerCorners(PixelPoint fix, int course) {
+    const double h = course * DegToRad;
+    const double a = MarkerHalfAngle * DegToRad;
+    const int x = fix.x, y = fix.y;
+    return {Point{x, y},
+            Point{x - TruncPixel(MarkerLength * std::sin(h + a)),
+                  y - TruncPixel(-MarkerLength * std::cos(h + a))},
+            Point{x - TruncPixel(MarkerLength * std::sin(h - a)),
+                  y - TruncPixel(-MarkerLength * std::cos(h - a))}};
+}
+
+void DrawPositionMarker(platform::Surface& area, const MapLook& look, PixelPoint fix, int course) {
+    const std::array<Point, 3> corners = MarkerCorners(fix, course);
+    area.selectBrush(look.markerBrush);
+    area.selectPen(look.markerPen);
+    area.polygon(corners);
+}
+
+void DrawMapArea(platform::Surface& area, const AreaInputs& in,
+                 void (*waypoints)(platform::Surface&, void*), void* waypointsContext) {
+    DrawGround(area, in.look);
+    DrawSlotPicture(area, in.secondary);
+    DrawSlotPicture(area, in.current);
+    if (in.calibrating)
+        DrawCalibrationCross(area, in.look);
+    if (!in.track.empty())
+        DrawTrack(area, in.look, in.view, in.track);
+    if (waypoints != nullptr)
+        waypoints(area, waypointsContext);
+    if (in.marker) {
+        DrawPositionMarker(area, in.look, GeoToArea(in.view, in.fix.colat, in.fix.west), in.course);
+    }
+}
+
+}  // namespace marvenna::map

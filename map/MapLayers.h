@@ -1,0 +1,72 @@
+#pragma once
+// The layers of the map area, drawn into its 240 x 240 surface in this order by DrawMapArea:
+// the grey ground, the secondary and the current image (each only its srcRect, stretched
+// nearest-neighbour onto its dstRect, so the cost follows the area, not the image), the
+// calibration cross, the track, (the waypoints, drawn by the route following's layer), and
+// the position marker. Each layer is a function of (Surface&, look, inputs) that reads
+// nothing global but DegToRad. User-interface thread only; needs no QGuiApplication.
+
+#include <array>
+#include <span>
+
+#include "core/TrackFile.h"
+#include "map/MapView.h"
+#include "map/SlotGeometry.h"
+#include "platform/Colour.h"
+#include "platform/Surface.h"
+
+namespace marvenna::map {
+
+// The pens and brushes of the drawing, from the palette.
+struct MapLook {
+    platform::Brush ground;       // light grey (red 200, green 192, blue 192)
+    platform::Pen crossRed;       // red, 1
+    platform::Pen crossBlue;      // blue, 1
+    platform::Pen trackPen;       // orange, 3
+    platform::Pen trackEndPen;    // red, 2
+    platform::Pen markerPen;      // orange, 3
+    platform::Brush markerBrush;  // blue
+};
+
+// One image with the rectangles it was last placed with; `image` null when not loaded.
+struct SlotPicture {
+    const platform::Surface* image = nullptr;
+    PixelBox srcRect;
+    PixelBox dstRect;
+};
+
+// Layer 1: the whole area in the ground brush.
+void DrawGround(platform::Surface& area, const MapLook& look);
+// Layers 2 and 3: srcRect of the image stretched onto dstRect; nothing for an empty
+// picture or a rectangle of zero or negative size; only what lands inside the area.
+void DrawSlotPicture(platform::Surface& area, const SlotPicture& picture);
+// Layer 4: red lines through the centre (x 120, y 120), blue ones beside them (119, 121).
+void DrawCalibrationCross(platform::Surface& area, const MapLook& look);
+// Layer 5: the track with the track pen, lifted outside the area, repeated pixels skipped;
+// a circle in the box (x - 2, y - 2, x + 2, y + 2) with the end pen and the surface's
+// current brush at the last point when it lies in columns 0..239 and rows 2..239.
+void DrawTrack(platform::Surface& area, const MapLook& look, const MapView& view,
+               std::span<const TrackPoint> points);
+// Layer 7: the position marker, a triangle with its tip at `fix` and two corners 30 px
+// behind it, 14 degrees either side of `course` [deg]; blue inside, orange rim of 3.
+std::array<platform::Point, 3> MarkerCorners(PixelPoint fix, int course);
+void DrawPositionMarker(platform::Surface& area, const MapLook& look, PixelPoint fix, int course);
+
+// Everything one redraw needs.
+struct AreaInputs {
+    MapLook look;
+    MapView view;
+    SlotPicture secondary;
+    SlotPicture current;
+    bool calibrating = false;
+    std::span<const TrackPoint> track;  // empty: no track loaded
+    bool marker = false;                // online, geographic frame, satellites in use
+    GeoPoint fix;
+    int course = 0;  // [deg] course over ground
+};
+// Layers 1 to 5 and 7; the waypoint layer (6) is drawn by `waypoints` when given.
+void DrawMapArea(platform::Surface& area, const AreaInputs& inputs,
+                 void (*waypoints)(platform::Surface&, void*) = nullptr,
+                 void* waypointsContext = nullptr);
+
+}  // namespace marvenna::map

@@ -1,0 +1,235 @@
+// The calibration file: the writer's five lines, the reader taking them back (any order,
+// neighbours, incomplete files), the file name rule, names that a line cannot carry, the
+// atomic replacement, and the calibration from two reference points.
+
+#include <filesystem>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "core/LineFile.h"
+#include "core/NavState.h"
+#include "map/CalibrationFile.h"
+#include "tests/support/TempDir.h"
+
+namespace marvenna::map {
+namespace {
+
+SlotGeometry Image(int width, int height) {
+    SlotGeometry s;
+    s.width = width;
+    s.height = height;
+    return s;
+}
+
+CalibrationRead ReadText(const std::string& text, SlotGeometry& slot) {
+    LineFile file;
+    file.openMemory(text.data(), text.size());
+    return ReadCalibration(file, slot);
+}
+
+// The worked example: top-left at image pixel (100, 50), 50 N 10 E; bottom-right at
+// (300, 250), 49 N 12 E, on an image of 400 x 300.
+struct Example {
+    ReferencePoint topLeft{true, 100, 50, 40.0, -10.0};
+    ReferencePoint bottomRight{true, 300, 250, 41.0, -12.0};
+};
+
+TEST(CalibrationFromPoints, WorkedExampleGivesTheEdgesAndTheFileBytes) {
+    const Example e;
+    ASSERT_TRUE(InCalibrationOrder(e.topLeft, e.bottomRight));
+    SlotGeometry slot = Image(400, 300);
+    CalibrateFromPoints(slot, e.topLeft, e.bottomRight);
+    EXPECT_DOUBLE_EQ(slot.degPerPixelX, 0.01);
+    EXPECT_DOUBLE_EQ(slot.degPerPixelY, 0.005);
+    EXPECT_DOUBLE_EQ(slot.top, 39.75);
+    EXPECT_DOUBLE_EQ(slot.bottom, 41.25);
+    EXPECT_DOUBLE_EQ(slot.left, -9.0);
+    EXPECT_DOUBLE_EQ(slot.right, -13.0);
+
+    const std::string text = CalibrationText("city.jpg", slot);
+    EXPECT_EQ(text,
+              "$GPMAP,city.jpg*\r\n$GPML,9.00000*\r\n$GPMR,13.00000*\r\n"
+              "$GPMT,50.25000*\r\n$GPMB,48.75000*\r\n");
+
+    SlotGeometry back = Image(400, 300);
+    const CalibrationRead read = ReadText(text, back);
+    EXPECT_TRUE(read.complete());
+    EXPECT_TRUE(read.name);
+    EXPECT_EQ(back.name, u"city.jpg");
+    EXPECT_NEAR(back.top, 39.75, 1e-12);
+    EXPECT_NEAR(back.bottom, 41.25, 1e-12);
+    EXPECT_NEAR(back.left, -9.0, 1e-12);
+    EXPECT_NEAR(back.right, -13.0, 1e-12);
+    EXPECT_NEAR(back.degPerPixelX, 0.01, 1e-12);
+    EXPECT_NEAR(back.degPerPixelY, 0.005, 1e-12);
+}
+
+TEST(CalibrationReader, EquatorAndPrimeMeridianAreColatitude90AndWest0) {
+    SlotGeometry slot = Image(200, 200);
+    ReadText("$GPMT,0.00000*\r\n$GPML,0.00000*\r\n", slot);
+    EXPECT_EQ(slot.top, 90.0);
+    EXPECT_EQ(slot.left, 0.0);
+}
+
+TEST(CalibrationOrder, EachOfTheFourChecksRefuses) {
+    const Example e;
+    struct Case {
+        const char* what;
+        ReferencePoint bottomRight;
+    } cases[] = {
+        {"same row", {true, 300, 50, 41.0, -12.0}},
+        {"same column", {true, 100, 250, 41.0, -12.0}},
+        {"north of the top-left", {true, 300, 250, 39.0, -12.0}},
+        {"west of the top-left", {true, 300, 250, 41.0, -9.0}},
+        {"same latitude", {true, 300, 250, 40.0, -12.0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(InCalibrationOrder(e.topLeft, c.bottomRight)) << c.what;
+    }
+}
+
+TEST(CalibrationReader, TakesLinesInAnyOrderWithNeighboursAndTheLastOfAKind) {
+    SlotGeometry slot = Image(100, 100);
+    const CalibrationRead read = ReadText(
+        "$GPMB,48.00000*\r\n"
+        "$GPMT,40.00000*\r\n"
+        "$GPGGA,not,a,map,line*\r\n"
+        "$GPMT,49.00000,north.jpg*\r\n"
+        "$GPMR,11.00000,east.jpg*\r\n"
+        "$GPML,10.00000*\r\n"
+        "$GPMAP,here.jpg*\r\n",
+        slot);
+    EXPECT_TRUE(read.complete());
+    EXPECT_NEAR(slot.top, 41.0, 1e-12);
+    EXPECT_NEAR(slot.bottom, 42.0, 1e-12);
+    EXPECT_NEAR(slot.left, -10.0, 1e-12);
+    EXPECT_NEAR(slot.right, -11.0, 1e-12);
+    EXPECT_EQ(slot.edge(Edge::Top).neighbourName, u"north.jpg");
+    EXPECT_EQ(slot.edge(Edge::Right).neighbourName, u"east.jpg");
+    EXPECT_EQ(slot.edge(Edge::Left).neighbourName, u"");
+    EXPECT_EQ(slot.name, u"here.jpg");
+    EXPECT_NEAR(slot.degPerPixelX, 0.01, 1e-12);
+    EXPECT_NEAR(slot.degPerPixelY, 0.01, 1e-12);
+}
+
+TEST(CalibrationReader, IncompleteFileKeepsTheFormerEdgesAndTheName) {
+    SlotGeometry slot = Image(100, 100);
+    slot.right = -7.5;
+    slot.name = u"before";
+    const CalibrationRead read =
+        ReadText("$GPMT,49.00000*\r\n$GPMB,48.00000*\r\n$GPML,10.00000*\r\n", slot);
+    EXPECT_FALSE(read.complete());
+    EXPECT_FALSE(read.name);
+    EXPECT_EQ(slot.right, -7.5);
+    EXPECT_EQ(slot.name, u"before");
+    EXPECT_NEAR(slot.left, -10.0, 1e-12);
+}
+
+TEST(CalibrationReader, LongLineIsSkippedWholeAndAnUnendedLastLineIsNotRead) {
+    SlotGeometry slot = Image(100, 100);
+    const std::string longName(300, 'x');
+    const CalibrationRead read =
+        ReadText("$GPMAP," + longName + "*\r\n$GPMT,49.00000*\r\n$GPMB,48.00000*", slot);
+    EXPECT_FALSE(read.name);
+    EXPECT_TRUE(read.edge[static_cast<int>(Edge::Top)]);
+    EXPECT_FALSE(read.edge[static_cast<int>(Edge::Bottom)]);
+}
+
+TEST(CalibrationWriter, NamesTheLineCannotCarryAreMadeToReadBack) {
+    SlotGeometry slot = Image(10, 10);
+    slot.top = 40;
+    slot.bottom = 41;
+    slot.left = -10;
+    slot.right = -11;
+    struct Case {
+        std::string name;
+        std::u16string readBack;
+    } cases[] = {
+        {"a name of more than twenty-nine characters.jpg",
+         u"a name of more than twenty-nine characters.jpg"},
+        {"odd,name*with\r\nstops.jpg", u"odd_name_with__stops.jpg"},
+        {std::string(400, 'n'), std::u16string(CalibrationNameRoom, u'n')},
+    };
+    for (const Case& c : cases) {
+        const std::string text = CalibrationText(c.name, slot);
+        SlotGeometry back = Image(10, 10);
+        const CalibrationRead read = ReadText(text, back);
+        EXPECT_TRUE(read.name) << c.name;
+        EXPECT_TRUE(read.complete()) << c.name;
+        EXPECT_EQ(back.name, c.readBack) << c.name;
+    }
+}
+
+TEST(CalibrationWriter, EdgeThatIsNoNumberWritesNothing) {
+    SlotGeometry slot = Image(10, 10);
+    slot.left = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(CalibrationText("m", slot), "");
+    slot.left = 1e300;  // a line far beyond the reader's room
+    EXPECT_EQ(CalibrationText("m", slot), "");
+}
+
+TEST(CalibrationFileName, EverythingAfterTheLastDotOfTheFileName) {
+    struct Case {
+        const char* image;
+        const char* calibration;
+    } cases[] = {
+        {"/maps/city.jpeg", "/maps/city.cal"},
+        {"/maps/city.v2.bmp", "/maps/city.v2.cal"},
+        {"/maps/city.", "/maps/city.cal"},
+        {"/maps.old/scan", "/maps.old/scan.cal"},
+        {"scan", "scan.cal"},
+        {"/maps/.gif", "/maps/.cal"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CalibrationFileName(c.image), c.calibration) << c.image;
+}
+
+TEST(CalibrationFile, ReplacesAtomicallyAndAFailedWriteLeavesTheFormerFile) {
+    test::TempDir dir;
+    const std::string path = dir.file("city.cal");
+    test::WriteWholeFile(path, "former");
+    ASSERT_TRUE(ReplaceFileAtomically(path, "new lines\r\n"));
+    EXPECT_EQ(test::ReadWholeFile(path), "new lines\r\n");
+
+    // A folder standing where the file should go: the rename fails, nothing is left behind.
+    const std::string folder = dir.file("taken.cal");
+    std::filesystem::create_directory(folder);
+    test::WriteWholeFile(folder + "/inside", "kept");
+    EXPECT_FALSE(ReplaceFileAtomically(folder, "x"));
+    EXPECT_EQ(test::ReadWholeFile(folder + "/inside"), "kept");
+    EXPECT_FALSE(ReplaceFileAtomically(dir.file("missing/city.cal"), "x"));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 2);  // city.cal and the folder
+}
+
+TEST(PixelUnderCentre, ColumnAndRowOfTheCentreInIntegerArithmetic) {
+    SlotGeometry slot = Image(400, 300);
+    ViewAll(slot);
+    int column = -1, row = -1;
+    ASSERT_TRUE(PixelUnderCentre(slot, column, row));
+    EXPECT_EQ(column, 200);
+    EXPECT_EQ(row, 150);
+
+    slot.srcRect = {10, 20, 7, 5};
+    slot.dstRect = {-3, 4, 9, 11};
+    ASSERT_TRUE(PixelUnderCentre(slot, column, row));
+    EXPECT_EQ(column, 10 + 123 * 7 / 9);
+    EXPECT_EQ(row, 20 + 116 * 5 / 11);
+}
+
+TEST(PixelUnderCentre, DrawnRectangleWithoutWidthOrHeightSetsNothing) {
+    SlotGeometry slot = Image(400, 300);
+    slot.srcRect = {0, 0, 400, 300};
+    for (const PixelBox dst : {PixelBox{0, 0, 0, 240}, PixelBox{0, 0, 240, 0}}) {
+        slot.dstRect = dst;
+        int column = 7, row = 8;
+        EXPECT_FALSE(PixelUnderCentre(slot, column, row));
+        EXPECT_EQ(column, 7);
+        EXPECT_EQ(row, 8);
+    }
+}
+
+}  // namespace
+}  // namespace marvenna::map

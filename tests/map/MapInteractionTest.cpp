@@ -1,0 +1,305 @@
+// Working the map with the pen and the controls: the modes and the mode button, dragging,
+// the zoom band, Dist with its marks and the distance, the coordinate readout in "LOCAL",
+// the interactive calibration with its file, and the track overlay's loading and closing.
+
+#include <sys/stat.h>
+#include <filesystem>
+
+#include "core/SentenceParser.h"
+#include "resources/Commands.h"
+#include "tests/map/MapFixture.h"
+
+namespace marvenna::testing {
+namespace {
+
+namespace ids = resources::mapscreen;
+namespace cmd = resources::commands;
+
+const std::string Degree = CalibrationLines("city.jpg", 10, 11, 50, 49);
+
+class InteractionTest : public MapTest {
+  protected:
+    void loadCity() {
+        image("city.jpg", 480, 480);
+        file("city.cal", Degree);
+        loadMap(dir.file("city.jpg"));
+        showMap();
+    }
+};
+
+TEST_F(InteractionTest, ModesSetTheModeButtonWhichSwapsOnlyDragAndZoom) {
+    showMap();
+    EXPECT_EQ(map->getText(ids::ModeButton), u"Drag");
+    ASSERT_TRUE(Press(*map, ids::ModeButton));
+    EXPECT_EQ(map->getText(ids::ModeButton), u"Zoom");
+    ASSERT_TRUE(Press(*map, ids::ModeButton));
+    EXPECT_EQ(map->getText(ids::ModeButton), u"Drag");
+    ASSERT_TRUE(PressToolButton(*map, cmd::DistMode));
+    EXPECT_EQ(map->getText(ids::ModeButton), u"Dist");
+    ASSERT_TRUE(Press(*map, ids::ModeButton));
+    EXPECT_EQ(map->pointer.mode, map::PointerMode::Dist);
+    ASSERT_TRUE(PressToolButton(*map, cmd::ZoomMode));
+    EXPECT_EQ(map->pointer.mode, map::PointerMode::Zoom);
+}
+
+TEST_F(InteractionTest, DragMovesTheMapWithThePen) {
+    loadCity();
+    const map::MapView before = map->view;
+    PressAt(*map, 100, 150);
+    MoveTo(*map, 110, 170);
+    ReleaseAt(*map, 110, 170);
+    EXPECT_NEAR(map->view.viewLeft, before.viewLeft + 10 * before.degPerScreenX, 1e-12);
+    EXPECT_NEAR(map->view.viewTop, before.viewTop - 20 * before.degPerScreenY, 1e-12);
+    EXPECT_NEAR(map->currentSlot->geometry.dstRect.x, 10, 1);  // truncated
+    // The ground shows where the map moved away.
+    EXPECT_EQ(areaPixel(5, 100), QColor(200, 192, 192));
+}
+
+TEST_F(InteractionTest, ZoomBandZoomsInAndATooNarrowOneDoesNothing) {
+    loadCity();
+    ASSERT_TRUE(PressToolButton(*map, cmd::ZoomMode));
+    const map::MapView before = map->view;
+    PressAt(*map, 50, 100);
+    MoveTo(*map, 59, 300);
+    ReleaseAt(*map, 59, 300);
+    EXPECT_EQ(map->view, before);
+
+    const QColor corner = PixelOf(*map, platform::BackgroundId, 65, 114);
+    PressAt(*map, 60, 114);
+    MoveTo(*map, 70, 124);  // the band is on the window meanwhile, inverted
+    const QColor band = PixelOf(*map, platform::BackgroundId, 65, 114);
+    EXPECT_EQ(band.red(), 255 - corner.red());
+    EXPECT_EQ(band.blue(), 255 - corner.blue());
+    EXPECT_EQ(PixelOf(*map, platform::BackgroundId, 65, 119), corner);  // inside: untouched
+    ReleaseAt(*map, 70, 124);
+    EXPECT_NEAR(map->view.viewTop, before.viewTop + 60 * before.degPerScreenY, 1e-12);
+    EXPECT_NEAR(map->view.degPerScreenY, before.degPerScreenY * 10 / 240, 1e-15);
+    EXPECT_NEAR(map->view.degPerScreenX / map->view.degPerScreenY, 1.0, 1e-9);
+}
+
+TEST_F(InteractionTest, DistMarksTwoPointsAndShowsTheirDistanceAsTheTarget) {
+    loadCity();
+    ASSERT_TRUE(PressToolButton(*map, cmd::DistMode));
+    Tap(*map, 60, 114);
+    EXPECT_EQ(PixelOf(*map, platform::BackgroundId, 60, 114), QColor(255, 0, 0));
+    Tap(*map, 180, 234);
+    EXPECT_EQ(PixelOf(*map, platform::BackgroundId, 120, 174), QColor(255, 0, 0));  // the line
+    const map::GeoPoint first = map::WindowToGeo(map->view, {60, 114});
+    const map::GeoPoint second = map::WindowToGeo(map->view, {180, 234});
+    EXPECT_DOUBLE_EQ(navState.targetColat, second.colat);
+    EXPECT_DOUBLE_EQ(navState.targetWest, second.west);
+    EXPECT_GT(navState.targetDistance, 50000);
+    EXPECT_EQ(map->getText(ids::ModeButton),
+              FromWindows1252(map::DistanceText(navState.targetDistance)));
+    EXPECT_DOUBLE_EQ(navState.fixColat, first.colat);
+
+    // The next GGA gives the position back; the target stays.
+    ParseSentence("$GPGGA,120000,4930.000,N,01030.000,E,1,07,1.0,400.0,M,47.0,M,,*47\r\n");
+    EXPECT_DOUBLE_EQ(navState.fixColat, 40.5);
+    EXPECT_DOUBLE_EQ(navState.targetColat, second.colat);
+
+    // The mode button leaves Dist and its text alone.
+    const std::u16string text = map->getText(ids::ModeButton);
+    ASSERT_TRUE(Press(*map, ids::ModeButton));
+    EXPECT_EQ(map->getText(ids::ModeButton), text);
+}
+
+TEST_F(InteractionTest, DistWithoutAGeographicFrameTakesNoPoint) {
+    showMap();
+    ASSERT_TRUE(PressToolButton(*map, cmd::DistMode));
+    Tap(*map, 60, 114);
+    EXPECT_EQ(map->pointer.distClicks, 0);
+}
+
+TEST_F(InteractionTest, TapInLocalReadsOutTheTappedPoint) {
+    loadCity();
+    ASSERT_TRUE(Press(*map, ids::OnlineButton));  // LOCAL
+    Tap(*map, 120, 174);                          // area (120, 120): 49.5 N, 10.5 E
+    EXPECT_EQ(map->getText(ids::LatitudeEdit), u"49\u00B0 30' 0\" N");
+    EXPECT_EQ(map->getText(ids::LongitudeEdit), u"10\u00B0 30' 0\" E");
+}
+
+// Calibration of a 400 x 300 image: the top-left point at image pixel (100, 50), 50 N 10 E,
+// the bottom-right one at (300, 250), 49 N 12 E.
+class CalibrationTest : public MapTest {
+  protected:
+    void SetUp() override {
+        MapTest::SetUp();
+        loadMap(image("plan.jpg", 400, 300));
+        showMap();
+        ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapCalibrate));
+    }
+    // Puts image pixel (column, row) under the centre, as dragging would.
+    void centreOn(int column, int row) {
+        map->currentSlot->geometry.srcRect = {0, 0, 400, 300};
+        map->currentSlot->geometry.dstRect = {120 - column * 240 / 400, 120 - row * 240 / 300, 240,
+                                              240};
+    }
+    void take(int button, const std::u16string& lat, const std::u16string& lon) {
+        map->setText(ids::LatitudeEdit, lat);
+        map->setText(ids::LongitudeEdit, lon);
+        ASSERT_TRUE(Press(*map, button));
+    }
+};
+
+TEST_F(CalibrationTest, TwoPointsAndOkWriteTheFiveLines) {
+    EXPECT_TRUE(map->isMenuItemChecked(cmd::MapCalibrate));
+    EXPECT_TRUE(map->isControlShown(ids::TopLeftButton));
+    centreOn(100, 50);
+    take(ids::TopLeftButton, u"50", u"10");
+    EXPECT_TRUE(map->topLeft.set);
+    EXPECT_EQ(map->topLeft.column, 100);
+    EXPECT_EQ(map->topLeft.row, 50);
+    EXPECT_EQ(map->getText(ids::LatitudeEdit), u"50\u00B0 0' 0\" N");
+    EXPECT_EQ(PixelOf(*map, ids::TopLeftButton, 1, 1), QColor(0, 255, 0));
+    centreOn(300, 250);
+    take(ids::BottomRightButton, u"49", u"12");
+    ASSERT_TRUE(Press(*map, ids::CalibrateButton));
+
+    EXPECT_EQ(test::ReadWholeFile(dir.file("plan.cal")),
+              "$GPMAP,plan.jpg*\r\n$GPML,9.00000*\r\n$GPMR,13.00000*\r\n"
+              "$GPMT,50.25000*\r\n$GPMB,48.75000*\r\n");
+    EXPECT_TRUE(map->geoView);
+    EXPECT_FALSE(map->calibrating);
+    EXPECT_FALSE(map->isMenuItemChecked(cmd::MapCalibrate));
+    EXPECT_FALSE(map->isControlShown(ids::CalibrateButton));
+    EXPECT_FALSE(map->topLeft.set);
+    EXPECT_DOUBLE_EQ(map->view.viewLeft, -9.0);
+    EXPECT_TRUE(prompts.boxes().empty());
+
+    // Loaded again, the file gives the same calibration.
+    loadMap(dir.file("plan.jpg"));
+    EXPECT_TRUE(map->online);
+    EXPECT_NEAR(map->currentSlot->geometry.right, -13.0, 1e-9);
+}
+
+TEST_F(CalibrationTest, PointsInTheWrongOrderAreRefusedAndMustBeTakenAgain) {
+    centreOn(100, 50);
+    take(ids::TopLeftButton, u"50", u"10");
+    centreOn(300, 250);
+    take(ids::BottomRightButton, u"51", u"12");  // north of the top-left point
+    ASSERT_TRUE(Press(*map, ids::CalibrateButton));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0], (BoxRecord{u"not matching calibration coordinates\nTop Left < "
+                                             u"Bottom Right",
+                                             u"ERROR", platform::BoxStyle::OkInformation}));
+    EXPECT_FALSE(map->topLeft.set);
+    EXPECT_FALSE(map->bottomRight.set);
+    EXPECT_TRUE(map->calibrating);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("plan.cal")));
+}
+
+TEST_F(CalibrationTest, UnreadableFieldTurnsRedAndSetsNoPoint) {
+    centreOn(100, 50);
+    take(ids::TopLeftButton, u"north", u"10");
+    EXPECT_TRUE(map->latTextError);
+    EXPECT_FALSE(map->topLeft.set);
+    const platform::PixelRect field = map->controlRect(ids::LatitudeEdit);
+    EXPECT_EQ(PixelOf(*map, ids::LatitudeEdit, field.width - 4, field.height / 2),
+              QColor(255, 0, 0));
+    take(ids::TopLeftButton, u"50", u"10");
+    EXPECT_FALSE(map->latTextError);
+    EXPECT_TRUE(map->topLeft.set);
+    // One point only: OK does nothing.
+    ASSERT_TRUE(Press(*map, ids::CalibrateButton));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_TRUE(map->calibrating);
+}
+
+TEST_F(CalibrationTest, DrawnRectangleWithoutSizeSetsNoPoint) {
+    map->currentSlot->geometry.dstRect = {0, 0, 0, 240};
+    take(ids::TopLeftButton, u"50", u"10");
+    EXPECT_FALSE(map->topLeft.set);
+}
+
+TEST_F(MapTest, TopLeftWithoutAnImageDoesNothing) {
+    showMap();
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapCalibrate));
+    map->setText(ids::LatitudeEdit, u"north");
+    ASSERT_TRUE(Press(*map, ids::TopLeftButton));
+    EXPECT_FALSE(map->latTextError);
+}
+
+std::string TrackBytes(int points) {
+    std::string bytes;
+    for (int i = 0; i < points; ++i) {
+        const auto r = EncodeTrackRecord({40.2 + i * 0.1, -10.2 - i * 0.05});
+        bytes.append(r.data(), r.size());
+    }
+    return bytes;
+}
+
+TEST_F(MapTest, TrackFilesOfEverySizeLoadOrAreRefusedWithTheirMessage) {
+    const std::string two = TrackBytes(3).substr(0, 47);
+    ASSERT_TRUE(map->loadTrack(Wide(file("a.trk", two)), u"a.trk"));
+    EXPECT_EQ(map->trackCount(), 2);
+    EXPECT_TRUE(map->geoView);
+    EXPECT_TRUE(map->online);
+    EXPECT_EQ(map->view, map->trackView());
+    EXPECT_EQ(map->mapScaleX, 1.0);
+    EXPECT_FALSE(platform::IsBusyCursor());
+
+    const uint64_t generation = map->trackSource().trackGeneration();
+    EXPECT_FALSE(map->loadTrack(Wide(file("b.trk", std::string(31, '\0'))), u"b.trk"));
+    EXPECT_EQ(map->trackCount(), 0);  // the former track was closed
+    EXPECT_NE(map->trackSource().trackGeneration(), generation);
+    EXPECT_FALSE(map->loadTrack(Wide(dir.file("none.trk")), u"none.trk"));
+    ASSERT_EQ(prompts.boxes().size(), 2u);
+    EXPECT_EQ(prompts.boxes()[0], (BoxRecord{u"empty file or to few data", u"Error",
+                                             platform::BoxStyle::OkForeground}));
+    EXPECT_EQ(prompts.boxes()[1], (BoxRecord{u"Unable to open the file", u"none.trk",
+                                             platform::BoxStyle::OkForeground}));
+}
+
+TEST_F(MapTest, TrackPanelSeesTheTrackThroughTheOwnersInterfaceOnly) {
+    map::TrackOwner& owner = map->trackOwner();
+    ASSERT_TRUE(owner.loadTrack(Wide(file("t.trk", TrackBytes(3))), u"t.trk"));
+    ASSERT_EQ(owner.trackCount(), 3);
+    EXPECT_EQ(owner.trackPoints()[2], (TrackPoint{40.2 + 0.2, -10.2 - 0.1}));
+    const uint64_t generation = owner.trackGeneration();
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::TrackClose));  // closed on the map: gone for all
+    EXPECT_EQ(owner.trackCount(), 0);
+    EXPECT_TRUE(owner.trackPoints().empty());
+    EXPECT_NE(owner.trackGeneration(), generation);
+}
+
+TEST_F(MapTest, TrackOverAnUncalibratedImageClosesItAndOverACalibratedOneKeepsIt) {
+    loadMap(image("scan.jpg", 100, 100));
+    prompts.chooseFile(Wide(file("t.trk", TrackBytes(4))));
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::TrackLoad));
+    EXPECT_EQ(prompts.fileRequests().back().filter, u"TRACK|*.trk||");
+    EXPECT_EQ(map->trackCount(), 4);
+    EXPECT_FALSE(map->mapLoaded);
+    EXPECT_FALSE(map->currentSlot->loaded());
+
+    image("city.jpg", 480, 480);
+    file("city.cal", Degree);
+    loadMap(dir.file("city.jpg"));
+    ASSERT_TRUE(map->loadTrack(Wide(dir.file("t.trk")), u"t.trk"));
+    EXPECT_TRUE(map->mapLoaded);
+    EXPECT_EQ(map->view, map->trackView());
+    EXPECT_EQ(map->view.degPerScreenX, map->view.degPerScreenY);
+
+    // Closed with the map still there: the frame stays.
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::TrackClose));
+    EXPECT_EQ(map->trackCount(), 0);
+    EXPECT_TRUE(map->geoView);
+}
+
+TEST_F(MapTest, TrackAloneIsTheFrameAndClosingItLeavesNone) {
+    ASSERT_TRUE(map->loadTrack(Wide(file("t.trk", TrackBytes(4))), u"t.trk"));
+    showMap();
+    // The track's line in orange on the ground.
+    int orange = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 240; ++x)
+            if (areaPixel(x, y) == QColor(253, 148, 39))
+                ++orange;
+    EXPECT_GT(orange, 200);
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::TrackClose));
+    EXPECT_FALSE(map->geoView);
+    EXPECT_EQ(PixelOf(*map, ids::OnlineButton, 1, 1), QColor(253, 148, 39));
+}
+
+}  // namespace
+}  // namespace marvenna::testing

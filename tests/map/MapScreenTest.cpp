@@ -1,0 +1,373 @@
+// The map screen: Map > Load with and without calibration, the marker where the projection
+// puts it, the update hook's readouts, Map > Close, settings saved and restored, the run's
+// own map, adjoining maps chaining and swapping, and the way back and to the HSI.
+
+#include <sys/stat.h>
+#include <filesystem>
+
+#include "core/LineFile.h"
+#include "core/SentenceParser.h"
+#include "resources/Commands.h"
+#include "tests/map/MapFixture.h"
+
+namespace marvenna::testing {
+namespace {
+
+namespace ids = resources::mapscreen;
+namespace cmd = resources::commands;
+
+// C 40..41, W -10..-11: 49 to 50 N, 10 to 11 E.
+const std::string Degree = CalibrationLines("city.jpg", 10, 11, 50, 49);
+
+std::optional<uint32_t> StoredNumber(const char16_t* name) {
+    platform::RegistryKey key;
+    if (!key.open())
+        return std::nullopt;
+    return key.readNumber(name);
+}
+
+bool IsBlue(QColor c) {
+    return c == QColor(0, 0, 255);
+}
+bool IsOrange(QColor c) {
+    return c == QColor(253, 148, 39);
+}
+// The north map's green, within what JPEG makes of it.
+bool IsGreen(QColor c) {
+    return c.red() < 40 && c.green() > 120 && c.blue() < 40;
+}
+
+TEST_F(MapTest, CalibratedMapLoadsOnlineAndTheMarkerFollowsTheFix) {
+    const std::string path = image("city.jpg", 480, 480);
+    file("city.cal", Degree);
+    loadMap(path);
+    ASSERT_EQ(prompts.fileRequests().size(), 1u);
+    EXPECT_EQ(prompts.fileRequests()[0].filter, u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF||");
+    EXPECT_TRUE(map->mapLoaded);
+    EXPECT_TRUE(map->geoView);
+    EXPECT_TRUE(map->online);
+    EXPECT_EQ(map->getText(ids::OnlineButton), u"ONLINE");
+    EXPECT_EQ(map->getText(ids::MapNameLabel), u"city.jpg");
+    EXPECT_EQ(map->mapPath, Wide(dir.path().string() + "/"));
+    EXPECT_DOUBLE_EQ(map->view.degPerScreenX, 1.0 / 240);
+    EXPECT_EQ(StoredNumber(u"IsMapLoaded"), 1u);
+
+    showMap();
+    fix(40.5, -10.5);
+    EXPECT_EQ(map->getText(ids::SatellitesLabel), u"7");
+    EXPECT_EQ(map->getText(ids::LatitudeEdit), u"49\u00B0 30' 0\" N");
+    EXPECT_EQ(map->getText(ids::LongitudeEdit), u"10\u00B0 30' 0\" E");
+    // Course 0: the tip at (120, 120), the rear corners at (113, 149) and (127, 149).
+    EXPECT_TRUE(IsBlue(areaPixel(120, 140)));
+    EXPECT_TRUE(IsOrange(areaPixel(120, 149)));
+    EXPECT_TRUE(IsOrange(areaPixel(120, 119)));
+    EXPECT_GT(areaPixel(120, 160).red(), 240);  // the white map
+    EXPECT_TRUE(IsBlue(PixelOf(*map, platform::BackgroundId, 120, 54 + 140)));
+
+    // Independent projection: 0.125 deg east and 0.25 south of the centre is (150, 180).
+    fix(40.75, -10.625);
+    EXPECT_TRUE(IsBlue(areaPixel(150, 200)));
+    EXPECT_FALSE(IsBlue(areaPixel(120, 140)));
+}
+
+TEST_F(MapTest, FixBeyondTheWanderingBoundsRecentresTheView) {
+    image("city.jpg", 480, 480);
+    file("city.cal", Degree);
+    loadMap(dir.file("city.jpg"));
+    showMap();
+    fix(40.5, -10.5 - 80.0 / 240);  // x 200: stays
+    EXPECT_DOUBLE_EQ(map->view.viewLeft, -10);
+    fix(40.5, -10.5 - 81.0 / 240 - 0.001);  // x 201: the view jumps
+    EXPECT_NEAR(map->view.viewLeft, -10 - 81.0 / 240, 1e-9);
+    EXPECT_DOUBLE_EQ(map->view.degPerScreenX, 1.0 / 240);
+    EXPECT_TRUE(IsBlue(areaPixel(120, 140)));
+}
+
+TEST_F(MapTest, NoSatellitesOrLocalShowOnlyTheCount) {
+    image("city.jpg", 480, 480);
+    file("city.cal", Degree);
+    loadMap(dir.file("city.jpg"));
+    showMap();
+    fix(40.5, -10.5, 0);
+    EXPECT_EQ(map->getText(ids::SatellitesLabel), u"0");
+    EXPECT_EQ(map->getText(ids::LatitudeEdit), u"");
+    EXPECT_EQ(PixelOf(*map, ids::SatellitesLabel, 0, 0), QColor(255, 0, 0));
+    ASSERT_TRUE(Press(*map, ids::OnlineButton));
+    EXPECT_EQ(map->getText(ids::OnlineButton), u"LOCAL");
+    fix(40.5, -10.5);
+    EXPECT_EQ(map->getText(ids::LatitudeEdit), u"");
+    EXPECT_EQ(PixelOf(*map, ids::SatellitesLabel, 0, 0), QColor(0, 255, 0));
+    EXPECT_EQ(PixelOf(*map, ids::OnlineButton, 1, 1), QColor(255, 0, 0));
+}
+
+TEST_F(MapTest, ImageWithoutCalibrationReadsPixelsStaysLocalAndClosesTheTrack) {
+    std::string track;
+    for (int i = 0; i < 3; ++i) {
+        const auto r = EncodeTrackRecord({40.0 + i * 0.1, -10.0});
+        track.append(r.data(), r.size());
+    }
+    ASSERT_TRUE(map->loadTrack(Wide(file("t.trk", track)), u"t.trk"));
+    loadMap(image("scan.bmp", 400, 300));
+    EXPECT_TRUE(map->mapLoaded);
+    EXPECT_FALSE(map->geoView);
+    EXPECT_TRUE(map->online);  // the track made it "ONLINE"; a plain image changes nothing
+    EXPECT_EQ(PixelOf(*map, ids::OnlineButton, 1, 1), QColor(253, 148, 39));
+    EXPECT_EQ(map->trackCount(), 0);
+    const map::SlotGeometry& g = map->currentSlot->geometry;
+    EXPECT_EQ(g.name, u"scan.bmp");
+    EXPECT_EQ(map->getText(ids::MapNameLabel), u"scan.bmp");
+    EXPECT_EQ(g.top, 0);
+    EXPECT_EQ(g.bottom, 300);
+    EXPECT_EQ(g.left, 400);
+    EXPECT_EQ(g.right, 0);
+    EXPECT_EQ(g.degPerPixelX, 1);
+}
+
+TEST_F(MapTest, IncompleteCalibrationUsesItsEdgesButStaysLocal) {
+    image("part.jpg", 100, 100);
+    file("part.cal", "$GPMT,50.0*\r\n$GPMB,49.0*\r\n$GPML,10.0*\r\n");
+    loadMap(dir.file("part.jpg"));
+    EXPECT_FALSE(map->geoView);
+    EXPECT_FALSE(map->online);
+    EXPECT_DOUBLE_EQ(map->currentSlot->geometry.top, 40);
+    EXPECT_DOUBLE_EQ(map->currentSlot->geometry.left, -10);
+}
+
+TEST_F(MapTest, CalibrationNameThatIsNoRegularFileCountsAsMissing) {
+    image("pipe.jpg", 100, 100);
+    ASSERT_EQ(mkfifo(dir.file("pipe.cal").c_str(), 0600), 0);  // would block a reader
+    loadMap(dir.file("pipe.jpg"));
+    EXPECT_TRUE(map->currentSlot->loaded());
+    EXPECT_FALSE(map->geoView);
+    EXPECT_EQ(map->currentSlot->geometry.left, 100);
+}
+
+TEST_F(MapTest, ImageThatCannotBeDecodedLoadsNothingAndSavesTheNewPath) {
+    file("broken.jpg", "not an image");
+    loadMap(dir.file("broken.jpg"));
+    EXPECT_FALSE(map->currentSlot->loaded());
+    EXPECT_FALSE(map->mapLoaded);
+    EXPECT_TRUE(prompts.boxes().empty());
+    platform::RegistryKey key;
+    ASSERT_TRUE(key.open());
+    EXPECT_EQ(key.readString(u"MapName"), u"broken.jpg");
+}
+
+TEST_F(MapTest, CloseEmptiesBothSlotsAndOnlyAFrameLeftKeepsTheGeographicView) {
+    image("city.jpg", 480, 480);
+    file("city.cal", Degree);
+    loadMap(dir.file("city.jpg"));
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapClose));
+    EXPECT_FALSE(map->currentSlot->loaded());
+    EXPECT_FALSE(map->mapLoaded);
+    EXPECT_FALSE(map->geoView);
+    EXPECT_EQ(map->getText(ids::MapNameLabel), u"");
+    EXPECT_EQ(StoredNumber(u"IsMapLoaded"), 0u);
+    // Still "ONLINE", but without a frame: orange.
+    EXPECT_EQ(PixelOf(*map, ids::OnlineButton, 1, 1), QColor(253, 148, 39));
+}
+
+TEST_F(MapTest, StartUpRestoresTheLastMapAndReadsMapConnect) {
+    image("city.jpg", 480, 480);
+    file("city.cal", Degree);
+    loadMap(dir.file("city.jpg"));
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        key.writeNumber(u"MapConnect", 1);
+    }
+    auto again = std::make_unique<MapScreen>();
+    again->create();
+    again->loadMapSettings();
+    EXPECT_TRUE(again->mapConnect);
+    EXPECT_TRUE(again->mapLoaded);
+    EXPECT_TRUE(again->online);
+    EXPECT_EQ(again->getText(ids::MapNameLabel), u"city.jpg");
+    EXPECT_DOUBLE_EQ(again->view.viewTop, 40);
+    again->saveMapSettings();
+    EXPECT_EQ(StoredNumber(u"MapConnect"), 1u);  // never written, still what the user set
+    again.reset();
+}
+
+TEST_F(MapTest, RunDefaultMapIsShownWhenNoneIsStoredAndNothingIsStored) {
+    image("demo.jpg", 240, 240);
+    file("demo.cal", Degree);
+    MapScreen::setRunDefaultMap(Wide(dir.file("demo.jpg")));
+    map->loadMapSettings();
+    EXPECT_TRUE(map->currentSlot->loaded());
+    EXPECT_TRUE(map->online);
+    EXPECT_EQ(StoredNumber(u"IsMapLoaded"), std::nullopt);
+
+    // A stored map wins over the run's.
+    image("mine.jpg", 100, 100);
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        key.writeNumber(u"IsMapLoaded", 1);
+        key.writeString(u"MapPath", Wide(dir.path().string() + "/"));
+        key.writeString(u"MapName", u"mine.jpg");
+    }
+    auto again = std::make_unique<MapScreen>();
+    again->create();
+    again->loadMapSettings();
+    EXPECT_EQ(again->mapName, u"mine.jpg");
+    EXPECT_FALSE(again->online);
+}
+
+TEST_F(MapTest, ReturnPopsTheStackAndTheOkKeySwapsWithTheHsiWithoutIt) {
+    platform::Dialog& previous = *hsi;
+    OpenScreen(previous, *map);
+    ASSERT_EQ(screenStack.count(), 1);
+    showMap();
+    EXPECT_EQ(map->rect().y, 0);  // moved to the top by its paint
+    EXPECT_FALSE(platform::IsTaskBarShown());
+    PressOk(*map);
+    EXPECT_FALSE(map->isVisible());
+    EXPECT_TRUE(hsi->isVisible());
+    EXPECT_EQ(screenStack.count(), 1);
+    map->show();
+    ASSERT_TRUE(PressToolButton(*map, cmd::Return));
+    EXPECT_EQ(screenStack.count(), 0);
+    EXPECT_FALSE(map->isVisible());
+    EXPECT_TRUE(platform::IsTaskBarShown());
+}
+
+// Two maps one above the other, each 240 x 240 over one degree: the south map names the
+// north one at its top edge.
+class AdjoiningTest : public MapTest {
+  protected:
+    void SetUp() override {
+        MapTest::SetUp();
+        image("south.jpg", 240, 240, QColor(255, 255, 255));
+        image("north.jpg", 240, 240, QColor(0, 160, 0));
+        file("south.cal", CalibrationLines("south.jpg", 10, 11, 50, 49, "north.jpg"));
+    }
+    void connect(bool on) {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        key.writeNumber(u"MapConnect", on ? 1 : 0);
+        key.close();
+        map->loadMapSettings();
+    }
+    // Loads the south map and drags the view 20 px north, so that it no longer fills the
+    // area.
+    void start(bool connected) {
+        connect(connected);
+        loadMap(dir.file("south.jpg"));
+        showMap();
+        map::DragView(map->view, 0, 20);
+        map->placeSlot(map->currentSlot);
+    }
+};
+
+TEST_F(AdjoiningTest, NeighbourNearTheTopIsDrawnBesideThenTakesOverWhenCrossed) {
+    file("north.cal", CalibrationLines("north.jpg", 10, 11, 51, 50));
+    start(true);
+    fix(40.2, -10.5);  // 48 px inside the top edge, 120 from the left
+    ASSERT_TRUE(map->secondarySlot->loaded());
+    EXPECT_EQ(map->secondarySlot->geometry.name, u"north.jpg");
+    EXPECT_EQ(map->getText(ids::MapNameLabel), u"south.jpg");
+    EXPECT_TRUE(IsGreen(areaPixel(5, 5)));  // the north map above
+    EXPECT_FALSE(IsGreen(areaPixel(5, 30)));
+
+    fix(39.9, -10.5);  // beyond the edge: re-centred, then swapped
+    EXPECT_EQ(map->currentSlot->geometry.name, u"north.jpg");
+    EXPECT_EQ(map->mapName, u"north.jpg");
+    EXPECT_EQ(map->getText(ids::MapNameLabel), u"north.jpg");
+    EXPECT_DOUBLE_EQ(map->mapScaleY, map->currentSlot->geometry.degPerPixelY);
+    EXPECT_TRUE(IsGreen(areaPixel(120, 100)));
+}
+
+TEST_F(AdjoiningTest, WithoutMapConnectNoNeighbourIsLoaded) {
+    file("north.cal", CalibrationLines("north.jpg", 10, 11, 51, 50));
+    start(false);
+    fix(40.2, -10.5);
+    EXPECT_FALSE(map->secondarySlot->loaded());
+    EXPECT_EQ(map->adjoiningSlot(120, 68), nullptr);
+}
+
+TEST_F(AdjoiningTest, NeighbourWithoutMapNameIsReadAgainAtEverySentence) {
+    file("north.cal", CalibrationLines("", 10, 11, 51, 50));
+    start(true);
+    fix(40.2, -10.5);
+    ASSERT_TRUE(map->secondarySlot->loaded());
+    std::filesystem::remove(dir.file("north.jpg"));
+    fix(40.21, -10.5);  // read again, and now gone
+    EXPECT_FALSE(map->secondarySlot->loaded());
+}
+
+TEST_F(AdjoiningTest, NamedNeighbourIsLoadedOnce) {
+    file("north.cal", CalibrationLines("north.jpg", 10, 11, 51, 50));
+    start(true);
+    fix(40.2, -10.5);
+    std::filesystem::remove(dir.file("north.jpg"));
+    fix(40.21, -10.5);
+    EXPECT_TRUE(map->secondarySlot->loaded());
+}
+
+TEST_F(AdjoiningTest, NeighbourOutsideTheMapsFolderIsRefused) {
+    std::filesystem::create_directory(dir.file("sub"));
+    image("sub/north.jpg", 240, 240);
+    file("south.cal", CalibrationLines("south.jpg", 10, 11, 50, 49, "sub/north.jpg"));
+    start(true);
+    fix(40.2, -10.5);
+    EXPECT_FALSE(map->secondarySlot->loaded());
+}
+
+}  // namespace
+}  // namespace marvenna::testing
+
+namespace marvenna::testing {
+namespace {
+
+// The bundled demo chart holds the whole demo flight: at every GGA of the trace the marker
+// is drawn inside the area, at the point the chart's calibration puts it.
+TEST_F(MapTest, DemoChartShowsTheMarkerThroughTheWholeDemoFlight) {
+    const std::string folder = MARVENNA_DEMO_SOURCE_DIR;
+    MapScreen::setRunDefaultMap(Wide(folder + "/erlenried.jpeg"));
+    map->loadMapSettings();
+    ASSERT_TRUE(map->online);
+    showMap();
+    LineFile trace;
+    ASSERT_TRUE(trace.open(folder + "/demo-flight.nmea"));
+    char line[256];
+    int fixes = 0;
+    while (ReadLine(trace, line, sizeof line)) {
+        const SentenceCode code = ParseSentence(line);
+        if (code != SentenceCode::Gga)
+            continue;
+        map->update(code);
+        const map::PixelPoint p = map::GeoToArea(map->view, navState.fixColat, navState.fixWest);
+        ASSERT_TRUE(p.x >= 0 && p.x < 240 && p.y >= 0 && p.y < 240) << fixes;
+        EXPECT_GE(navState.fixWest, -10.545);
+        EXPECT_LE(navState.fixWest, -10.405);
+        EXPECT_GE(navState.fixColat, 90 - 48.340);
+        EXPECT_LE(navState.fixColat, 90 - 48.290);
+        // The rim of the marker's tip (orange pen of 3) around the fix.
+        EXPECT_EQ(areaPixel(p.x, p.y), QColor(253, 148, 39)) << fixes;
+        ++fixes;
+    }
+    EXPECT_GT(fixes, 500);
+}
+
+// The two demo charts name each other: with MapConnect on, the north chart joins above.
+TEST_F(MapTest, DemoChartsChainToTheNorth) {
+    const std::string folder = MARVENNA_DEMO_SOURCE_DIR;
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        key.writeNumber(u"MapConnect", 1);
+    }
+    MapScreen::setRunDefaultMap(Wide(folder + "/erlenried.jpeg"));
+    map->loadMapSettings();
+    map::DragView(map->view, 0, 60);
+    ASSERT_TRUE(map->placeSlot(map->currentSlot));
+    MapSlot* joined = map->adjoiningSlot(120, 70);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->geometry.name, u"erlenried-north.jpeg");
+    EXPECT_NEAR(joined->geometry.bottom, map->currentSlot->geometry.top, 1e-9);
+    EXPECT_EQ(joined->geometry.edge(map::Edge::Bottom).neighbourName, u"erlenried.jpeg");
+}
+
+}  // namespace
+}  // namespace marvenna::testing
