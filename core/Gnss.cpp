@@ -17,11 +17,16 @@ char Upper(char c) {
 }
 
 // The constellation of a satellite: by its talker, and for the combined "GN" talker by the
-// PRN ranges of NMEA 0183 (GPS 1-32, GLONASS 65-96, QZSS 193-202).
+// PRN ranges of NMEA 0183 (GPS 1-32, GLONASS 65-96, QZSS 193-200) and the BeiDou numbers
+// 201-263 that receivers used before BeiDou had a talker of its own. Among the GP talker's
+// satellites, 33-64 are SBAS, which belongs to no constellation of the sky view's legend,
+// and 193-200 QZSS.
 Constellation SystemOf(int source, int32_t prn) {
     switch (source) {
         case 0:
-            return Constellation::Gps;
+            if (prn >= 33 && prn <= 64)
+                return Constellation::Other;
+            return prn >= 193 && prn <= 200 ? Constellation::Qzss : Constellation::Gps;
         case 1 + static_cast<int>(Talker::Gl):
             return Constellation::Glonass;
         case 1 + static_cast<int>(Talker::Ga):
@@ -40,8 +45,10 @@ Constellation SystemOf(int source, int32_t prn) {
         return Constellation::Gps;
     if (prn >= 65 && prn <= 96)
         return Constellation::Glonass;
-    if (prn >= 193 && prn <= 202)
+    if (prn >= 193 && prn <= 200)
         return Constellation::Qzss;
+    if (prn >= 201 && prn <= 263)
+        return Constellation::BeiDou;
     return Constellation::Other;
 }
 
@@ -118,7 +125,9 @@ void GnssSkyFromGsa(int source, const SentenceFields& f) {
     GnssSky& sky = gnssSky;
     // The constellation: the system id of NMEA 4.10 (field 18) when there is one, else the
     // talker's, and for "GN" the range of the first satellite listed.
-    Constellation system = SystemOf(source, f.field[3].empty() ? 0 : ReadWholeNumber(f.field[3]));
+    Constellation system =
+        source == 0 ? Constellation::Gps
+                    : SystemOf(source, f.field[3].empty() ? 0 : ReadWholeNumber(f.field[3]));
     if (!f.field[18].empty()) {
         const int32_t id = ReadWholeNumber(f.field[18]);
         if (id >= 1 && id <= 6)
