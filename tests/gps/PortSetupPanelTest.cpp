@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Gnss.h"
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/GpsInput.h"
@@ -467,6 +468,25 @@ TEST_F(PortSetupPanelTest, ANetworkSourceIsShownInPlaceOfTheListsThatDoNotApplyT
     EXPECT_TRUE(port->isControlShown(ids::BaudList));
     EXPECT_TRUE(port->isControlShown(ids::ReceiverList));
     EXPECT_EQ(shown(), (Shown{u"COM1:", u"4800", u"H 204S", u"update"}));
+}
+
+TEST_F(PortSetupPanelTest, TheTalkersValueChoosesTheAcceptedTalkers) {
+    gps::LoadTalkerSetting();
+    EXPECT_TRUE(acceptedTalkers.empty());  // no value: only GP
+    ASSERT_TRUE(TempSettings::storeString(gps::TalkersValue, u"GN, GL,xx"));
+    gps::LoadTalkerSetting();
+    TalkerSet expected;
+    expected.add(Talker::Gn);
+    expected.add(Talker::Gl);
+    EXPECT_EQ(acceptedTalkers, expected);
+    ASSERT_TRUE(TempSettings::storeString(gps::TalkersValue, u""));
+    gps::LoadTalkerSetting();
+    EXPECT_TRUE(acceptedTalkers.empty());
+    // Without the settings key: only GP.
+    ASSERT_TRUE(TempSettings::storeString(gps::TalkersValue, u"GN"));
+    breakSettings();
+    gps::LoadTalkerSetting();
+    EXPECT_TRUE(acceptedTalkers.empty());
 }
 
 TEST(PortDeviceText, ShowsThePathWithoutItsDevFolder) {
