@@ -18,12 +18,14 @@ namespace {
 using namespace marvenna;
 
 void Check(bool condition) {
-    if (!condition) __builtin_trap();
+    if (!condition)
+        __builtin_trap();
 }
 
 void Address(std::string_view text) {
     const std::optional<platform::NetAddress> parsed = platform::ParseNetAddress(text);
-    if (!parsed) return;
+    if (!parsed)
+        return;
     Check(platform::IsNetDevice(text));
     Check(!parsed->host.empty() && parsed->port != 0);
     const bool v6 = parsed->host.find(':') != std::string::npos;
@@ -43,7 +45,8 @@ void Filter(const uint8_t* data, size_t size, size_t chunk) {
     while (start < size) {
         size_t end = start;
         while (end < size && data[end] != '\n') ++end;
-        if (end < size) ++end;
+        if (end < size)
+            ++end;
         if (data[start] == '$' || data[start] == '!') {
             expected.append(reinterpret_cast<const char*>(data + start), end - start);
         }
@@ -64,7 +67,8 @@ void Filter(const uint8_t* data, size_t size, size_t chunk) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) return 0;
+    if (size < 2)
+        return 0;
     if ((data[0] & 1) == 0) {
         Address(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     } else {
