@@ -7,6 +7,7 @@
 #endif
 
 #include "core/Coordinates.h"
+#include "core/Gnss.h"
 #include "core/NavState.h"
 #include "core/NumberReading.h"
 #include "core/Windows1252.h"
@@ -145,11 +146,41 @@ void ParseRoute(const Fields& f) {
     s.routeLoop = !f.field[3].empty() && f.field[3][0] == '1';
 }
 
-// Field 0, whole and case-sensitive; only the GP talker.
+// Field 0, whole and case-sensitive; the GP talker, and the receiver sentences of the
+// accepted talkers (`source` 1 + Talker for those, 0 for GP).
 enum class Name { Gga, Vtg, Rmc, Gsa, Gsv, Hom, Mt, Mb, Ml, Mr, Map, Rt, Wpt, None };
 
-Name ClassifyName(std::string_view n) {
-    if (n.size() < 5 || n[0] != '$' || n[1] != 'G' || n[2] != 'P') return Name::None;
+Name ClassifyOtherTalker(std::string_view n, int& source) {
+    if (acceptedTalkers.empty() || n.size() != 6)
+        return Name::None;
+    for (int t = 0; t < TalkerCount; ++t) {
+        if (n[1] != TalkerNames[t][0] || n[2] != TalkerNames[t][1])
+            continue;
+        if (!acceptedTalkers.has(static_cast<Talker>(t)))
+            return Name::None;
+        source = 1 + t;
+        const std::string_view kind = n.substr(3);
+        if (kind == "GGA")
+            return Name::Gga;
+        if (kind == "VTG")
+            return Name::Vtg;
+        if (kind == "RMC")
+            return Name::Rmc;
+        if (kind == "GSA")
+            return Name::Gsa;
+        if (kind == "GSV")
+            return Name::Gsv;
+        return Name::None;
+    }
+    return Name::None;
+}
+
+Name ClassifyName(std::string_view n, int& source) {
+    source = 0;
+    if (n.size() < 5 || n[0] != '$')
+        return Name::None;
+    if (n[1] != 'G' || n[2] != 'P')
+        return ClassifyOtherTalker(n, source);
     const std::string_view t = n.substr(3);
     switch (t.size()) {
         case 2:
@@ -228,7 +259,8 @@ SentenceCode ParseSentence(std::string_view text) {
     SentenceFields f;
     SplitSentence(text, f);
     NavState& s = navState;
-    switch (ClassifyName(f.field[0])) {
+    int source = 0;
+    switch (ClassifyName(f.field[0], source)) {
         case Name::Gga:
             ParseGga(f);
             return SentenceCode::Gga;
@@ -238,10 +270,30 @@ SentenceCode ParseSentence(std::string_view text) {
             ParseRmc(f);
             return SentenceCode::Rmc;
         case Name::Gsa:
-            ParseGsa(f);
+            if (source == 0) {
+                ParseGsa(f);
+            } else {
+                AssignFromWindows1252(s.hdopText, f.field[16]);
+                AssignFromWindows1252(s.vdopText, f.field[17]);
+                ++parseGenerations.dopTexts;
+            }
+            if (!acceptedTalkers.empty()) {
+                GnssSkyFromGsa(source, f);
+                ++parseGenerations.satellites;
+            }
             return SentenceCode::Gsa;
-        case Name::Gsv:
-            return ParseGsv(f);
+        case Name::Gsv: {
+            // Another talker's GSV fills the multi-GNSS table only.
+            const SentenceCode code = source == 0 ? ParseGsv(f)
+                                      : Present(f.field[1]) && Present(f.field[2])
+                                          ? SentenceCode::Gsv
+                                          : SentenceCode::Other;
+            if (code == SentenceCode::Gsv && !acceptedTalkers.empty()) {
+                GnssSkyFromGsv(source, f);
+                ++parseGenerations.satellites;
+            }
+            return code;
+        }
         case Name::Hom:
             ParsePosition(f);
             return SentenceCode::Position;

@@ -1,7 +1,8 @@
 #pragma once
 // One routine reads every sentence the program meets: NMEA 0183 from the receiver (GGA, VTG,
-// GSA, GSV, RMC of the GP talker) and the program's own file lines (positions, routes, map
-// calibration). It stores what the sentence carries into navState and says which it was.
+// GSA, GSV, RMC of the GP talker, and of the talkers the multi-GNSS option accepts, see
+// core/Gnss.h) and the program's own file lines (positions, routes, map calibration). It
+// stores what the sentence carries into navState and says which it was.
 // User-interface thread only. Never fails: damaged input is read as far as its fields go;
 // the checksum is not verified.
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/Gnss.h"
 #include "core/Windows1252.h"
 #include "gps/PortChoices.h"
 #include "gps/UpdateFanOut.h"
@@ -21,6 +22,7 @@ SentenceAssembler* sentenceAssembler = nullptr;
 
 void CreateGpsInput(platform::Prompts& prompts) {
     if (theLink) return;
+    LoadTalkerSetting();
     theLink = std::make_unique<SerialLink>(prompts, SettingsPortLookup());
     theAssembler = std::make_unique<SentenceAssembler>(*theLink, updateFanOut);
     serialLink = theLink.get();
@@ -46,6 +48,17 @@ std::optional<std::string> LookUpPortSetting(const std::string& portName) {
 }
 
 platform::PortLookup SettingsPortLookup() { return &LookUpPortSetting; }
+
+void LoadTalkerSetting() {
+    acceptedTalkers = TalkerSet{};
+    platform::RegistryKey key;
+    if (!key.open())
+        return;
+    std::optional<std::u16string> stored = key.readString(TalkersValue);
+    key.close();
+    if (stored)
+        acceptedTalkers = ParseTalkerList(ToUtf8(*stored));
+}
 
 std::string ConfiguredPortName() {
     std::optional<uint32_t> stored;

@@ -29,6 +29,14 @@ void CreateGpsInput(platform::Prompts& prompts);
 // Stops the link (the reader thread joined, the port closed) and destroys both. Idempotent.
 void DestroyGpsInput();
 
+// The settings value of the multi-GNSS talkers option: a list like "GN,GL,GA,GB,BD".
+inline constexpr char16_t TalkersValue[] = u"Talkers";
+// Reads "Talkers" into acceptedTalkers (core/Gnss.h): the talkers it names; empty (only GP,
+// the parser as it always was) when the value is missing or empty, when it names no talker
+// the option knows, or when the settings key cannot be opened. Names it does not know are
+// left out. Called by CreateGpsInput, before any sentence is parsed.
+void LoadTalkerSetting();
+
 // The device path stored under `portName` in the settings, or nothing when the settings key
 // cannot be opened or holds no such (non-empty) string.
 std::optional<std::string> LookUpPortSetting(const std::string& portName);

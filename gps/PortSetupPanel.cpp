@@ -5,6 +5,7 @@
 #include "gps/PortChoices.h"
 #include "gps/SerialLink.h"
 #include "platform/MessageMap.h"
+#include "platform/NetSource.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "resources/DialogFonts.h"
@@ -21,6 +22,9 @@ constexpr char16_t UpdateCaption[] = u"update";
 // The device text sits in the free room of the button row, under the port list and left
 // of "initialize" [dialog units of the panel].
 constexpr int DeviceX = 8, DeviceY = 41, DeviceWidth = 37, DeviceHeight = 12;
+// A network source takes the place of the receiver type and baud rate lists beside the port
+// list instead: they do not apply to it, and its text needs the room.
+constexpr int NetDeviceX = 47, NetDeviceY = 26, NetDeviceWidth = 84;
 constexpr int DeviceTextId = 1;
 constexpr resources::ControlLayout DeviceControls[] = {
     {DeviceTextId, resources::ControlKind::Label, "", 0, 0, DeviceWidth, DeviceHeight,
@@ -86,10 +90,6 @@ void PortSetupPanel::onInit() {
 
     deviceLabel_ = std::make_unique<PortDeviceLabel>(*this);
     deviceLabel_->create();
-    deviceLabel_->move(unitsToPixelsX(DeviceX), unitsToPixelsY(DeviceY),
-                       unitsToPixelsX(DeviceWidth), unitsToPixelsY(DeviceHeight));
-    const platform::PixelRect strip = deviceLabel_->rect();
-    deviceLabel_->moveControl(DeviceTextId, 0, 0, strip.width, strip.height);
     deviceLabel_->show();
     showDevice();
 
@@ -206,6 +206,9 @@ void PortSetupPanel::onAssemblerTick() {
 
 std::u16string PortSetupPanel::DeviceText(const std::optional<platform::PortDevice>& device) {
     if (!device || device->path.empty()) return u"-";
+    if (std::optional<platform::NetAddress> source = platform::ParseNetAddress(device->path)) {
+        return FromWindows1252(platform::DescribeNetAddress(*source));
+    }
     std::string_view path = device->path;
     constexpr std::string_view devFolder = "/dev/";
     if (path.substr(0, devFolder.size()) == devFolder && path.size() > devFolder.size()) {
@@ -222,7 +225,22 @@ void PortSetupPanel::showDevice() {
     if (!deviceLabel_) return;
     const int selected = comboSelection(ids::PortList);
     const std::string name = ToWindows1252(comboItem(ids::PortList, selected));
-    deviceLabel_->setDevice(DeviceText(platform::ResolvePortDevice(name, gps::SettingsPortLookup())));
+    const std::optional<platform::PortDevice> device =
+        platform::ResolvePortDevice(name, gps::SettingsPortLookup());
+    if (device && platform::ParseNetAddress(device->path)) {
+        deviceLabel_->move(unitsToPixelsX(NetDeviceX), unitsToPixelsY(NetDeviceY),
+                           unitsToPixelsX(NetDeviceWidth), unitsToPixelsY(DeviceHeight));
+        hideControl(ids::ReceiverList);
+        hideControl(ids::BaudList);
+    } else {
+        deviceLabel_->move(unitsToPixelsX(DeviceX), unitsToPixelsY(DeviceY),
+                           unitsToPixelsX(DeviceWidth), unitsToPixelsY(DeviceHeight));
+        showControl(ids::ReceiverList);
+        showControl(ids::BaudList);
+    }
+    const platform::PixelRect strip = deviceLabel_->rect();
+    deviceLabel_->moveControl(DeviceTextId, 0, 0, strip.width, strip.height);
+    deviceLabel_->setDevice(DeviceText(device));
 }
 
 void PortSetupPanel::showLastSentence(std::string_view sentence) {

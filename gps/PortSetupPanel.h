@@ -61,7 +61,9 @@ public:
     void showEchoMax(int32_t echoMax) override;
 
     // What the device text says for a port that resolves to `device`: the path without its
-    // "/dev/" ("ttyUSB0", "pts/3"), "-" for none.
+    // "/dev/" ("ttyUSB0", "pts/3"), "-" for none, the source of a network one ("gpsd
+    // localhost:2947", "tcp 127.0.0.1:10110"). For a network source the text stands in place
+    // of the receiver type and baud rate lists, which do not apply to it.
     static std::u16string DeviceText(const std::optional<platform::PortDevice>& device);
 
 protected:

@@ -32,6 +32,7 @@ void SentenceAssembler::portClosed() {
 }
 
 void SentenceAssembler::tick() {
+    link_.beforeTick();
     if (link_.hasPort()) {
         // Watchdog: a receiver silent for 31 ticks gets its port reopened. The echo
         // controls keep their texts.

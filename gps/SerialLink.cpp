@@ -29,7 +29,15 @@ void SerialLink::ReaderThread() {
     for (;;) {
         int32_t state = linkState.load();
         if (state == LinkExit) break;
-        if (state == LinkRunning) {
+        if (state == LinkRunning && network_ != nullptr) {
+            // A network source: one block at a time, with a look at linkState after each
+            // (a fast sender never keeps ClosePort waiting); a connect waits in slices.
+            const bool gotBytes = network_->pump(ring_);
+            const int32_t source = network_->state();
+            netState.store(source);
+            if (!gotBytes && source != NetConnecting)
+                SleepMs(ReaderNoByteSleepMs);
+        } else if (state == LinkRunning) {
             // Bytes are taken one read at a time as long as they come, without looking at
             // linkState in between; a failed read counts as one that delivered nothing.
             uint8_t byte = 0;
@@ -49,10 +57,32 @@ void SerialLink::showError(const char16_t* text) {
 
 void SerialLink::OpenPort(const std::string& portName, int32_t baudRate,
                           int32_t receiverIndex) {
-    if (port_.isOpen()) ClosePort();
+    reportNetFailure_ = true;
+    openSource(portName, baudRate, receiverIndex);
+}
+
+void SerialLink::openSource(const std::string& portName, int32_t baudRate, int32_t receiverIndex) {
+    if (hasPort())
+        ClosePort();
     settings_ = PortSettings{portName, baudRate, receiverIndex};
 
-    if (!port_.open(portName, lookup_)) {
+    const std::optional<platform::PortDevice> device =
+        platform::ResolvePortDevice(portName, lookup_);
+    if (device && platform::IsNetDevice(device->path)) {
+        // No line settings and no start-up bytes: there is no serial line.
+        if (std::optional<platform::NetAddress> address = platform::ParseNetAddress(device->path)) {
+            network_ = std::make_unique<NetworkSource>(std::move(*address));
+            netState.store(NetConnecting);
+            ring_.reset([this] { linkState.store(LinkRunning); });
+        } else {
+            showError(UnableToOpenText);
+        }
+        if (events_ != nullptr)
+            events_->portOpened();
+        return;
+    }
+
+    if (!(device && port_.openDevice(device->path))) {
         showError(UnableToOpenText);
     } else if (!port_.configureLine(baudRate)) {
         showError(UnableToConfigureText);  // the port stays open; the watchdog retries
@@ -72,7 +102,19 @@ void SerialLink::OpenPort(const std::string& portName, int32_t baudRate,
 
 void SerialLink::reopenPort() {
     PortSettings current = settings_;
-    OpenPort(current.portName, current.baudRate, current.receiverIndex);
+    openSource(current.portName, current.baudRate, current.receiverIndex);
+}
+
+void SerialLink::beforeTick() {
+    if (network_ == nullptr || !reportNetFailure_)
+        return;
+    const int32_t source = netState.load();
+    if (source == NetConnected || source == NetDropped) {
+        reportNetFailure_ = false;  // it worked once: from now on the watchdog retries quietly
+    } else if (source == NetFailed) {
+        reportNetFailure_ = false;
+        showError(UnableToOpenText);
+    }
 }
 
 void SerialLink::ClosePort() {
@@ -82,6 +124,7 @@ void SerialLink::ClosePort() {
     // Without a running thread nobody can answer, and nobody reads the port either.
     while (idleAck.load() != IdleAckSeen && readerRunning_.load()) SleepMs(CloseAckPollMs);
     port_.close();
+    network_.reset();
     if (events_ != nullptr) events_->portClosed();
 }
 
@@ -90,6 +133,7 @@ void SerialLink::StopLink() {
     // Joined before the port is closed, so the thread never reads a closed descriptor.
     if (reader_.joinable()) reader_.join();
     port_.close();
+    network_.reset();
 }
 
 }  // namespace marvenna::gps

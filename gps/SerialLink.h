@@ -11,12 +11,18 @@
 //   - The port is opened and closed only while the reader thread is idle: ClosePort sets
 //     linkState 0 and waits for the thread's idle acknowledgement (idleAck 10) before it
 //     closes; OpenPort sets linkState 1 only after the port is open and configured.
+//   - A network source (a port name resolving to "tcp:..." or "gpsd:...", see
+//     gps/NetworkSource.h) is made by OpenPort and destroyed by ClosePort the same way; the
+//     thread connects and reads it while linkState is 1, and tells how it went in netState
+//     (an atomic word the thread writes and the user-interface thread reads).
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "gps/NetworkSource.h"
 #include "gps/ReceiveRing.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"
@@ -80,6 +86,9 @@ public:
     virtual bool takeByte(uint8_t& byte, bool& gapBefore) = 0;
     // OpenPort with the current settings (the watchdog).
     virtual void reopenPort() = 0;
+    // First thing of every tick: what the link still has to tell (a network source whose
+    // connect failed). Nothing by default.
+    virtual void beforeTick() {}
     // Where portOpened / portClosed go; nullptr for nowhere.
     virtual void setEvents(LinkEvents* events) = 0;
 
@@ -105,6 +114,12 @@ public:
     // when the receiver type needs them (errors ignored, also without a port), and last
     // tells portOpened. Never fails to its caller: a port that could not be opened leaves
     // the link without a port.
+    //
+    // A name that resolves to a network source: the source is the port (baud rate and
+    // start-up bytes do not apply), and the thread connects. A connect that fails shows
+    // "Unable to open the port" once, at the next tick; the watchdog then tries again every
+    // 31 ticks without a message, also after a source that was connected went away. A
+    // malformed source ("tcp:host" without port) is a name that resolves to nothing.
     void OpenPort(const std::string& portName, int32_t baudRate, int32_t receiverIndex);
     // Stops the thread reading (waits for its acknowledgement while it runs; does not wait
     // when no reader thread runs), closes the port and tells portClosed.
@@ -114,21 +129,27 @@ public:
     void StopLink();
 
     // ReceiveSide.
-    bool hasPort() const override { return port_.isOpen(); }
+    bool hasPort() const override { return port_.isOpen() || network_ != nullptr; }
     bool takeByte(uint8_t& byte, bool& gapBefore) override { return ring_.take(byte, gapBefore); }
     void reopenPort() override;
+    void beforeTick() override;
     void setEvents(LinkEvents* events) override { events_ = events; }
 
     const PortSettings& portSettings() const { return settings_; }
     ReceiveRing& ring() { return ring_; }
     const ReceiveRing& ring() const { return ring_; }
     bool readerRunning() const { return readerRunning_.load(); }
+    // The open port is a network source.
+    bool hasNetworkSource() const { return network_ != nullptr; }
 
     std::atomic<int32_t> linkState{LinkIdle};
     std::atomic<int32_t> idleAck{IdleAckCleared};
+    // NetConnecting .. NetDropped of the network source (the reader thread writes it).
+    std::atomic<int32_t> netState{NetConnecting};
 
-private:
+  private:
     void ReaderThread();
+    void openSource(const std::string& portName, int32_t baudRate, int32_t receiverIndex);
     void showError(const char16_t* text);
 
     platform::Prompts& prompts_;
@@ -136,6 +157,9 @@ private:
     LinkEvents* events_ = nullptr;
     PortSettings settings_;
     platform::SerialPort port_;
+    std::unique_ptr<NetworkSource> network_;
+    // An explicit OpenPort's failed connect is still to be told (watchdog retries are not).
+    bool reportNetFailure_ = false;
     ReceiveRing ring_;
     std::thread reader_;
     std::atomic<bool> readerRunning_{false};

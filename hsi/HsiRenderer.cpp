@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Windows1252.h"
+
 namespace marvenna::hsi {
 
 using platform::Point;
@@ -468,6 +470,62 @@ void DrawInstrument(Surface& surface, const InstrumentInputs& in) {
     if (in.glideSlopeActive) DrawGlideSlope(surface, in);
 }
 
+const platform::ColourRef ConstellationColours[ConstellationCount] = {
+    0x000000E0,  // GPS: red, the colour of a used satellite in the GP view
+    0x0000A000,  // GLONASS: green
+    0x00E06000,  // Galileo: blue
+    0x000080FF,  // BeiDou: orange
+    0x00C000C0,  // QZSS: purple
+    0x00808000,  // NavIC: teal
+    0x00808080,  // other: grey
+};
+
+namespace {
+
+// The multi-GNSS satellites, each in its constellation's colour: filled when used, a ring of
+// that colour around the background when not; then one line along the bottom edge naming
+// the constellations shown, each in its colour.
+template <typename Place>
+void DrawGnssSatellites(Surface& surface, const SkyInputs& in, Place&& place) {
+    bool shown[ConstellationCount] = {};
+    for (GnssSatellite& sat : in.gnss) {
+        if (sat.entry.prn == 0)
+            continue;
+        const int c = static_cast<int>(sat.system);
+        shown[c] = true;
+        const Rect box = place(sat.entry);
+        surface.selectPen(platform::Pen{ConstellationColours[c], 2});
+        surface.selectBrush(sat.entry.used ? platform::Brush{ConstellationColours[c]}
+                                           : in.look.background);
+        surface.ellipse(box);
+    }
+    surface.selectPen(in.look.thinPen);
+
+    platform::Font legendFont = in.look.font;
+    legendFont.pixelHeight = 13;
+    UseFont(surface, legendFont);
+    int width = 0;
+    for (int c = 0; c < ConstellationCount; ++c) {
+        if (shown[c])
+            width += surface.textWidth(FromWindows1252(ConstellationNames[c])) + 6;
+    }
+    int x = (ImageSize - width) / 2;
+    const int top = ImageSize - surface.fontCellHeight() - 1;
+    for (int c = 0; c < ConstellationCount; ++c) {
+        if (!shown[c])
+            continue;
+        const std::u16string name = FromWindows1252(ConstellationNames[c]);
+        const int w = surface.textWidth(name);
+        surface.setTextColour(ConstellationColours[c]);
+        surface.drawTextInBox(name, Rect{x, top, x + w, ImageSize});
+        x += w + 6;
+    }
+    surface.setTextColour(in.look.drawText);
+    UseFont(surface, in.look.font);
+}
+
+}  // namespace
+
 void DrawSatelliteView(Surface& surface, const SkyInputs& in) {
     const HsiLook& look = in.look;
     surface.fillRect(Rect{0, 0, ImageSize, ImageSize}, look.background);
@@ -490,24 +548,34 @@ void DrawSatelliteView(Surface& surface, const SkyInputs& in) {
         surface.drawTextInBox(u"N", Rect{219, 0, 239, 15});
     }
 
-    surface.selectPen(look.thinPen);
-    const size_t count = std::min(in.satellites.size(), static_cast<size_t>(SatelliteCount));
-    for (SatelliteEntry& sat : in.satellites.first(count)) {
-        if (sat.prn == 0) break;
+    // Where a satellite goes, kept in the entry.
+    auto place = [&](SatelliteEntry& sat) {
         int32_t az = sat.azimuth;
         if (!in.northUp) {
             az = AngleDifference(sat.azimuth, in.course);
-            if (az < 0) az += 360;
+            if (az < 0)
+                az += 360;
         }
         const int64_t rho = ((90 - static_cast<int64_t>(sat.elevation)) * SkyRadius) / 90;
         const double a = Rad(az);
-        const int x = PixelTrunc(static_cast<double>(rho) * std::sin(a) + Centre);
-        const int y = PixelTrunc(Centre - static_cast<double>(rho) * std::cos(a));
-        sat.skyX = x;
-        sat.skyY = y;
+        sat.skyX = PixelTrunc(static_cast<double>(rho) * std::sin(a) + Centre);
+        sat.skyY = PixelTrunc(Centre - static_cast<double>(rho) * std::cos(a));
+        return Rect{sat.skyX - SatelliteRadius, sat.skyY - SatelliteRadius,
+                    sat.skyX + SatelliteRadius, sat.skyY + SatelliteRadius};
+    };
+
+    surface.selectPen(look.thinPen);
+    if (in.multiGnss) {
+        DrawGnssSatellites(surface, in, place);
+        return;
+    }
+    const size_t count = std::min(in.satellites.size(), static_cast<size_t>(SatelliteCount));
+    for (SatelliteEntry& sat : in.satellites.first(count)) {
+        if (sat.prn == 0)
+            break;
+        const Rect box = place(sat);
         surface.selectBrush(sat.used ? look.usedSatellite : look.background);
-        surface.ellipse(Rect{x - SatelliteRadius, y - SatelliteRadius, x + SatelliteRadius,
-                             y + SatelliteRadius});
+        surface.ellipse(box);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/Gnss.h"
 #include "core/NavState.h"
 #include "platform/Colour.h"
 #include "platform/Surface.h"
@@ -80,7 +81,15 @@ struct SkyInputs {
     // The satellite table: drawn from the first entry up to 12 (SatelliteCount) or to the
     // first prn 0; the point each satellite is drawn at is stored in its skyX, skyY [px].
     std::span<SatelliteEntry> satellites;
+    // The multi-GNSS table (core/Gnss.h), drawn in place of `satellites` when `multiGnss`:
+    // every entry, each in its constellation's colour (filled when used, ringed when not),
+    // with a legend of the constellations shown along the bottom edge.
+    bool multiGnss = false;
+    std::span<GnssSatellite> gnss;
 };
+
+// The colour of each constellation in the multi-GNSS sky view, by Constellation.
+extern const platform::ColourRef ConstellationColours[ConstellationCount];
 
 // The whole instrument, background first. Selects pens and brushes of `inputs.look` into
 // `surface` (and its font, where another one is selected); leaves them selected.

@@ -265,6 +265,9 @@ void HsiScreen::drawSatelliteView() {
     in.course = navState.courseOverGround;
     in.northUp = northUp;
     in.satellites = navState.satellites;
+    // With multi-GNSS talkers accepted, the table of every constellation.
+    in.multiGnss = !acceptedTalkers.empty();
+    in.gnss = std::span<GnssSatellite>(gnssSky.satellites, static_cast<size_t>(gnssSky.count));
     hsi::DrawSatelliteView(image_, in);
 }
 

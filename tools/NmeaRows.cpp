@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/Gnss.h"
 #include "core/Windows1252.h"
 
 namespace marvenna::nmea {
@@ -242,6 +243,24 @@ const RowWriter::Text& RowWriter::SatelliteColumn::text(
     return text_;
 }
 
+const RowWriter::Text& RowWriter::gnssText() {
+    if (gnssValid_ && gnssGeneration_ == parseGenerations.satellites)
+        return gnssText_;
+    char* const start = gnssText_.room(GnssSatelliteCount * 64);
+    char* p = start;
+    for (int i = 0; i < gnssSky.count; ++i) {
+        const GnssSatellite& s = gnssSky.satellites[i];
+        if (i > 0)
+            *p++ = ' ';
+        *p++ = ConstellationLetters[static_cast<int>(s.system)];
+        p = FormatEntry(s.entry, p);
+    }
+    gnssText_.setSize(static_cast<size_t>(p - start));
+    gnssGeneration_ = parseGenerations.satellites;
+    gnssValid_ = true;
+    return gnssText_;
+}
+
 RowWriter::RowWriter(RowSink& sink, bool withTarget, bool withOwn)
     : sink_(sink), withTarget_(withTarget), withOwn_(withOwn), block_(BlockSize) {}
 
@@ -342,7 +361,7 @@ void RowWriter::row(SentenceCode code) {
     const Text& fixWest = fixWest_.text(s.fixWest);
     const Text& hdop = hdop_.text(s.hdopText, parseGenerations.dopTexts);
     const Text& vdop = vdop_.text(s.vdopText, parseGenerations.dopTexts);
-    const Text& satellites = satellites_.text(s.satellites);
+    const Text& satellites = gnss_ ? gnssText() : satellites_.text(s.satellites);
     size_t texts = utc.size() + fixColat.size() + fixWest.size() + hdop.size() + vdop.size() +
                    satellites.size();
     if (withOwn_)

@@ -58,6 +58,10 @@ class RowWriter {
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
 
+    // The satellites column from then on: the multi-GNSS table (core/Gnss.h) in place of the
+    // GP table, each entry with its constellation's letter before its prn ("R72,45,120,40,1").
+    void useGnssSky(bool on) { gnss_ = on; }
+
     // The header row, starting with "#".
     void header();
     // The row of a line that ParseSentence read as `code`, from navState as it is now.
@@ -146,6 +150,9 @@ class RowWriter {
         Text text_;
     };
 
+    // The multi-GNSS satellites column, formatted again when the parser wrote satellites.
+    const Text& gnssText();
+
     // Brings the columns of the program's own sentences up to date; returns their size.
     size_t refreshOwn();
     // Writes those columns, each after a tab.
@@ -163,6 +170,10 @@ class RowWriter {
     RealColumn fixColat_, fixWest_, posColat_, posWest_, mapEdge_[4];
     WideColumn hdop_, vdop_, wptTitle_, wptPath_, calMapName_, neighbour_[4];
     SatelliteColumn satellites_;
+    bool gnss_ = false;
+    bool gnssValid_ = false;
+    uint64_t gnssGeneration_ = 0;
+    Text gnssText_;
 };
 
 }  // namespace marvenna::nmea

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Gnss.h"
 #include "core/GreatCircle.h"
 #include "core/LineFile.h"
 #include "core/NavState.h"
@@ -26,7 +27,7 @@ constexpr size_t LineRoom = 256;
 constexpr int32_t StartGeoidSeparation = 48;
 
 const char* const UsageText =
-    "usage: marvenna-nmea [--target LAT,LON] [--own] [FILE|-]\n"
+    "usage: marvenna-nmea [--target LAT,LON] [--own] [--talkers LIST] [FILE|-]\n"
     "\n"
     "Reads FILE (standard input when FILE is - or absent) line by line with the program's own\n"
     "line reader (lines of up to 255 bytes; a longer line reads as an empty one), hands each\n"
@@ -45,6 +46,11 @@ const char* const UsageText =
     "                    posWest posAltitude posObsFlag posObsCourse routeToNext routeRadius\n"
     "                    routeLoop wptTitle wptPath calMapName mapTop mapBottom mapLeft\n"
     "                    mapRight and the four map neighbours\n"
+    "  --talkers LIST    also read the GGA, RMC, VTG, GSA and GSV of these talkers, as the\n"
+    "                    settings value \"Talkers\" makes the program do (LIST: GN, GL, GA,\n"
+    "                    GB, BD, GQ, GI, separated by commas); satellites then lists the\n"
+    "                    multi-GNSS table, each entry's prn after its constellation's letter\n"
+    "                    (G GPS, R GLONASS, E Galileo, C BeiDou, J QZSS, I NavIC, X other)\n"
     "  --help            this text\n"
     "\n"
     "Texts are printed as UTF-8 with tab, carriage return, line feed and backslash written as\n"
@@ -100,6 +106,26 @@ int main(int argc, char** argv) {
         }
         if (arg == "--own") {
             withOwn = true;
+        } else if (arg == "--talkers" || arg.starts_with("--talkers=")) {
+            const char* value = nullptr;
+            if (arg == "--talkers") {
+                if (i + 1 >= argc) {
+                    std::fputs("marvenna-nmea: --talkers needs a LIST\n", stderr);
+                    return 2;
+                }
+                value = argv[++i];
+            } else {
+                value = argv[i] + std::strlen("--talkers=");
+            }
+            int unknown = 0;
+            acceptedTalkers = ParseTalkerList(value, &unknown);
+            if (unknown != 0 || acceptedTalkers.empty()) {
+                std::fprintf(stderr,
+                             "marvenna-nmea: bad talkers \"%s\": want a list of GN, GL, GA, GB, "
+                             "BD, GQ, GI\n",
+                             value);
+                return 2;
+            }
         } else if (arg == "--target" || arg.starts_with("--target=")) {
             const char* value = nullptr;
             if (arg == "--target") {
@@ -148,6 +174,7 @@ int main(int argc, char** argv) {
     StandardOutput out;
     {
         nmea::RowWriter rows(out, withTarget, withOwn);
+        rows.useGnssSky(!acceptedTalkers.empty());
         rows.header();
         char line[LineRoom];
         while (!out.failed() && ReadLine(file, line, sizeof line)) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Gnss.h"
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/GpsInput.h"
@@ -446,6 +447,48 @@ TEST_F(PortSetupPanelTest, APortNameResolvesThroughTheSettingsValueOfThatName) {
     EXPECT_EQ(port->deviceText(), u"serial/by-id/usb-gps");
 }
 
+TEST_F(PortSetupPanelTest, ANetworkSourceIsShownInPlaceOfTheListsThatDoNotApplyToIt) {
+    ASSERT_TRUE(TempSettings::storeString(u"COM3:", u"gpsd:localhost"));
+    ASSERT_TRUE(TempSettings::storeString(u"COM4:", u"tcp:127.0.0.1:10110"));
+    port->LoadPortSettings();
+    openPanel();
+    EXPECT_EQ(port->deviceText(), PortSetupPanel::DeviceText(platform::PortDevice{pty.path()}));
+    EXPECT_TRUE(port->isControlShown(ids::BaudList));
+
+    choose(ids::PortList, 3);
+    EXPECT_EQ(port->deviceText(), u"gpsd localhost:2947");
+    EXPECT_FALSE(port->isControlShown(ids::BaudList));
+    EXPECT_FALSE(port->isControlShown(ids::ReceiverList));
+    choose(ids::PortList, 4);
+    EXPECT_EQ(port->deviceText(), u"tcp 127.0.0.1:10110");
+    EXPECT_FALSE(port->isControlShown(ids::BaudList));
+
+    // Back on a serial port the lists are there again, with their choices.
+    choose(ids::PortList, 1);
+    EXPECT_TRUE(port->isControlShown(ids::BaudList));
+    EXPECT_TRUE(port->isControlShown(ids::ReceiverList));
+    EXPECT_EQ(shown(), (Shown{u"COM1:", u"4800", u"H 204S", u"update"}));
+}
+
+TEST_F(PortSetupPanelTest, TheTalkersValueChoosesTheAcceptedTalkers) {
+    gps::LoadTalkerSetting();
+    EXPECT_TRUE(acceptedTalkers.empty());  // no value: only GP
+    ASSERT_TRUE(TempSettings::storeString(gps::TalkersValue, u"GN, GL,xx"));
+    gps::LoadTalkerSetting();
+    TalkerSet expected;
+    expected.add(Talker::Gn);
+    expected.add(Talker::Gl);
+    EXPECT_EQ(acceptedTalkers, expected);
+    ASSERT_TRUE(TempSettings::storeString(gps::TalkersValue, u""));
+    gps::LoadTalkerSetting();
+    EXPECT_TRUE(acceptedTalkers.empty());
+    // Without the settings key: only GP.
+    ASSERT_TRUE(TempSettings::storeString(gps::TalkersValue, u"GN"));
+    breakSettings();
+    gps::LoadTalkerSetting();
+    EXPECT_TRUE(acceptedTalkers.empty());
+}
+
 TEST(PortDeviceText, ShowsThePathWithoutItsDevFolder) {
     using platform::PortDevice;
     EXPECT_EQ(PortSetupPanel::DeviceText(PortDevice{"/dev/ttyUSB0"}), u"ttyUSB0");
@@ -453,6 +496,12 @@ TEST(PortDeviceText, ShowsThePathWithoutItsDevFolder) {
     EXPECT_EQ(PortSetupPanel::DeviceText(PortDevice{"/tmp/gps"}), u"/tmp/gps");
     EXPECT_EQ(PortSetupPanel::DeviceText(PortDevice{"/dev/"}), u"/dev/");
     EXPECT_EQ(PortSetupPanel::DeviceText(std::nullopt), u"-");
+    // Network sources by what they are; a malformed one as it is written.
+    EXPECT_EQ(PortSetupPanel::DeviceText(PortDevice{"gpsd:localhost"}), u"gpsd localhost:2947");
+    EXPECT_EQ(PortSetupPanel::DeviceText(PortDevice{"tcp:192.168.1.5:10110"}),
+              u"tcp 192.168.1.5:10110");
+    EXPECT_EQ(PortSetupPanel::DeviceText(PortDevice{"tcp:[::1]:10110"}), u"tcp [::1]:10110");
+    EXPECT_EQ(PortSetupPanel::DeviceText(PortDevice{"tcp:localhost"}), u"tcp:localhost");
 }
 
 // Start-up: the port loader runs right after the units, opening the stored port; tear-down

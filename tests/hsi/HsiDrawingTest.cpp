@@ -526,6 +526,48 @@ TEST_F(HsiSkyTest, SkyPointsTrackUpAndNorthUp) {
     }
 }
 
+// With multi-GNSS talkers accepted: every satellite of the one table, in its
+// constellation's colour, and a legend of the constellations shown.
+TEST_F(HsiSkyTest, WithTalkersEachConstellationHasItsColourAndTheLegendNamesThem) {
+    acceptedTalkers = ParseTalkerList("GL,GA");
+    gnssSky = GnssSky();
+    // GPS used, GLONASS used, Galileo not used, 16 in all: more than the GP table's 12.
+    for (int i = 0; i < 16; ++i) {
+        GnssSatellite& sat = gnssSky.satellites[gnssSky.count++];
+        sat.system = i < 6    ? Constellation::Gps
+                     : i < 12 ? Constellation::Glonass
+                              : Constellation::Galileo;
+        sat.entry.prn = i + 1;
+        sat.entry.azimuth = i * 22;
+        sat.entry.elevation = i % 2 == 0 ? 10 : 50;
+        sat.entry.used = i < 12;
+    }
+    gga();
+    const auto colour = [](Constellation c) {
+        return hsi::ConstellationColours[static_cast<int>(c)];
+    };
+    for (int i = 0; i < 16; ++i) {
+        const GnssSatellite& sat = gnssSky.satellites[i];
+        SCOPED_TRACE(i);
+        const platform::ColourRef centre = image().pixel(sat.entry.skyX, sat.entry.skyY);
+        EXPECT_EQ(centre, sat.entry.used ? colour(sat.system) : White);
+        // Unused ones: a ring of the constellation's colour around the white.
+        if (!sat.entry.used) {
+            EXPECT_EQ(image().pixel(sat.entry.skyX + 5, sat.entry.skyY), colour(sat.system));
+        }
+    }
+    EXPECT_EQ(AreasOf(image(), Red), 0);  // the GP view's red is not used for them
+    // The legend along the bottom: the three constellations shown, none other.
+    const Region legend{0, 222, 239, 239};
+    EXPECT_GT(CountOf(image(), colour(Constellation::Gps), legend), 5);
+    EXPECT_GT(CountOf(image(), colour(Constellation::Glonass), legend), 5);
+    EXPECT_GT(CountOf(image(), colour(Constellation::Galileo), legend), 5);
+    EXPECT_EQ(CountOf(image(), colour(Constellation::BeiDou), legend), 0);
+    // "SAT" stays the GGA count.
+    EXPECT_EQ(hsi->getText(hsiids::SatellitesValue), u"12");
+    acceptedTalkers = TalkerSet{};
+}
+
 TEST_F(HsiSkyTest, NorthUpMarksTheTopCorners) {
     navState.satellites[0].prn = 0;
     gga();

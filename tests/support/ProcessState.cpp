@@ -1,5 +1,6 @@
 #include "tests/support/ProcessState.h"
 
+#include "core/Gnss.h"
 #include "core/NavState.h"
 #include "gps/GpsInput.h"
 #include "gps/PortChoices.h"
@@ -23,6 +24,8 @@ void ResetProcessState() {
     gps::updateFanOut = gps::UpdateFanOut{};
     palette.release();
     navState = NavState{};
+    acceptedTalkers = TalkerSet{};
+    gnssSky = GnssSky{};
     platform::RegistryKey::setSettingsFile("");
     for (const char* name : gps::PortNames) platform::ClearPortOverride(name);
     if (platform::DeviceWindow* window = platform::DeviceWindow::current()) {
