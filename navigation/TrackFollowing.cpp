@@ -26,7 +26,8 @@ int32_t AcquireTrackPoint(TrackFollowing& following, size_t count,
 }
 
 TrackAdvance AdvanceTrackPoint(TrackFollowing& f, size_t count, int32_t distance,
-                               const TrackTargetSetter& setTarget) {
+                               const TrackTargetSetter& setTarget,
+                               const TrackReacquirer& reacquire) {
     TrackAdvance result;
     if (f.pointIndex >= count) {
         result.switchOff = true;
@@ -61,7 +62,7 @@ TrackAdvance AdvanceTrackPoint(TrackFollowing& f, size_t count, int32_t distance
         static_cast<int32_t>(std::clamp<int64_t>(growth, 0, std::numeric_limits<int32_t>::max()));
     if (f.distanceGrowth > r) {
         result.reacquired = true;
-        result.entryDistance = AcquireTrackPoint(f, count, setTarget);
+        result.entryDistance = reacquire ? reacquire() : AcquireTrackPoint(f, count, setTarget);
         d = result.entryDistance;
     }
     f.lastDistance = d;

@@ -46,9 +46,13 @@ struct TrackAdvance {
 // backwards as soon as the first point becomes the target; a growth of the distance by more
 // than the radius re-acquires. When following ends nothing further is measured or changed, so
 // the target stays at the point where it ended. A `pointIndex` beyond the track (a shorter
-// track was loaded meanwhile) ends following without reading any point.
+// track was loaded meanwhile) ends following without reading any point. `reacquire`, when
+// given, is what re-acquiring runs instead of AcquireTrackPoint (the panel's own, with its wait
+// cursor and text); it answers the new distance [m].
+using TrackReacquirer = std::function<int32_t()>;
 TrackAdvance AdvanceTrackPoint(TrackFollowing& following, size_t count, int32_t distance,
-                               const TrackTargetSetter& setTarget);
+                               const TrackTargetSetter& setTarget,
+                               const TrackReacquirer& reacquire = nullptr);
 
 // The "to entry:" text: whole kilometres, a comma, three digits of metres, " Km"
 // (12345 -> "12,345 Km", 999 -> "0,999 Km").
