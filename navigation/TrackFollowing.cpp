@@ -7,12 +7,13 @@
 namespace marvenna {
 
 int32_t AcquireTrackPoint(TrackFollowing& following, size_t count,
-                          const TrackTargetSetter& setTarget) {
+                          const TrackTargetSetter& setTarget, const TrackDistance& measure) {
     following.pointIndex = following.back ? count - 1 : 0;
     if (following.nearest) {
+        const TrackDistance& distanceTo = measure ? measure : setTarget;
         int32_t best = std::numeric_limits<int32_t>::max();
         for (size_t i = 0; i < count; ++i) {
-            const int32_t d = setTarget(i);
+            const int32_t d = distanceTo(i);
             if (d < best) {
                 best = d;
                 following.pointIndex = i;

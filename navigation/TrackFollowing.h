@@ -28,11 +28,17 @@ struct TrackFollowing {
 // Makes track point `index` the target and answers the distance to it [m].
 using TrackTargetSetter = std::function<int32_t(size_t index)>;
 
+// Answers the distance [m] to track point `index` that making it the target would give,
+// without making it the target.
+using TrackDistance = std::function<int32_t(size_t index)>;
+
 // Chooses the target of a track of `count` (>= 1) points: an end (the last when `back`), or,
 // with `nearest`, the nearest point with ties to the lowest index. Makes it the target, clears
-// the growth and answers its distance [m]. With `nearest` every point is measured once.
+// the growth and answers its distance [m]. With `nearest` every point is measured once, by
+// `measure` when given (then only the chosen point is made the target), else by `setTarget`.
 int32_t AcquireTrackPoint(TrackFollowing& following, size_t count,
-                          const TrackTargetSetter& setTarget);
+                          const TrackTargetSetter& setTarget,
+                          const TrackDistance& measure = nullptr);
 
 struct TrackAdvance {
     bool switchOff = false;   // following ends: the end of the track was reached
