@@ -1,5 +1,5 @@
-# The two commands of the README: `make run` and `make test`. Each installs what is missing,
-# configures and builds, then runs.
+# The commands of the README: `make run`, `make test` and `make install`. Each installs what
+# is missing, configures and builds, then runs (or installs into PREFIX).
 JOBS      ?= $(shell nproc)
 BUILD     ?= build
 ASAN      ?= build-asan
@@ -7,8 +7,9 @@ FUZZBUILD ?= build-fuzz
 TSAN      ?= build-tsan
 FUZZ_SECONDS ?= 20
 WERROR    ?= $(if $(CI),ON,OFF)
+PREFIX    ?= /usr/local
 
-.PHONY: all deps configure build run test test-release test-asan test-fuzz bench clean format
+.PHONY: all deps configure build run test test-release test-asan test-fuzz bench clean format install
 
 all: build
 
@@ -26,6 +27,14 @@ run: build
 
 test: deps
 	@scripts/test.sh
+
+# The two programs, the fontconfig file, the demo data, the desktop entry with its icon and
+# the manual pages, into PREFIX (a user's own, such as $$HOME/.local, needs no root).
+install: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARVENNA_WERROR=$(WERROR) \
+	  -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target marvenna marvenna-nmea
+	@cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -type f -executable -name 'bench_*' | sort); do $$b; done

@@ -40,8 +40,9 @@ const char* const UsageText =
     "track and route following, recording and replay. Reads NMEA 0183 from the receiver on\n"
     "the configured serial port.\n"
     "\n"
-    "  --zoom N         draw the display N times its size (default 2 on a desktop, 1 when\n"
-    "                   the screen itself is 240 x 320)\n"
+    "  --zoom N         draw the display N times its size, 1 to 8 (default: the largest\n"
+    "                   zoom at which it fits the screen's free area; 1 on a 240 x 320\n"
+    "                   screen)\n"
     "  --settings FILE  keep the settings in FILE instead of\n"
     "                   $XDG_CONFIG_HOME/marvenna/settings.ini\n"
     "  --demo           a bundled receiver: the demo flight fed through a pseudo-terminal\n"
@@ -239,8 +240,11 @@ int main(int argc, char** argv) {
 
     if (!HaveDisplay(options))
         return 1;
-    ApplyZoom(options.zoom);
+    // The zoom's look at the screen must use the platform the program will run on.
+    if (!options.platform.empty())
+        setenv("QT_QPA_PLATFORM", options.platform.c_str(), 1);
     LoadProgramFonts();
+    ApplyZoom(options.zoom);
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
     // Mapped before start-up, whose port loader then opens the demo's pseudo-terminal.

@@ -21,6 +21,7 @@ bool LineFile::open(const std::string& path) {
 void LineFile::adopt(int fd) {
     close();
     fd_ = fd;
+    remaining_ = UINT64_MAX;
     chunk_ = new char[ChunkSize];
     pos_ = end_ = chunk_;
 }
@@ -43,10 +44,13 @@ void LineFile::close() {
 }
 
 bool LineFile::refill() {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || remaining_ == 0)
+        return false;
+    const size_t want = remaining_ < ChunkSize ? static_cast<size_t>(remaining_) : ChunkSize;
     for (;;) {
-        const ssize_t n = ::read(fd_, chunk_, ChunkSize);
+        const ssize_t n = ::read(fd_, chunk_, want);
         if (n > 0) {
+            remaining_ -= static_cast<uint64_t>(n);
             pos_ = chunk_;
             end_ = chunk_ + n;
             return true;

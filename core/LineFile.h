@@ -4,6 +4,7 @@
 // its own; ReadLine hands out one line at a time.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace marvenna {
@@ -19,6 +20,9 @@ public:
     bool open(const std::string& path);
     // Reads from an open descriptor, which the LineFile then owns and closes.
     void adopt(int fd);
+    // Reads at most `bytes` more from the descriptor (bytes already buffered aside): a file
+    // that grows while it is read ends where it ended at the call. Until the next open.
+    void limitTo(uint64_t bytes) { remaining_ = bytes; }
     // Reads from memory the caller keeps alive while the LineFile is used.
     void openMemory(const char* data, size_t size);
     void close();
@@ -38,6 +42,7 @@ private:
     bool refill();
 
     static constexpr size_t ChunkSize = 64 * 1024;
+    uint64_t remaining_ = UINT64_MAX;  // bytes the descriptor may still give
     int fd_ = -1;
     const char* memory_ = nullptr;
     char* chunk_ = nullptr;

@@ -57,7 +57,7 @@ std::string ToUtf8(std::u16string_view text) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
             ++i;
         } else if (c >= 0xDC80 && c <= 0xDCFF) {
-            out += static_cast<char>(c - 0xDC00);  // a byte that was no UTF-8, as it was
+            out += static_cast<char>(c - 0xDC00);  // an undecodable byte of a file name
             continue;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
@@ -76,6 +76,67 @@ std::string ToUtf8(std::u16string_view text) {
             out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
             out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string WideFileName(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    auto byteAt = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    auto continuation = [&](size_t i) { return i < bytes.size() && (byteAt(i) & 0xC0) == 0x80; };
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char b = byteAt(i);
+        uint32_t c = 0;
+        size_t length = 0;
+        if (b < 0x80) {
+            c = b;
+            length = 1;
+        } else if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
+            c = ((b & 0x1Fu) << 6) | (byteAt(i + 1) & 0x3Fu);
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
+            c = ((b & 0x0Fu) << 12) | ((byteAt(i + 1) & 0x3Fu) << 6) | (byteAt(i + 2) & 0x3Fu);
+            length = 3;
+            // Overlong forms and surrogates are not UTF-8.
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
+                length = 0;
+        } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) &&
+                   continuation(i + 3)) {
+            c = ((b & 0x07u) << 18) | ((byteAt(i + 1) & 0x3Fu) << 12) |
+                ((byteAt(i + 2) & 0x3Fu) << 6) | (byteAt(i + 3) & 0x3Fu);
+            length = 4;
+            if (c < 0x10000 || c > 0x10FFFF)
+                length = 0;
+        }
+        if (length == 0) {
+            out += static_cast<char16_t>(0xDC00 + b);
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::u16string ShownFileName(std::u16string_view name) {
+    std::u16string out(name);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const char16_t c = out[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 &&
+            out[i + 1] <= 0xDFFF) {
+            ++i;  // a pair: a character beyond the basic plane
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            out[i] = 0xFFFD;
         }
     }
     return out;

@@ -18,9 +18,17 @@ std::u16string FromWindows1252(std::string_view bytes);
 // Wide text back to bytes; a character outside the code page becomes '?'.
 std::string ToWindows1252(std::u16string_view text);
 
-// Wide text as UTF-8, for terminals, logs and file paths. A lone U+DC80..U+DCFF stands for
-// the byte 0x80..0xFF of a name that was no UTF-8 (as the settings read such bytes) and
-// becomes that byte again; other lone surrogates become U+FFFD.
+// Wide text as UTF-8, for terminals, logs and file names. A lone U+DC80..U+DCFF (a byte
+// that WideFileName() could not decode) becomes that byte again; other lone surrogates
+// become U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+
+// A file name or path as the system gives it (bytes, mostly UTF-8) to wide text that
+// ToUtf8() turns back into the same bytes: valid UTF-8 is decoded, every other byte b
+// becomes the lone surrogate U+DC00 + b.
+std::u16string WideFileName(std::string_view bytes);
+
+// A wide file name for showing: the undecodable bytes of WideFileName() as U+FFFD.
+std::u16string ShownFileName(std::u16string_view name);
 
 }  // namespace marvenna

@@ -134,6 +134,11 @@ void HsiScreen::onInit() {
     image_.selectPen(thinPen);
     image_.selectFont(ImageFont);
     instrumentView = true;
+    // The tap zones by name, for screen readers and UI tools.
+    addControlTapAction(u"back", ids::SpeedLabel);
+    addTapAction(u"scheme", ViewColumn, SchemeRow + 1);
+    addTapAction(u"view", ViewColumn + 1, SchemeRow);
+    addTapAction(u"north-up", ViewColumn, SchemeRow);
     gps::updateFanOut.plug(gps::UpdateHookSlot::Hsi,
                            [this](SentenceCode code, const char*) { update(code); });
     hookPlugged_ = true;

@@ -1,5 +1,6 @@
 #include "navigation/ButtonGlue.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QObject>
@@ -20,6 +21,24 @@ public:
           pressed_(std::move(pressed)),
           released_(std::move(released)) {
         if (button_) button_->installEventFilter(this);
+        // Presses that are no mouse press: the space key on the focused button, and the
+        // Press action of screen readers and UI tools (pressed, held, released).
+        if (auto* button = qobject_cast<QAbstractButton*>(button_.data())) {
+            QObject::connect(button, &QAbstractButton::pressed, this, [this] {
+                if (mouseDown_ || held_)
+                    return;
+                held_ = true;
+                if (pressed_)
+                    pressed_();
+            });
+            QObject::connect(button, &QAbstractButton::released, this, [this] {
+                if (mouseDown_ || !held_)
+                    return;
+                held_ = false;
+                if (released_)
+                    released_();
+            });
+        }
     }
     ~ButtonWatch() override {
         if (button_) button_->removeEventFilter(this);
@@ -33,14 +52,19 @@ protected:
         case QEvent::MouseButtonDblClick:  // a quick second tap is a press as well
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
                 button_->isEnabled()) {
+                mouseDown_ = true;
                 held_ = true;
                 if (pressed_) pressed_();
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && held_) {
-                held_ = false;
-                if (released_) released_();
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                mouseDown_ = false;
+                if (held_) {
+                    held_ = false;
+                    if (released_)
+                        released_();
+                }
             }
             break;
         default:
@@ -54,6 +78,7 @@ private:
     std::function<void()> pressed_;
     std::function<void()> released_;
     bool held_ = false;
+    bool mouseDown_ = false;  // a mouse press is reported by its events, not the signals
 };
 
 }  // namespace detail

@@ -17,6 +17,8 @@ class ButtonWatch;
 // A push button that reports its own press (left button down) and release (left button up)
 // to its panel, then lets the platform's normal button handling go on (pressed look, the
 // click command, which no one needs to take). A release is reported after a press only.
+// A press without the mouse (the space key on the focused button, a screen reader's Press,
+// which holds the button as long as a tap) is reported the same way.
 // The panel's control must exist when this is built; the callbacks run on the
 // user-interface thread. Destroying the panel's window first is safe.
 class AutoRepeatButton {
@@ -31,8 +33,8 @@ private:
     std::unique_ptr<detail::ButtonWatch> watch_;
 };
 
-// A push button that reports its press (left button down) to its panel, then lets the
-// normal button handling go on.
+// A push button that reports its press (left button down, the space key, a screen reader's
+// Press) to its panel, then lets the normal button handling go on.
 class StepButton {
 public:
     StepButton(platform::Dialog& panel, int controlId, std::function<void()> pressed);

@@ -5,6 +5,7 @@
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
 #include "core/NavState.h"
+#include "core/PositionsFile.h"
 #include "core/SentenceParser.h"
 #include "core/Windows1252.h"
 #include "hsi/HsiScreen.h"
@@ -80,22 +81,21 @@ bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
         return false;
     LineFile lines;
     lines.adopt(file.release());  // the lock goes with the descriptor
-    char line[LineRoom];
-    const bool gotLine = ReadLine(lines, line, sizeof line);
+    PositionsRecord record;
+    // No line feed at all (an empty file among them), or a first line too long for a
+    // positions line: nothing that could be a target, so nothing changes.
+    const bool gotLine = ReadPositionsFile(lines, record);
     lines.close();
-    // No line feed at all (an empty file among them), or a first line too long for the
-    // buffer (handed back empty): nothing that could be a target, so nothing changes.
-    if (!gotLine || line[0] == '\0')
+    if (!gotLine)
         return false;
 
-    const bool positionsLine = ParseSentence(line) == SentenceCode::Position;
-    navState.targetWest = navState.posWest;
-    navState.targetColat = navState.posColat;
-    navState.targetAltitude = navState.posAltitude;
-    navState.selectedObsCourse = navState.posObsCourse;
-    navState.targetHasObs = navState.posObsFlag;
+    navState.targetWest = record.west;
+    navState.targetColat = record.colat;
+    navState.targetAltitude = record.altitude;
+    navState.selectedObsCourse = record.obsCourse;
+    navState.targetHasObs = record.obsFlag;
     showTarget(title);
-    return positionsLine;
+    return record.code == SentenceCode::Position;
 }
 
 void GoToPanel::showTarget(const std::u16string& title) {

@@ -23,7 +23,7 @@ public:
     // sentence parser and makes navState's position-file fields the target: longitude,
     // latitude, altitude, OBS course and OBS flag. Shows `title` and the target.
     // A file that cannot be opened (no regular file among them: a FIFO or a device is never
-    // waited on), an empty file, and a first line that is longer than LineRoom or has no
+    // waited on), an empty file, and a first line longer than PositionsLineRoom or without a
     // line feed change nothing and report nothing. Any other first line is parsed whatever
     // it is; the copy then takes whatever the position-file fields held before. Does not
     // switch go-to navigation on. True when the first line was a positions line.
@@ -47,9 +47,6 @@ public:
     // than steer to the initial target, the North Pole. Silent when the key cannot be opened;
     // writes nothing.
     void restoreNavSettings();
-
-    // Room of the first line's buffer, line feed and terminating zero included [bytes].
-    static constexpr size_t LineRoom = 100;
 
     // The positions file last chosen or restored, and its title (name without extension);
     // empty after set-up. Kept whole whatever their length.

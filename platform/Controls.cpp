@@ -22,6 +22,9 @@ const char* const IdProperty = "marvennaControlId";
 const char* const KindProperty = "marvennaControlKind";
 const char* const SortedProperty = "marvennaSorted";
 
+constexpr int MinStretch = 50;     // [%] the narrowest a text is drawn
+constexpr int ArrowBoxWidth = 13;  // [px] the arrow of a closed drop-down list
+
 QColor FillOf(const ControlColours& colours, ColourRef fallback) {
     return ToQColor(colours.brush ? colours.brush->colour : fallback);
 }
@@ -41,6 +44,40 @@ void DrawText(QPainter& painter, const QRect& box, int flags, const QString& tex
     }
     painter.setPen(TextOf(colours, enabled));
     painter.drawText(box, flags, text);
+}
+
+// Our free faces run wider than the handheld's: a text that would not fit the width of
+// `box` (or that wraps to more lines than it has room for) is drawn narrowed (a smaller
+// stretch of the same face, down to half its width) rather than cut off. Measured with the
+// painter, so the zoom's own glyph widths count; one pixel of the box stays free, so that a
+// text never touches what lies beside it.
+QFont FittingFont(QPainter& painter, const QFont& font, const QRect& box, int flags,
+                  const QString& text) {
+    if (text.isEmpty() || box.width() <= 1)
+        return font;
+    const QRect room = box.adjusted(0, 0, -1, 0);
+    const QPen pen = painter.pen();
+    painter.setPen(Qt::black);  // the painter measures nothing without a pen
+    QFont face = font;
+    for (int stretch = 100; stretch >= MinStretch; stretch -= 5) {
+        face.setStretch(stretch);
+        painter.setFont(face);
+        const QRect used = painter.boundingRect(room, flags, text);
+        // A narrower face has no fewer rows: only wrapped lines beyond the first (which the
+        // box may be too low for anyway) are a matter of width.
+        const int rows = std::max(room.height(), painter.fontMetrics().height());
+        const bool tooTall = (flags & Qt::TextWordWrap) != 0 && used.height() > rows;
+        if (used.width() <= room.width() && !tooTall)
+            break;
+    }
+    painter.setPen(pen);
+    return face;
+}
+
+// A one-pixel frame along the inside of `box` (its right and bottom pixels included), the
+// same on every side at any zoom.
+void DrawFrame(QPainter& painter, const QRect& box) {
+    painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 DialogWidget* DialogOf(const QWidget* control) {
@@ -63,19 +100,19 @@ protected:
         const ControlColours colours = AskColours(this);
         QColor face = FillOf(colours, DefaultButtonFace);
         const bool down = isDown();
-        if (down) face = face.darker(130);
-        const QRect frame = rect().adjusted(0, 0, -1, -1);
+        if (down)
+            face = face.darker(130);
         painter.fillRect(rect(), face);
         painter.setPen(QColor(Qt::black));
-        painter.drawRect(frame);
+        DrawFrame(painter, rect());
         if (hasFocus()) {
             painter.setPen(QPen(QColor(Qt::black), 1, Qt::DotLine));
-            painter.drawRect(frame.adjusted(2, 2, -2, -2));
+            DrawFrame(painter, rect().adjusted(2, 2, -2, -2));
         }
         QRect textBox = rect().adjusted(2, 1, -2, -1);
         if (down) textBox.translate(1, 1);
         const int flags = Qt::AlignCenter | (multiLine_ ? Qt::TextWordWrap : 0);
-        painter.setFont(font());
+        painter.setFont(FittingFont(painter, font(), textBox, flags, text()));
         DrawText(painter, textBox, flags, text(), colours, isEnabled());
     }
 
@@ -103,7 +140,7 @@ protected:
         const QRect box(1, (height() - side) / 2, side - 1, side - 1);
         painter.fillRect(box, isDown() ? QColor(0xC0, 0xC0, 0xC0) : QColor(Qt::white));
         painter.setPen(QColor(Qt::black));
-        painter.drawRect(box);
+        DrawFrame(painter, box.adjusted(0, 0, 1, 1));
         if (isChecked()) {
             QPen tick(QColor(Qt::black), 2);
             painter.setPen(tick);
@@ -113,9 +150,9 @@ protected:
             painter.drawLine(l + (r - l) / 3, b, r, t);
         }
         const QRect textBox = rect().adjusted(side + 4, 0, 0, 0);
-        painter.setFont(font());
-        DrawText(painter, textBox, Qt::AlignLeft | Qt::AlignVCenter, text(), colours,
-                 isEnabled());
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter;
+        painter.setFont(FittingFont(painter, font(), textBox, flags, text()));
+        DrawText(painter, textBox, flags, text(), colours, isEnabled());
     }
 
 private:
@@ -143,17 +180,11 @@ protected:
         // A box with room for one line only shows its text on that line, narrowed when it
         // is wider than the box: our free faces run wider than the handheld's, and a
         // wrapped second line would be cut off unseen.
-        QFont face = font();
-        const QFontMetrics metrics(face);
+        const QFontMetrics metrics(font());
         int flags = alignment_ | Qt::AlignTop | Qt::TextWordWrap;
-        if (height() < 2 * metrics.height() && !text_.contains('\n')) {
+        if (height() < 2 * metrics.height() && !text_.contains('\n'))
             flags = alignment_ | Qt::AlignTop;
-            const int needed = metrics.horizontalAdvance(text_);
-            if (needed > width() && needed > 0) {
-                face.setStretch(std::max(50, 100 * width() / needed));
-            }
-        }
-        painter.setFont(face);
+        painter.setFont(FittingFont(painter, font(), rect(), flags, text_));
         DrawText(painter, rect(), flags, text_, colours, isEnabled());
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -190,10 +221,15 @@ protected:
         const QFontMetrics metrics(font());
         const int lineY = metrics.height() / 2;
         painter.setPen(QColor(Qt::black));
-        painter.drawRect(QRect(0, lineY, width() - 1, height() - lineY - 1));
+        DrawFrame(painter, QRect(0, lineY, width(), height() - lineY));
         if (text_.isEmpty()) return;
-        const QRect caption(6, 0, std::min(metrics.horizontalAdvance(text_) + 4, width() - 8),
-                            metrics.height());
+        const QFont face =
+            FittingFont(painter, font(), QRect(8, 0, std::max(1, width() - 12), metrics.height()),
+                        Qt::AlignLeft | Qt::AlignTop, text_);
+        painter.setFont(face);
+        const QRect caption(
+            6, 0, std::min(painter.fontMetrics().horizontalAdvance(text_) + 5, width() - 8),
+            metrics.height());
         painter.fillRect(caption, FillOf(colours, DefaultBackground));
         DrawText(painter, caption, Qt::AlignCenter, text_, colours, isEnabled());
     }
@@ -230,7 +266,47 @@ protected:
 
 using EditWidget = ColouredField<QLineEdit>;
 using ListBoxWidget = ColouredField<QListWidget>;
-using DropDownWidget = ColouredField<QComboBox>;
+
+// Drop-down list: the closed field drawn as the handheld's, a narrow arrow box at its right
+// and the chosen item in the rest, narrowed when it is wider; the dropped list is Qt's.
+class DropDownWidget final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const ControlColours colours = AskColours(this);
+        const QColor base =
+            ToQColor(colours.brush ? colours.brush->colour
+                                   : colours.textBackground.value_or(DefaultFieldBackground));
+        painter.fillRect(rect(), base);
+        const int arrowWidth = std::min(height(), ArrowBoxWidth);
+        const QRect arrow(width() - arrowWidth - 1, 0, arrowWidth, height());
+        painter.fillRect(arrow, ToQColor(DefaultButtonFace));
+        painter.fillRect(QRect(arrow.left(), 0, 1, height()), Qt::black);
+        painter.setPen(QColor(Qt::black));
+        DrawFrame(painter, rect());
+        const QPoint middle = arrow.center();
+        const int half = std::max(2, arrowWidth / 4);
+        const QPoint triangle[] = {{middle.x() - half, middle.y() - half / 2},
+                                   {middle.x() + half, middle.y() - half / 2},
+                                   {middle.x(), middle.y() + half / 2 + 1}};
+        painter.setBrush(isEnabled() ? QColor(Qt::black) : ToQColor(DisabledText));
+        painter.setPen(Qt::NoPen);
+        painter.drawPolygon(triangle, 3);
+        const QRect textBox(2, 1, std::max(1, arrow.left() - 3), height() - 2);
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter;
+        painter.setFont(FittingFont(painter, font(), textBox, flags, currentText()));
+        if (hasFocus()) {
+            painter.fillRect(textBox.adjusted(-1, 0, 0, 0), palette().color(QPalette::Highlight));
+            painter.setPen(palette().color(QPalette::HighlightedText));
+            painter.drawText(textBox, flags, currentText());
+        } else {
+            DrawText(painter, textBox, flags, currentText(), colours, isEnabled());
+        }
+    }
+};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include "platform/Accessibility.h"
 #include "platform/Dialog.h"
 #include "platform/DialogWidget.h"
 #include "platform/MessageMap.h"
@@ -117,6 +118,7 @@ protected:
 
 DeviceWindow::DeviceWindow() : previous_(g_current) {
     g_current = this;
+    InstallAccessibility();
     setWindowTitle("Marvenna");
     setFixedSize(Width, Height);
     setAccessibleName("Marvenna");
@@ -159,10 +161,12 @@ DeviceWindow& DeviceWindow::instance() {
 }
 
 void DeviceWindow::showTaskBar(bool shown) {
-    taskBar_->setVisible(shown);
+    taskBarWanted_ = shown;
     screensChanged();
 }
-bool DeviceWindow::isTaskBarShown() const { return !taskBar_->isHidden(); }
+bool DeviceWindow::isTaskBarShown() const {
+    return taskBarWanted_;
+}
 
 void DeviceWindow::showStartIcon(bool shown) {
     taskBar_->startIcon = shown;
@@ -188,7 +192,59 @@ Dialog* DeviceWindow::activeScreen() const {
     return nullptr;
 }
 
+void DeviceWindow::beginPrompt(QWidget* prompt, const QString& title) {
+    if (prompt == nullptr)
+        return;
+    prompts_.push_back({prompt, title, QApplication::focusWidget()});
+    prompt->setParent(this);
+    prompt->setGeometry(PromptArea);
+    prompt->show();
+    prompt->raise();
+    prompt->setFocus(Qt::OtherFocusReason);
+    screensChanged();
+}
+
+void DeviceWindow::endPrompt(QWidget* prompt) {
+    for (auto it = prompts_.begin(); it != prompts_.end(); ++it) {
+        if (it->widget != prompt)
+            continue;
+        const QPointer<QWidget> focus = it->focusBefore;
+        prompts_.erase(it);
+        if (prompt != nullptr)
+            prompt->hide();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+        screensChanged();
+        return;
+    }
+}
+
+QWidget* DeviceWindow::topPrompt() const {
+    for (auto it = prompts_.rbegin(); it != prompts_.rend(); ++it) {
+        if (it->widget)
+            return it->widget.data();
+    }
+    return nullptr;
+}
+
 void DeviceWindow::screensChanged() {
+    if (QWidget* prompt = topPrompt()) {
+        QString title;
+        for (const Prompt& p : prompts_) {
+            if (p.widget == prompt)
+                title = p.title;
+        }
+        taskBar_->setScreen(nullptr, title, false);
+        taskBar_->show();
+        taskBar_->raise();
+        commandBar_->hide();
+        for (const Prompt& p : prompts_) {
+            if (p.widget)
+                p.widget->raise();
+        }
+        return;
+    }
+    taskBar_->setVisible(taskBarWanted_);
     Dialog* active = activeScreen();
     DialogWidget* activeWidget = active != nullptr ? active->widget() : nullptr;
     QString title;

@@ -6,8 +6,10 @@
 //
 // For the application and tests (Qt). Screens use Shell.h and Dialog.h.
 
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <vector>
 
 namespace marvenna::platform {
 
@@ -22,6 +24,8 @@ public:
     static constexpr int CommandBarHeight = 26;   // [px]
     static constexpr QRect ClientArea{0, TaskBarHeight, Width,
                                       Height - TaskBarHeight - CommandBarHeight};
+    // Where an in-window prompt lives: everything below the task bar.
+    static constexpr QRect PromptArea{0, TaskBarHeight, Width, Height - TaskBarHeight};
 
     DeviceWindow();
     ~DeviceWindow() override;
@@ -45,11 +49,27 @@ public:
     // Called by Dialog whenever a screen is shown, hidden, retitled or destroyed.
     void screensChanged();
 
+    // In-window prompts (file chooser, message box), children of this window. While one is
+    // up the task bar is shown with its title and without the "ok" button, the command bar
+    // is hidden, and the prompt covers everything else, so nothing beneath it can be tapped.
+    // Prompts nest: the last one begun is on top and has the focus; ending it gives the
+    // focus back to where it was.
+    void beginPrompt(QWidget* prompt, const QString& title);
+    void endPrompt(QWidget* prompt);
+    QWidget* topPrompt() const;
+
 private:
     TaskBarWidget* taskBar_;
     QWidget* commandBar_;
     QWidget* inputPanelButton_;
     DeviceWindow* previous_;
+    bool taskBarWanted_ = true;
+    struct Prompt {
+        QPointer<QWidget> widget;
+        QString title;
+        QPointer<QWidget> focusBefore;
+    };
+    std::vector<Prompt> prompts_;
 };
 
 }  // namespace marvenna::platform

@@ -148,7 +148,8 @@ Dialog::Dialog(const resources::ScreenLayout& layout, Dialog* host)
                            unitsToPixelsY(c.height));
         QWidget* w = CreateControlWidget(*d.widget, c, pixels, d.font);
         QString name = QString::fromUtf8(c.text);
-        if (!NamedByItsText(c)) {
+        // A static text is known by what it shows; until it shows something, by its label.
+        if (!NamedByItsText(c) || (c.kind == ControlKind::Label && name.isEmpty())) {
             if (const ControlLayout* label = LabelBeside(layout.controls, c))
                 name = QString::fromUtf8(label->text);
         }
@@ -305,7 +306,14 @@ void Dialog::setText(int id, const std::u16string& text) {
     const QString value = ToQString(text);
     SetControlText(c, value);
     const ControlLayout* layout = impl_->controlLayouts[id];
-    if (layout != nullptr && NamedByItsText(*layout)) {
+    if (layout != nullptr && layout->kind == ControlKind::Label) {
+        QString name = QString(value).remove('&');
+        if (name.isEmpty()) {
+            if (const ControlLayout* label = LabelBeside(impl_->layout.controls, *layout))
+                name = QString::fromUtf8(label->text).remove('&');
+        }
+        c->setAccessibleName(name);
+    } else if (layout != nullptr && NamedByItsText(*layout)) {
         c->setAccessibleName(QString(value).remove('&'));
     }
 }
@@ -583,6 +591,37 @@ bool Dialog::isMenuItemChecked(int command) const {
 void Dialog::enableMenuItem(int command, bool enabled) {
     if (hasCommandBar())
         static_cast<CommandBarWidget*>(widget()->commandBar.data())->setItemEnabled(command, enabled);
+}
+
+// ---- accessibility ----
+
+namespace {
+
+void AddTapAction(DialogWidget* w, const QString& name, const Message& tap) {
+    if (w == nullptr)
+        return;
+    for (DialogWidget::TapAction& action : w->tapActions) {
+        if (action.name == name) {
+            action.message = tap;
+            return;
+        }
+    }
+    w->tapActions.push_back({name, tap});
+}
+
+}  // namespace
+
+void Dialog::addTapAction(const std::u16string& name, int x, int y) {
+    AddTapAction(widget(), ToQString(name), {MessageKind::Tap, AnyId, x, y});
+}
+
+void Dialog::addControlTapAction(const std::u16string& name, int id) {
+    AddTapAction(widget(), ToQString(name), {MessageKind::ControlTap, id});
+}
+
+bool Dialog::takes(MessageKind kind, int id) const {
+    const MessageMapBase* map = messageMap();
+    return map != nullptr && map->binds(kind, id);
 }
 
 // ---- messages ----

@@ -31,6 +31,7 @@ namespace marvenna::platform {
 
 class MessageMapBase;
 struct Message;
+enum class MessageKind : uint8_t;
 class DialogWidget;
 
 // The command of the OK key (Return/Enter) and of a title bar's "ok" button.
@@ -168,6 +169,17 @@ public:
     void checkMenuItem(int command, bool checked);
     bool isMenuItemChecked(int command) const;
     void enableMenuItem(int command, bool enabled);
+
+    // ---- accessibility ----
+    // A named action for screen readers and UI tools that stands for one tap on the screen
+    // at client position (x, y) [px], for taps that no control of their own receives (zones
+    // of a picture). The action delivers the same tap message; registering a name again
+    // moves it.
+    void addTapAction(const std::u16string& name, int x, int y);
+    // The same for a tap on control `id` (the control tap its message map binds).
+    void addControlTapAction(const std::u16string& name, int id);
+    // Whether the message map binds `kind` for `id` itself (not through an entry for any id).
+    bool takes(MessageKind kind, int id) const;
 
     // ---- used by the platform (and tests); a screen rarely calls these ----
     // Hands one message to the message map, then to the default handlers. Returns whether

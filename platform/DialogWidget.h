@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
 #include "platform/Dialog.h"
 #include "platform/MessageMap.h"
@@ -43,7 +44,14 @@ public:
     bool commandBarShown = true;
     bool doneButton = false;
 
-protected:
+    // Named tap actions for accessibility (Dialog::addTapAction).
+    struct TapAction {
+        QString name;
+        Message message;
+    };
+    std::vector<TapAction> tapActions;
+
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -66,6 +66,8 @@ public:
     virtual ~MessageMapBase() = default;
     // Calls the handler bound to `message` on `screen`; false when none is bound.
     virtual bool dispatch(Dialog& screen, const Message& message) const = 0;
+    // Whether an entry binds exactly (kind, id).
+    virtual bool binds(MessageKind kind, int id) const = 0;
 };
 
 template <class Screen>
@@ -100,6 +102,14 @@ public:
         else if (chosen->withPoint != nullptr) (self.*(chosen->withPoint))(message.x, message.y);
         else if (chosen->withChar != nullptr) (self.*(chosen->withChar))(message.ch);
         return true;
+    }
+
+    bool binds(MessageKind kind, int id) const override {
+        for (const auto& entry : entries_) {
+            if (entry.kind == kind && entry.id == id)
+                return true;
+        }
+        return false;
     }
 
 private:

@@ -1,9 +1,11 @@
 #include "platform/Shell.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/DeviceWindow.h"
 #include "platform/DialogImage.h"
@@ -31,23 +33,36 @@ void SetBusyCursor(bool busy) {
 
 bool IsBusyCursor() { return g_busy; }
 
+int FittingZoom(int availableWidth, int availableHeight) {
+    constexpr int MaxZoom = 8;
+    const int zoom = std::min(availableWidth / DeviceWindow::Width,
+                              availableHeight / DeviceWindow::Height);
+    return std::clamp(zoom, 1, MaxZoom);
+}
+
+namespace {
+
+// The primary screen's available area [px of the screen], asked with no scaling at all.
+QSize AvailableScreenArea() {
+    static char name[] = "marvenna";
+    static char* args[] = {name, nullptr};
+    int count = 1;
+    QGuiApplication probe(count, args);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().size() : QSize();
+}
+
+}  // namespace
+
 int ApplyZoom(int requested) {
+    unsetenv("QT_SCALE_FACTOR");
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     int zoom = requested;
     if (zoom <= 0) {
-        zoom = 2;
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        const std::string name = platform != nullptr ? platform : "";
-        if (name.rfind("linuxfb", 0) == 0 || name.rfind("eglfs", 0) == 0) {
-            std::ifstream size("/sys/class/graphics/fb0/virtual_size");
-            int width = 0, height = 0;
-            char comma = 0;
-            if (size >> width >> comma >> height && width == DeviceWindow::Width &&
-                height == DeviceWindow::Height)
-                zoom = 1;
-        }
+        const QSize area = AvailableScreenArea();
+        zoom = area.isValid() ? FittingZoom(area.width(), area.height()) : 1;
     }
     setenv("QT_SCALE_FACTOR", std::to_string(zoom).c_str(), 1);
-    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     return zoom;
 }
 

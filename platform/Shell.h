@@ -19,9 +19,15 @@ bool IsInputPanelButtonShown();
 void SetBusyCursor(bool busy);
 bool IsBusyCursor();
 
-// Call before the QApplication exists. `requested` > 0 is the zoom of --zoom; 0 chooses:
-// 1 when the frame buffer the program runs on is itself 240 x 320 (linuxfb/eglfs), else 2.
-// Sets the whole-number Qt scale factor and returns the zoom chosen.
+// The largest whole zoom at which the 240 x 320 display fits an area of the given size
+// [px], from 1 (also when not even zoom 1 fits) to 8.
+int FittingZoom(int availableWidth, int availableHeight);
+
+// Call before the QApplication exists. `requested` > 0 is the zoom of --zoom; 0 chooses the
+// FittingZoom() of the primary screen's available area (without the panels and docks of
+// the desktop), asked of the windowing system through a short-lived application object;
+// 1 when there is no screen to ask. Sets the whole-number Qt scale factor and returns the
+// zoom chosen.
 int ApplyZoom(int requested);
 
 // Call before the QApplication exists: loads our fontconfig alias file ("Comic Sans MS",

@@ -1,15 +1,107 @@
 #pragma once
-// Position capture, positions files and the trace, track and log recordings.
-// Built from its layout; its behaviour joins with its own work.
+// The Trace screen (dialog 140). Its upper half captures the current fix as the go-to target
+// ("Catch Position"), writes one position to a positions file ("Save Position"), reads one
+// back into its four fields ("Load Position"); its lower half starts and stops the trace,
+// track and log recordings (one at a time, see recording/Recorder.h). Every save and
+// recording dialog proposes its name through the file naming of recording/DocNaming.h, kept
+// in the settings ("AvoidStopConfirmation", "DocTitle", "DocPath").
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "core/SentenceParser.h"
+#include "platform/Colour.h"
 #include "platform/Dialog.h"
-#include "resources/TraceLayout.h"
+#include "recording/DocNaming.h"
+#include "recording/Recorder.h"
 
 namespace marvenna {
 
 class TraceScreen : public platform::Dialog {
-public:
-    TraceScreen() : Dialog(resources::TraceLayout) {}
+  public:
+    TraceScreen();
+    // Unplugs the hooks; a running recording is flushed and closed with the recorder.
+    ~TraceScreen() override;
+
+    static constexpr const char16_t* SavePositionsFilter = u"Positions|*.POS||";
+    static constexpr const char16_t* LoadPositionsFilter = u"Positions|*.pos|txt|*.txt||";
+    static constexpr const char16_t* CatchTitle = u"CATCH";
+    // A write that fails inside a hook is reported once the tick that called the hook has
+    // ended (a message box there would run further ticks inside the sentence assembler).
+    static constexpr int FailureReportTimerId = 153;
+
+    // Start-up: the file-naming settings. Defaults first (no stop confirmation skipped,
+    // counter 1); silent when the key cannot be opened (the folder text then stays empty,
+    // which the dialogs read as the documents folder); a missing "DocPath" gives
+    // "\My Documents\".
+    void loadDocSettings();
+
+    // The update hooks of the fan-out and of trace replay, and the log hook of the live
+    // link: each appends to the running recording of its kind. A failed write stops that
+    // recording and turns its button red at once, and says so once, right after the tick.
+    void trackHook(SentenceCode code);
+    void traceHook(SentenceCode code, const char* sentence);
+    void logHook(const char* bytes, size_t length);
+
+    // The full path the next save or recording dialog proposes.
+    std::u16string proposedPath() const;
+
+    bool traceRecording() const { return recorder_.isRecording(recording::RecordingKind::Trace); }
+    bool trackRecording() const { return recorder_.isRecording(recording::RecordingKind::Track); }
+    bool logRecording() const { return recorder_.isRecording(recording::RecordingKind::Log); }
+
+    // The fields show a capture not edited since; a field changed since the last capture,
+    // load or save attempt.
+    bool positionCaught = false;
+    bool positionEdited = false;
+    // The GGA texts of the last capture, as received (with their hemisphere letters).
+    std::string capturedLat;
+    std::string capturedLon;
+    std::string capturedSep;
+    std::string capturedAlt;
+    // Set when that field failed validation, cleared when it passed.
+    bool latError = false;
+    bool lonError = false;
+    bool altError = false;
+    bool obsError = false;
+
+    recording::DocNaming naming;
+    // One per recording button: red stopped, green recording.
+    platform::Brush traceBrush;
+    platform::Brush trackBrush;
+    platform::Brush logBrush;
+
+  protected:
+    void onInit() override;
+    const platform::MessageMapBase* messageMap() const override;
+    platform::ControlColours colours(int controlId) override;
+
+  private:
+    void onCatch();
+    void onSave();
+    void onLoad();
+    void onFieldEdited();
+    void onTrace() { toggleRecording(recording::RecordingKind::Trace); }
+    void onTrack() { toggleRecording(recording::RecordingKind::Track); }
+    void onLog() { toggleRecording(recording::RecordingKind::Log); }
+    void onMain();
+    void onFailureReport();
+
+    // Field validation in the order latitude, longitude, altitude, OBS, stopping at the
+    // first failure (that field turns red); the fields that pass are shown again.
+    bool validateFields();
+    void markField(int id, bool& mark, bool failed);
+    // After a confirmed file dialog: counter and folder move on and are stored.
+    void confirmNaming(const std::u16string& chosenPath);
+    void toggleRecording(recording::RecordingKind kind);
+    void showRecordingState(recording::RecordingKind kind);
+    void reportFailure(recording::RecordingKind kind, int error);
+    void handle(recording::WriteResult result);
+    platform::Brush& brushOf(recording::RecordingKind kind);
+
+    recording::Recorder recorder_;
+    std::optional<recording::RecordingFailure> pendingFailure_;
 };
 
 }  // namespace marvenna

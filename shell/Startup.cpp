@@ -108,6 +108,8 @@ void StartUp() {
     ReportStep("restoreNavSettings");
     o.map->loadMapSettings();
     ReportStep("loadMapSettings");
+    o.trace->loadDocSettings();
+    ReportStep("loadDocSettings");
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();

@@ -26,6 +26,8 @@ platform::Dialog* ScreenStack::pop() {
 void OpenScreen(platform::Dialog& holder, platform::Dialog& target) {
     screenStack.push(&holder);
     target.show();
+    // Shown, the screen is the active one: typed keys and the OK key go to it.
+    target.setFocus();
 }
 
 void GoBack(platform::Dialog& holder) {

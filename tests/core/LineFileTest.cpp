@@ -76,6 +76,45 @@ TEST(LineFile, ReadsFromADescriptorAcrossChunkBorders) {
     EXPECT_FALSE(file.open("/nonexistent/marvenna/file.pos"));
 }
 
+// A file that another writer appends to while it is read: with a limit, it ends where it
+// ended at the call, across chunk borders too, and a line the limit cuts is no line.
+TEST(LineFile, ALimitedFileEndsWhereItEndedThen) {
+    char path[] = "/tmp/marvenna-linefile-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::string content;
+    for (int i = 0; i < 3000; ++i)
+        content += "$GPGSA," + std::to_string(i) + std::string(40, 'x') + "\n";
+    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+
+    for (const size_t limit : {content.size(), content.size() - 3}) {
+        LineFile file;
+        ASSERT_TRUE(file.open(path));
+        file.limitTo(limit);
+        char buffer[256];
+        ASSERT_TRUE(ReadLine(file, buffer, sizeof buffer));
+        const std::string more = "$GPRMC,appended\n";
+        ASSERT_EQ(write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+        size_t lines = 1;
+        std::string last;
+        while (ReadLine(file, buffer, sizeof buffer)) {
+            ++lines;
+            last = buffer;
+        }
+        const bool whole = limit == content.size();
+        EXPECT_EQ(lines, whole ? 3000u : 2999u) << limit;
+        EXPECT_EQ(last, whole ? "$GPGSA,2999" + std::string(40, 'x') + "\n"
+                              : "$GPGSA,2998" + std::string(40, 'x') + "\n");
+        // Without a limit the appended lines are read.
+        ASSERT_TRUE(file.open(path));
+        lines = 0;
+        while (ReadLine(file, buffer, sizeof buffer)) ++lines;
+        EXPECT_GT(lines, 3000u);
+    }
+    close(fd);
+    unlink(path);
+}
+
 TEST(LineFile, AFailedReadEndsTheFileAndIsKept) {
     LineFile file;
     char buffer[256];

@@ -1,6 +1,8 @@
 // The HSI screen through the real Dialog offscreen: readouts, units, colours, taps, the OK
 // swap, the back pattern, full screen, the update hook.
 
+#include <QAccessible>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -353,6 +355,29 @@ TEST_F(HsiScreenTest, TapsSwitchViewNorthUpAndScheme) {
     EXPECT_FALSE(hsi->dayScheme);
     EXPECT_TRUE(hsi->instrumentView);
     EXPECT_FALSE(hsi->northUp);
+}
+
+// The tap zones as the screen's named actions: each does what its tap does.
+TEST_F(HsiScreenTest, TapZonesAreNamedActions) {
+    showHsi();
+    QAccessibleInterface* face =
+        QAccessible::queryAccessibleInterface(platform::ScreenWidget(*hsi));
+    QAccessibleActionInterface* actions = face->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    for (const char* name : {"back", "scheme", "view", "north-up"})
+        EXPECT_TRUE(actions->actionNames().contains(name)) << name;
+    actions->doAction("view");
+    EXPECT_FALSE(hsi->instrumentView);
+    expectShown(DopFields, true);
+    actions->doAction("north-up");
+    EXPECT_TRUE(hsi->northUp);
+    actions->doAction("scheme");
+    EXPECT_FALSE(hsi->dayScheme);
+    EXPECT_FALSE(hsi->instrumentView);
+    EXPECT_TRUE(hsi->northUp);
+    actions->doAction("back");
+    EXPECT_FALSE(hsi->isVisible());
+    EXPECT_TRUE(platform::IsTaskBarShown());
 }
 
 TEST_F(HsiScreenTest, SchemeTapRecoloursEveryFieldAndTheImage) {

@@ -1,6 +1,10 @@
 // The glide slope panel: one step per press, clamped to 0..9, the angle handed to the HSI
 // on every press, and the switch.
 
+#include <QAccessible>
+#include <QTest>
+
+#include "platform/QtAccess.h"
 #include "resources/GlideSlopePanelLayout.h"
 #include "shell/base/Palette.h"
 #include "tests/navigation/NavigationFixture.h"
@@ -76,6 +80,19 @@ TEST_F(GlideSlopePanelTest, TheSwitchTogglesTheDisplayCaptionAndColour) {
     EXPECT_EQ(glideSlope->getText(ids::SwitchButton), u"switch ON");
     EXPECT_EQ(FaceOf(*glideSlope, ids::SwitchButton), ToColour(palette.RedBrush.brush));
     EXPECT_FALSE(hsi->glideSlopeActive);
+}
+
+TEST_F(GlideSlopePanelTest, APressByAccessibilityOrBySpaceIsOneStep) {
+    QWidget* plus = platform::ControlWidget(*glideSlope, ids::PlusButton);
+    ASSERT_NE(plus, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(plus);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(250);
+    EXPECT_EQ(glideSlope->glideSlopeAngle, 4);
+    QTest::keyClick(plus, Qt::Key_Space);
+    EXPECT_EQ(glideSlope->glideSlopeAngle, 5);
+    EXPECT_EQ(glideSlope->getText(ids::AngleLabel), u"5");
 }
 
 }  // namespace

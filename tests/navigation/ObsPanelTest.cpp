@@ -1,10 +1,14 @@
 // The OBS panel: the auto-repeat schedule of "+" and "-" on the virtual clock, the wrap at
 // 0 and 359, the switch, and what the HSI is handed when.
 
+#include <QAccessible>
+#include <QTest>
+
 #include <climits>
 #include <cstdint>
 
 #include "core/NavState.h"
+#include "platform/QtAccess.h"
 #include "resources/ObsPanelLayout.h"
 #include "shell/base/Palette.h"
 #include "tests/navigation/NavigationFixture.h"
@@ -162,6 +166,30 @@ TEST_F(ObsPanelTest, UpWinsWhenBothAreHeld) {
     clock.advance(500);
     EXPECT_EQ(navState.selectedObsCourse, 10);
     releaseControl(*obs, ids::MinusButton);
+}
+
+// A press that is no mouse press, as a screen reader's Press action and the space key on
+// the focused button give: held as briefly as a tap, it is one step.
+TEST_F(ObsPanelTest, APressByAccessibilityOrBySpaceIsOneStep) {
+    QWidget* plus = platform::ControlWidget(*obs, ids::PlusButton);
+    ASSERT_NE(plus, nullptr);
+    navState.selectedObsCourse = 10;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(plus);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    clock.advance(1);
+    EXPECT_EQ(navState.selectedObsCourse, 11);
+    QTest::qWait(250);  // the press is released
+    clock.advance(5000);
+    EXPECT_EQ(navState.selectedObsCourse, 11);
+    EXPECT_EQ(obs->getText(ids::CourseLabel), u"11");
+
+    QTest::keyPress(plus, Qt::Key_Space);
+    clock.advance(1);
+    QTest::keyRelease(plus, Qt::Key_Space);
+    clock.advance(5000);
+    EXPECT_EQ(navState.selectedObsCourse, 12);
+    EXPECT_FALSE(clock.isRunning(*obs, ObsPanel::RepeatTimerId));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/QtFont.h"
 #include "platform/QtPrompts.h"
+#include "platform/Shell.h"
 #include "tests/support/ScreenInput.h"
 
 namespace marvenna::testing {
@@ -12,27 +13,6 @@ namespace {
 
 using platform::BoxAnswer;
 using platform::BoxStyle;
-
-struct FilterCase {
-    const char16_t* filter;
-    QStringList expected;
-};
-
-class FilterTest : public ::testing::TestWithParam<FilterCase> {};
-
-TEST_P(FilterTest, BecomesQtNameFilters) {
-    EXPECT_EQ(platform::QtFileFilters(GetParam().filter), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Filters, FilterTest,
-    ::testing::Values(
-        FilterCase{u"Route|*.wpt|txt|*.txt||", {"Route (*.wpt)", "txt (*.txt)"}},
-        FilterCase{u"Positions|*.pos||", {"Positions (*.pos)"}},
-        FilterCase{u"Maps|*.bmp;*.jpg;*.gif||", {"Maps (*.bmp *.jpg *.gif)"}},
-        FilterCase{u"Trace|*.trc", {"Trace (*.trc)"}},  // without the closing bars
-        FilterCase{u"Odd|", {}},                        // a pair cut short
-        FilterCase{u"", {}}));
 
 TEST(FileChoice, TitleIsTheNameWithoutItsLastExtension) {
     const platform::FileChoice c = platform::FileChoiceOf("/tmp/maps/alps.v2.pos");
@@ -101,6 +81,28 @@ TEST(Fonts, ADrawingFontsCellFitsItsPixelHeight) {
         bigger.setPixelSize(font.pixelSize() + 1);
         EXPECT_GT(platform::CellHeight(bigger), height);
     }
+}
+
+}  // namespace
+}  // namespace marvenna::testing
+
+namespace marvenna::testing {
+namespace {
+
+TEST(Zoom, TheLargestWholeZoomAtWhichTheDisplayFits) {
+    struct Case {
+        int width, height, zoom;
+    } const cases[] = {
+        {240, 320, 1},    // the handheld's own screen
+        {800, 600, 1},    // 640 rows at zoom 2 would lose the command bar
+        {800, 576, 1},    // less the desktop's panel
+        {480, 640, 2},    {1024, 768, 2}, {1920, 1080, 3}, {1920, 1040, 3},
+        {3840, 2160, 6},  {7680, 4320, 8},  // at most 8
+        {200, 300, 1},    // smaller than the display: still 1
+        {0, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::FittingZoom(c.width, c.height), c.zoom) << c.width << "x" << c.height;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 
 #include <pty.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Windows1252.h"
 #include "gps/PortSetupPanel.h"
 #include "gps/SimulatePanel.h"
 #include "hsi/HsiScreen.h"
@@ -23,10 +25,10 @@
 #include "navigation/ObsPanel.h"
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
+#include "platform/DeviceBox.h"
 #include "platform/DeviceWindow.h"
+#include "platform/FileChooser.h"
 #include "platform/MessageMap.h"
-#include "resources/NavigateLayout.h"
-#include "resources/SetupLayout.h"
 #include "platform/QtPrompts.h"
 #include "platform/QtTimers.h"
 #include "platform/Registry.h"
@@ -35,6 +37,8 @@
 #include "platform/Shell.h"
 #include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"
+#include "resources/NavigateLayout.h"
+#include "resources/SetupLayout.h"
 #include "route/RouteEditorScreen.h"
 #include "shell/DisplaySetupPanel.h"
 #include "shell/MainMenuScreen.h"
@@ -115,6 +119,23 @@ int main(int argc, char** argv) {
             press(*p.host, p.button);
             p.host->hide();
         }
+        // The prompts: the chooser for opening and for saving, and a question over it.
+        screens.mainMenu->show();
+        QTimer::singleShot(0, [&] {
+            save("ChooserOpen");
+            platform::FileChooser::current()->cancel();
+        });
+        prompts.openFile(u"Positions|*.pos|txt|*.txt||", u"");
+        QTimer::singleShot(0, [&] {
+            save("ChooserSave");
+            QTimer::singleShot(0, [&] {
+                save("QuestionBox");
+                platform::DeviceBox::current()->answer(platform::BoxAnswer::No);
+            });
+            platform::FileChooser::current()->accept();  // the name is the first picture's
+            platform::FileChooser::current()->cancel();
+        });
+        prompts.saveFile(u"Positions|*.POS||", WideFileName(folder + "/gallery-MainMenu.png"));
         TearDown();
     }
     platform::Services::uninstall();

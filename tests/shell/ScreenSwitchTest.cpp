@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
+
 #include <iterator>
 #include <set>
 
+#include "platform/QtAccess.h"
 #include "shell/base/ScreenSwitch.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -47,6 +51,20 @@ TEST_F(ScreenSwitchTest, OpenByIdPushesTheHolderAndBackReturnsToIt) {
     EXPECT_FALSE(screens.navigate->isVisible());
     EXPECT_TRUE(screens.mainMenu->hasFocus());
     EXPECT_EQ(screenStack.count(), 0);
+}
+
+TEST_F(ScreenSwitchTest, AnOpenedScreenTakesTheKeysSoItsOkKeySwaps) {
+    // The OK key as the window delivers it: to the widget with the keyboard focus, which
+    // after the tap on "Map" must be the map, not the main menu underneath.
+    Start();
+    screens.mainMenu->setFocus();
+    ASSERT_TRUE(OpenScreen(*screens.mainMenu, ScreenId::Map));
+    EXPECT_TRUE(screens.map->hasFocus());
+    QWidget* focus = platform::ScreenWidget(*screens.map)->window()->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_FALSE(screens.map->isVisible());
+    EXPECT_TRUE(screens.hsi->isVisible());
 }
 
 TEST_F(ScreenSwitchTest, SwapHidesTheHolderAndLeavesTheStackAlone) {

@@ -115,6 +115,8 @@ TEST_F(StartupTest, AStoredGoToTargetIsRestoredAfterTheScreensExist) {
     EXPECT_LT(at("loadUnits"), at("LoadPortSettings"));
     EXPECT_LT(at("LoadPortSettings"), at("restoreNavSettings"));
     EXPECT_LT(at("restoreNavSettings"), at("loadMapSettings"));
+    EXPECT_LT(at("loadMapSettings"), at("loadDocSettings"));
+    EXPECT_LT(at("loadDocSettings"), static_cast<std::ptrdiff_t>(recorder.steps.size()));
 }
 
 // ---- hand-edited settings at start-up ----

@@ -1,0 +1,293 @@
+// The Trace screen's lower half and the trace setup panel: the three recordings through
+// their buttons and questions, fed through the program's fan-out, and what each file holds.
+
+#include <cstring>
+#include <vector>
+
+#include "core/NavState.h"
+#include "gps/UpdateFanOut.h"
+#include "resources/TraceLayout.h"
+#include "resources/TraceSetupPanelLayout.h"
+#include "shell/base/Palette.h"
+#include "shell/base/ScreenSwitch.h"
+#include "shell/base/Screens.h"
+#include "tests/recording/TraceFixture.h"
+
+namespace marvenna::testing {
+namespace {
+
+namespace ids = resources::tracescreen;
+namespace setupids = resources::tracesetuppanel;
+using platform::BoxAnswer;
+using platform::BoxStyle;
+
+constexpr const char* Gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+constexpr const char* GgaNoSats =
+    "$GPGGA,123520,4807.038,N,01131.000,E,0,00,0.9,545.4,M,46.9,M,,*47\r\n";
+constexpr const char* GgaEmptySats =
+    "$GPGGA,123521,4807.040,N,01131.002,E,1,,0.9,545.4,M,46.9,M,,*47\r\n";
+constexpr const char* Gsa = "$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39\r\n";
+constexpr const char* Gsv =
+    "$GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45*75\r\n";
+constexpr const char* Rmc =
+    "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+constexpr const char* Vtg = "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n";
+constexpr const char* Hom = "$GPHOM,01131.0000,E,4807.0380,N,545,0,0,0*12\r\n";
+
+// One report of the receiver.
+std::string Report() {
+    return std::string(Gga) + Gsa + Gsv + Rmc + Vtg;
+}
+
+// Track records read independently: little-endian doubles, colatitude then west longitude.
+std::vector<std::pair<double, double>> TrackRecords(const std::string& bytes) {
+    std::vector<std::pair<double, double>> out;
+    for (size_t at = 0; at + 16 <= bytes.size(); at += 16) {
+        auto value = [&](size_t offset) {
+            uint64_t bits = 0;
+            for (int i = 7; i >= 0; --i)
+                bits = (bits << 8) | static_cast<unsigned char>(bytes[at + offset + i]);
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            return d;
+        };
+        out.emplace_back(value(0), value(8));
+    }
+    return out;
+}
+
+class RecordingTest : public TraceTest {
+  protected:
+    void SetUp() override {
+        TraceTest::SetUp();
+        trace->loadDocSettings();
+    }
+    void expectButton(int id, bool recording) {
+        EXPECT_EQ(FaceOf(*trace, id),
+                  ToColour(recording ? palette.GreenBrush.brush : palette.RedBrush.brush))
+            << id;
+    }
+};
+
+TEST_F(RecordingTest, ARecordingAsksNewOrAppendTurnsGreenAndOnlyOneRunsAtATime) {
+    startRecording(ids::TrackButton, true, dir.file("a.trk"));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0], (BoxRecord{u"Neue Datei: (YES)\nanh\u00E4ngen an: (NO)", u"Track",
+                                             BoxStyle::YesNoStop}));
+    ASSERT_EQ(prompts.fileRequests().size(), 1u);
+    EXPECT_EQ(prompts.fileRequests()[0],
+              (FileRequest{true, u"Track|*.trk||", Wide(documents() + "/1")}));
+    EXPECT_TRUE(trace->trackRecording());
+    expectButton(ids::TrackButton, true);
+    EXPECT_EQ(trace->getText(ids::TrackButton), u"Track");
+
+    // The other two do nothing at all meanwhile.
+    ASSERT_TRUE(Press(*trace, ids::TraceButton));
+    ASSERT_TRUE(Press(*trace, ids::LogButton));
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.fileRequests().size(), 1u);
+    EXPECT_FALSE(trace->traceRecording());
+    EXPECT_FALSE(trace->logRecording());
+    expectButton(ids::TraceButton, false);
+
+    stopRecording(ids::TrackButton);
+    EXPECT_EQ(prompts.boxes().back(),
+              (BoxRecord{u"Wirklich beenden ?", u"Track", BoxStyle::YesNoStop}));
+    EXPECT_FALSE(trace->trackRecording());
+    expectButton(ids::TrackButton, false);
+    startRecording(ids::LogButton, false, dir.file("a.log"));
+    EXPECT_EQ(prompts.fileRequests().back().save, false) << "append chooses with the open dialog";
+    EXPECT_EQ(prompts.fileRequests().back().filter, u"Log|*.log||");
+    EXPECT_TRUE(trace->logRecording());
+}
+
+TEST_F(RecordingTest, NoToTheStopQuestionKeepsRecordingAndTheSettingSkipsIt) {
+    startRecording(ids::TraceButton, true, dir.file("t.trc"));
+    stopRecording(ids::TraceButton, /*yes=*/false);
+    EXPECT_TRUE(trace->traceRecording());
+    expectButton(ids::TraceButton, true);
+    stopRecording(ids::TraceButton, /*yes=*/true);
+    EXPECT_FALSE(trace->traceRecording());
+
+    storeNumber(u"AvoidStopConfirmation", 1);
+    trace->loadDocSettings();
+    startRecording(ids::TraceButton, true, dir.file("t.trc"));
+    const size_t boxes = prompts.boxes().size();
+    ASSERT_TRUE(Press(*trace, ids::TraceButton));
+    EXPECT_EQ(prompts.boxes().size(), boxes) << "no question";
+    EXPECT_FALSE(trace->traceRecording());
+    expectButton(ids::TraceButton, false);
+}
+
+TEST_F(RecordingTest, ATraceWithTheStartFilterHoldsGgaAndRmcAndGsaJoinsFromTheNextOne) {
+    startRecording(ids::TraceButton, true, dir.file("t.trc"));
+    receive(Report() + Hom);
+    setup->show();
+    traceSetup->show();
+    ASSERT_TRUE(Press(*traceSetup, setupids::GsaCheckBox));
+    EXPECT_TRUE(traceSetup->isChecked(setupids::GsaCheckBox));
+    receive(Report());
+    stopRecording(ids::TraceButton);
+    EXPECT_EQ(test::ReadWholeFile(dir.file("t.trc")), std::string(Gga) + Rmc + Gga + Gsa + Rmc);
+}
+
+TEST_F(RecordingTest, WithoutSatellitesNeitherTraceNorTrackRecordButTheLogDoes) {
+    struct Row {
+        int button;
+        const char* file;
+    };
+    for (const Row& row : {Row{ids::TraceButton, "t.trc"}, Row{ids::TrackButton, "t.trk"},
+                           Row{ids::LogButton, "t.log"}}) {
+        receive(GgaNoSats);
+        startRecording(row.button, true, dir.file(row.file));
+        // An empty satellites field leaves the count at 0.
+        const std::string silent = std::string(Rmc) + GgaEmptySats + Rmc;
+        receive(silent);
+        stopRecording(row.button);
+        const bool isLog = row.button == ids::LogButton;
+        EXPECT_EQ(test::ReadWholeFile(dir.file(row.file)), isLog ? silent : "") << row.file;
+    }
+}
+
+TEST_F(RecordingTest, ATrackGrowsBySixteenBytesPerGgaWithSatellites) {
+    startRecording(ids::TrackButton, true, dir.file("t.trk"));
+    receive(Report());
+    EXPECT_EQ(test::ReadWholeFile(dir.file("t.trk")).size(), 16u) << "written at once";
+    receive(GgaEmptySats);  // satellites still 8 from before: recorded
+    receive(std::string(Rmc) + Gsa + Hom);
+    stopRecording(ids::TrackButton);
+    const auto records = TrackRecords(test::ReadWholeFile(dir.file("t.trk")));
+    ASSERT_EQ(records.size(), 2u);
+    // 48° 7.038' N, 11° 31.000' E; then 48° 7.040' N, 11° 31.002' E.
+    EXPECT_NEAR(records[0].first, 90.0 - (48.0 + 7.038 / 60.0), 1e-9);
+    EXPECT_NEAR(records[0].second, -(11.0 + 31.0 / 60.0), 1e-9);
+    EXPECT_NEAR(records[1].first, 90.0 - (48.0 + 7.040 / 60.0), 1e-9);
+    EXPECT_NEAR(records[1].second, -(11.0 + 31.002 / 60.0), 1e-9);
+}
+
+TEST_F(RecordingTest, TheLogHoldsEveryByteOfTheReceiverZerosIncluded) {
+    startRecording(ids::LogButton, true, dir.file("r.log"));
+    const std::string binary(
+        "\xB5\x62\x01\x07\x00\x00\x5C"
+        "abc",
+        10);
+    gps::updateFanOut.logRaw(binary.data(), binary.size());
+    receive(Gga);
+    replay(Rmc);  // replay does not reach the log
+    stopRecording(ids::LogButton);
+    EXPECT_EQ(test::ReadWholeFile(dir.file("r.log")), binary + Gga);
+}
+
+TEST_F(RecordingTest, ReplayedSentencesAreRecordedInTracesAndTracks) {
+    startRecording(ids::TraceButton, true, dir.file("r.trc"));
+    replay(Report());
+    stopRecording(ids::TraceButton);
+    EXPECT_EQ(test::ReadWholeFile(dir.file("r.trc")), std::string(Gga) + Rmc);
+    startRecording(ids::TrackButton, true, dir.file("r.trk"));
+    replay(Report());
+    stopRecording(ids::TrackButton);
+    EXPECT_EQ(test::ReadWholeFile(dir.file("r.trk")).size(), 16u);
+}
+
+TEST_F(RecordingTest, AppendKeepsTheFormerContentsAndANewFileReplacesThem) {
+    const std::string former = std::string(Gga) + Rmc;
+    writeFile("t.trc", former);
+    startRecording(ids::TraceButton, false, dir.file("t.trc"));
+    receive(Gga);
+    stopRecording(ids::TraceButton);
+    EXPECT_EQ(test::ReadWholeFile(dir.file("t.trc")), former + Gga);
+
+    startRecording(ids::TraceButton, true, dir.file("t.trc"));
+    receive(Rmc);
+    stopRecording(ids::TraceButton);
+    EXPECT_EQ(test::ReadWholeFile(dir.file("t.trc")), Rmc);
+
+    // A track cut off mid-record takes new records on its last boundary.
+    receive(Gga);
+    writeFile("t.trk", std::string(20, '\x11'));
+    startRecording(ids::TrackButton, false, dir.file("t.trk"));
+    receive(Gga);
+    stopRecording(ids::TrackButton);
+    const std::string track = test::ReadWholeFile(dir.file("t.trk"));
+    ASSERT_EQ(track.size(), 32u);
+    EXPECT_EQ(track.substr(0, 16), std::string(16, '\x11'));
+}
+
+TEST_F(RecordingTest, AFailedWriteStopsTheRecordingTurnsItRedAndSaysSoOnce) {
+    startRecording(ids::LogButton, true, "/dev/full");
+    ASSERT_TRUE(trace->logRecording());
+    const size_t before = prompts.boxes().size();
+    receive(Report());
+    EXPECT_FALSE(trace->logRecording());
+    expectButton(ids::LogButton, false);
+    EXPECT_EQ(prompts.boxes().size(), before) << "not inside the tick";
+    clock.advance(1);
+    receive(Report());
+    clock.advance(10);
+    ASSERT_EQ(prompts.boxes().size(), before + 1) << "one box, not one per sentence";
+    EXPECT_EQ(prompts.boxes().back(),
+              (BoxRecord{u"can't write log file! recording stopped\nNo space left on device",
+                         u"Error", BoxStyle::OkForeground}));
+    // Stopped for good: a new recording may start.
+    startRecording(ids::TraceButton, true, dir.file("t.trc"));
+    EXPECT_TRUE(trace->traceRecording());
+}
+
+TEST_F(RecordingTest, AFileThatCannotBeOpenedLeavesTheRecordingOff) {
+    startRecording(ids::TraceButton, true, dir.file("gone/t.trc"));
+    EXPECT_FALSE(trace->traceRecording());
+    expectButton(ids::TraceButton, false);
+    EXPECT_EQ(prompts.boxes().size(), 1u) << "only the question";
+    // A track another recording of ours holds is refused too.
+    recording::Recorder other;
+    ASSERT_EQ(other.start(recording::RecordingKind::Track, dir.file("held.trk"),
+                          recording::StartMode::NewFile),
+              0);
+    startRecording(ids::TrackButton, false, dir.file("held.trk"));
+    EXPECT_FALSE(trace->trackRecording());
+}
+
+TEST_F(RecordingTest, ARecordingRunningAtTearDownIsClosedWithEverythingInIt) {
+    startRecording(ids::TrackButton, true, dir.file("t.trk"));
+    receive(Gga);
+    trace->destroy();
+    RegisterScreen(ScreenId::Trace, nullptr);
+    screens.trace = nullptr;
+    trace.reset();
+    EXPECT_EQ(test::ReadWholeFile(dir.file("t.trk")).size(), 16u);
+    // The lock went with the file.
+    recording::Recorder next;
+    EXPECT_EQ(next.start(recording::RecordingKind::Track, dir.file("t.trk"),
+                         recording::StartMode::Append),
+              0);
+    EXPECT_FALSE(gps::updateFanOut.plugged(gps::UpdateHookSlot::TrackRecording));
+}
+
+TEST_F(RecordingTest, TheSetupPanelStartsWithGgaAndRmcAndShowsTheLatestSentenceWhileShown) {
+    EXPECT_TRUE(traceSetup->isChecked(setupids::GgaCheckBox));
+    EXPECT_TRUE(traceSetup->isChecked(setupids::RmcCheckBox));
+    EXPECT_FALSE(traceSetup->isChecked(setupids::GsaCheckBox));
+    EXPECT_FALSE(traceSetup->isChecked(setupids::GsvCheckBox));
+    EXPECT_FALSE(traceSetup->isChecked(setupids::VtgCheckBox));
+
+    receive(Gga);
+    EXPECT_EQ(traceSetup->getText(setupids::GgaCheckBox), u"GGA") << "hidden: unchanged";
+    setup->show();
+    traceSetup->show();
+    receive(Report() + Hom);
+    auto line = [](const char* sentence) {
+        std::string text(sentence);
+        return Wide(text.substr(0, text.size() - 2));
+    };
+    EXPECT_EQ(traceSetup->getText(setupids::GgaCheckBox), line(Gga));
+    EXPECT_EQ(traceSetup->getText(setupids::GsaCheckBox), line(Gsa));
+    EXPECT_EQ(traceSetup->getText(setupids::GsvCheckBox), line(Gsv));
+    EXPECT_EQ(traceSetup->getText(setupids::RmcCheckBox), line(Rmc));
+    EXPECT_EQ(traceSetup->getText(setupids::VtgCheckBox), line(Vtg));
+    traceSetup->hide();
+    receive(GgaNoSats);
+    EXPECT_EQ(traceSetup->getText(setupids::GgaCheckBox), line(Gga));
+}
+
+}  // namespace
+}  // namespace marvenna::testing

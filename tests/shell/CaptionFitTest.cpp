@@ -1,0 +1,166 @@
+// Every caption, list text and label of every screen and panel fits its control with the
+// fonts the program uses (each screen as start-up leaves it): looked at in the pixels each
+// control paints, where a text that does not fit is cut at the control's edge.
+
+#include <QImage>
+
+#include "navigation/GlideSlopePanel.h"
+#include "navigation/ObsPanel.h"
+#include "navigation/RoutePanel.h"
+#include "navigation/TrackPanel.h"
+#include "platform/DialogWidget.h"
+#include "platform/QtAccess.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace marvenna::testing {
+namespace {
+
+using resources::ControlKind;
+
+// A pixel that is part of a text rather than of the plain ground.
+bool IsInk(QRgb pixel, QRgb ground) {
+    return std::abs(qRed(pixel) - qRed(ground)) + std::abs(qGreen(pixel) - qGreen(ground)) +
+               std::abs(qBlue(pixel) - qBlue(ground)) >
+           96;
+}
+
+// Columns [from, to) of rows [top, bottom): whether any pixel is ink on `ground`.
+bool InkIn(const QImage& image, int from, int to, int top, int bottom, QRgb ground) {
+    for (int x = std::max(0, from); x < std::min(to, image.width()); ++x) {
+        for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
+            if (IsInk(image.pixel(x, y), ground))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The first and last column with ink, or -1.
+std::pair<int, int> InkColumns(const QImage& image, QRgb ground) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (InkIn(image, x, x + 1, 0, image.height(), ground)) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    return {first, last};
+}
+
+// What is wrong with the text of `control` as painted, or empty.
+std::string Misfit(QWidget* control) {
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const int z = static_cast<int>(image.devicePixelRatio());  // device pixels per pixel
+    const int w = image.width(), h = image.height();
+    const QString text = platform::ControlText(control);
+    switch (platform::ControlKindOf(control)) {
+        case ControlKind::PushButton: {
+            if (text.isEmpty())
+                return {};
+            // The caption is centred in the box inside the frame (two pixels in at the sides, one
+            // at top and bottom) and clipped to it: a caption with ink on both its sides, or on
+            // both its top and bottom, was cut.
+            const QRgb face = image.pixel(w / 2, z);
+            if (InkIn(image, 2 * z, 3 * z, z, h - z, face) &&
+                InkIn(image, w - 3 * z, w - 2 * z, z, h - z, face))
+                return "cut at the button's sides";
+            if (InkIn(image, 2 * z, w - 2 * z, z, 2 * z, face) &&
+                InkIn(image, 2 * z, w - 2 * z, h - 2 * z, h - z, face))
+                return "cut at the button's top and bottom";
+            return {};
+        }
+        case ControlKind::CheckBox:
+        case ControlKind::AutoCheckBox: {
+            if (text.isEmpty())
+                return {};
+            const QRgb ground = image.pixel(w - 1, 0);
+            if (InkIn(image, w - z, w, 0, h, ground))
+                return "cut at the box's right edge";
+            return {};
+        }
+        case ControlKind::Label: {
+            if (text.trimmed().isEmpty())
+                return {};
+            const QRgb ground = image.pixel(w - 1, h - 1);
+            const auto [first, last] = InkColumns(image, ground);
+            if (first < 0)
+                return {};
+            // Left or centred: the text ends before the right edge; right-aligned: it begins
+            // after the left one. A text that fills the whole box was cut.
+            if (first < 2 * z && last >= w - z)
+                return "fills its box from edge to edge: cut";
+            return {};
+        }
+        case ControlKind::DropDownList: {
+            if (text.isEmpty())
+                return {};
+            const int arrowWidth = std::min(control->height(), 13);
+            // The last column of the text box, which a text that fits leaves free.
+            const int column = (control->width() - arrowWidth - 3) * z;
+            const QRgb field = image.pixel(z, h / 2);
+            if (InkIn(image, column, column + z, 2 * z, h - 2 * z, field))
+                return "runs into the arrow";
+            return {};
+        }
+        default:
+            return {};
+    }
+}
+
+class CaptionFitTest : public ShellTest {};
+
+TEST_F(CaptionFitTest, EveryTextOfEveryScreenFitsItsControl) {
+    Start();
+    const std::pair<const char*, platform::Dialog*> all[] = {
+        {"MainMenu", screens.mainMenu},
+        {"Navigate", screens.navigate},
+        {"GoTo", screens.goTo},
+        {"Obs", screens.obs},
+        {"GlideSlope", screens.glideSlope},
+        {"Track", screens.track},
+        {"Route", screens.route},
+        {"Map", screens.map},
+        {"Hsi", screens.hsi},
+        {"Trace", screens.trace},
+        {"Setup", screens.setup},
+        {"Simulate", screens.simulate},
+        {"TraceSetup", screens.traceSetup},
+        {"PortSetup", screens.portSetup},
+        {"DisplaySetup", screens.displaySetup},
+        {"RouteEditor", screens.routeEditor},
+    };
+    int looked = 0;
+    for (const auto& [name, screen] : all) {
+        ASSERT_NE(screen, nullptr) << name;
+        QWidget* widget = platform::ScreenWidget(*screen);
+        ASSERT_NE(widget, nullptr) << name;
+        for (QWidget* control : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->property("marvennaControlKind").isValid() || control->isHidden())
+                continue;
+            ++looked;
+            const std::string wrong = Misfit(control);
+            EXPECT_TRUE(wrong.empty())
+                << name << " control " << platform::ControlIdOf(control) << " \""
+                << platform::ControlText(control).toStdString() << "\": " << wrong;
+        }
+    }
+    EXPECT_GT(looked, 100);
+}
+
+// A caption somewhat too wide for its button is narrowed and fits; one that not even the
+// narrowest face fits is seen as cut.
+TEST_F(CaptionFitTest, ATooWideCaptionIsNarrowedAndAHopelessOneSeenCut) {
+    Start();
+    QWidget* button = platform::ControlWidget(*screens.mainMenu, resources::mainmenu::MapButton);
+    screens.mainMenu->setText(resources::mainmenu::MapButton, u"Mapmapmapmap");
+    EXPECT_EQ(Misfit(button), "");
+    screens.mainMenu->setText(resources::mainmenu::MapButton,
+                              u"Mapmapmapmapmapmapmapmapmapmapmapmap");
+    EXPECT_NE(Misfit(button), "");
+}
+
+}  // namespace
+}  // namespace marvenna::testing
