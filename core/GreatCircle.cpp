@@ -13,7 +13,46 @@ constexpr double CoincidentLimit = 3e-16;  // also antipodal and same meridian
 constexpr double PoleLimit = 3e-12;
 constexpr double ResultLimit = 1e-05;  // [m]
 
+// The arc from the fix (colatitude a1 [rad] as its sine and cosine, west longitude [deg]) to
+// the target: the longitude difference [rad] and the distance [m].
+enum class ArcKind { Coincident, Antipodal, Defined };
+struct Arc {
+    double dl;
+    double g;
+    ArcKind kind;
+};
+
+Arc ArcTo(double sinA1, double cosA1, double fixWest, double targetColat, double targetWest) {
+    const double a2 = DegToRad * targetColat;
+    double dl = DegToRad * (targetWest - fixWest);  // > 0: target to the west
+    if (std::fabs(dl) > DegToRad * 180.0) {
+        if (dl < 0.0) {
+            dl += DegToRad * 360.0;
+        } else {
+            dl -= DegToRad * 360.0;
+        }
+    }
+    const double x = sinA1 * std::sin(a2) * std::cos(dl) + cosA1 * std::cos(a2);
+    if (1.0 - x < CoincidentLimit) {
+        return {dl, 0.0, ArcKind::Coincident};
+    }
+    if (x + 1.0 < CoincidentLimit) {
+        // Antipodal: every course leads there. The distance is half the circumference.
+        return {dl, std::numbers::pi * EarthRadius, ArcKind::Antipodal};
+    }
+    return {dl, std::acos(x) * EarthRadius, ArcKind::Defined};
+}
+
 }  // namespace
+
+GreatCircleFrom::GreatCircleFrom(double fixColat, double fixWest)
+    : sinA1_(std::sin(DegToRad * fixColat)),
+      cosA1_(std::cos(DegToRad * fixColat)),
+      fixWest_(fixWest) {}
+
+int32_t GreatCircleFrom::distanceTo(double targetColat, double targetWest) const {
+    return TruncToInt(ArcTo(sinA1_, cosA1_, fixWest_, targetColat, targetWest).g + 0.5);
+}
 
 void InitDegToRad() {
     const float quarterPi = static_cast<float>(std::atan(1.0));
@@ -26,27 +65,13 @@ void ComputeCourseDistance() {
     NavState& s = navState;
     const double a1 = DegToRad * s.fixColat;
     const double a2 = DegToRad * s.targetColat;
-    double dl = DegToRad * (s.targetWest - s.fixWest);  // > 0: target to the west
-    if (std::fabs(dl) > DegToRad * 180.0) {
-        if (dl < 0.0) {
-            dl += DegToRad * 360.0;
-        } else {
-            dl -= DegToRad * 360.0;
-        }
-    }
-    const double x = std::sin(a1) * std::sin(a2) * std::cos(dl) + std::cos(a1) * std::cos(a2);
+    const Arc arc = ArcTo(std::sin(a1), std::cos(a1), s.fixWest, s.targetColat, s.targetWest);
+    const double dl = arc.dl;
+    const double g = arc.g;
 
-    double g = 0.0;
     double course = 0.0;
-    bool courseDefined = false;
-    if (1.0 - x < CoincidentLimit) {
-        g = 0.0;
-    } else if (x + 1.0 < CoincidentLimit) {
-        // Antipodal: every course leads there. The distance is half the circumference.
-        g = std::numbers::pi * EarthRadius;
-    } else {
-        g = std::acos(x) * EarthRadius;
-        courseDefined = true;
+    const bool courseDefined = arc.kind == ArcKind::Defined;
+    if (courseDefined) {
         if (std::fabs(dl) < CoincidentLimit) {
             course = s.targetColat > s.fixColat ? 180.0 : 0.0;
         } else {

@@ -1,6 +1,7 @@
 #include "map/MapLayers.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/NavState.h"
 
@@ -80,6 +81,52 @@ void DrawTrack(platform::Surface& area, const MapLook& look, const MapView& view
     }
 }
 
+void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& view, Route& route,
+                   const Waypoint* current) {
+    const int32_t count = route.count();
+    if (count == 0)
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        Waypoint& w = *route.at(i);
+        const PixelPoint p = GeoToArea(view, w.latitude, w.longitude);
+        w.mapX = p.x;
+        w.mapY = p.y;
+    }
+    const Waypoint& first = *route.first();
+    area.selectPen(look.waypointLine);
+    area.moveTo(first.mapX, first.mapY);
+    for (int32_t i = 1; i < count; ++i) {
+        const Waypoint& w = *route.at(i);
+        area.lineTo(w.mapX, w.mapY);
+    }
+    if (route.loop)
+        area.lineTo(first.mapX, first.mapY);
+
+    area.setTextBackground(look.waypointDisc.colour);
+    area.selectPen(look.waypointRim);
+    area.selectBrush(look.waypointDisc);
+    for (int32_t i = 0; i < count; ++i) {
+        const Waypoint& w = *route.at(i);
+        const bool isCurrent = &w == current;
+        if (isCurrent) {
+            area.selectPen(look.currentWaypointRim);
+            area.selectBrush(look.currentWaypointDisc);
+            area.setTextBackground(look.currentWaypointDisc.colour);
+        }
+        area.ellipse({w.mapX - WaypointRadius, w.mapY - WaypointRadius, w.mapX + WaypointRadius,
+                      w.mapY + WaypointRadius});
+        const std::string number = std::to_string(w.index + 1);
+        const std::u16string text(number.begin(), number.end());
+        area.drawTextInBox(
+            text, {w.mapX, w.mapY - WaypointNumberRise, w.mapX, w.mapY - WaypointNumberRise});
+        if (isCurrent) {
+            area.selectPen(look.waypointRim);
+            area.selectBrush(look.waypointDisc);
+            area.setTextBackground(look.waypointDisc.colour);
+        }
+    }
+}
+
 std::array<Point, 3> MarkerCorners(PixelPoint fix, int course) {
     const double h = course * DegToRad;
     const double a = MarkerHalfAngle * DegToRad;
@@ -98,8 +145,7 @@ void DrawPositionMarker(platform::Surface& area, const MapLook& look, PixelPoint
     area.polygon(corners);
 }
 
-void DrawMapArea(platform::Surface& area, const AreaInputs& in,
-                 void (*waypoints)(platform::Surface&, void*), void* waypointsContext) {
+void DrawMapArea(platform::Surface& area, const AreaInputs& in) {
     DrawGround(area, in.look);
     DrawSlotPicture(area, in.secondary);
     DrawSlotPicture(area, in.current);
@@ -107,8 +153,8 @@ void DrawMapArea(platform::Surface& area, const AreaInputs& in,
         DrawCalibrationCross(area, in.look);
     if (!in.track.empty())
         DrawTrack(area, in.look, in.view, in.track);
-    if (waypoints != nullptr)
-        waypoints(area, waypointsContext);
+    if (in.waypoints != nullptr)
+        DrawWaypoints(area, in.look, in.view, *in.waypoints, in.currentWaypoint);
     if (in.marker) {
         DrawPositionMarker(area, in.look, GeoToArea(in.view, in.fix.colat, in.fix.west), in.course);
     }

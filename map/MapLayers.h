@@ -14,18 +14,24 @@
 #include "map/SlotGeometry.h"
 #include "platform/Colour.h"
 #include "platform/Surface.h"
+#include "route/RouteModel.h"
 
 namespace marvenna::map {
 
 // The pens and brushes of the drawing, from the palette.
 struct MapLook {
-    platform::Brush ground;       // light grey (red 200, green 192, blue 192)
-    platform::Pen crossRed;       // red, 1
-    platform::Pen crossBlue;      // blue, 1
-    platform::Pen trackPen;       // orange, 3
-    platform::Pen trackEndPen;    // red, 2
-    platform::Pen markerPen;      // orange, 3
-    platform::Brush markerBrush;  // blue
+    platform::Brush ground;               // light grey (red 200, green 192, blue 192)
+    platform::Pen crossRed;               // red, 1
+    platform::Pen crossBlue;              // blue, 1
+    platform::Pen trackPen;               // orange, 3
+    platform::Pen trackEndPen;            // red, 2
+    platform::Pen markerPen;              // orange, 3
+    platform::Brush markerBrush;          // blue
+    platform::Pen waypointLine;           // blue, 3: the route's line
+    platform::Pen waypointRim;            // red, 2
+    platform::Brush waypointDisc;         // blue; also the number's text background
+    platform::Pen currentWaypointRim;     // orange, 3
+    platform::Brush currentWaypointDisc;  // green; also its number's text background
 };
 
 // One image with the rectangles it was last placed with; `image` null when not loaded.
@@ -47,6 +53,15 @@ void DrawCalibrationCross(platform::Surface& area, const MapLook& look);
 // current brush at the last point when it lies in columns 0..239 and rows 2..239.
 void DrawTrack(platform::Surface& area, const MapLook& look, const MapView& view,
                std::span<const TrackPoint> points);
+// Layer 6: the waypoints of `route`. Each one's projection is stored in its mapX and mapY;
+// a blue line joins them in route order (back to the first when the route loops), untested
+// against the area; then each is a disc in the box (x - 12, y - 12, x + 12, y + 12), blue
+// with a red rim, `current` green with an orange rim, with its number (index + 1) centred on
+// x, its top at y - 8, on the disc's colour. Needs a QGuiApplication (the numbers).
+inline constexpr int WaypointRadius = 12;     // [px]
+inline constexpr int WaypointNumberRise = 8;  // [px] from the centre up to the number's top
+void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& view, Route& route,
+                   const Waypoint* current);
 // Layer 7: the position marker, a triangle with its tip at `fix` and two corners 30 px
 // behind it, 14 degrees either side of `course` [deg]; blue inside, orange rim of 3.
 std::array<platform::Point, 3> MarkerCorners(PixelPoint fix, int course);
@@ -62,11 +77,11 @@ struct AreaInputs {
     std::span<const TrackPoint> track;  // empty: no track loaded
     bool marker = false;                // online, geographic frame, satellites in use
     GeoPoint fix;
-    int course = 0;  // [deg] course over ground
+    int course = 0;              // [deg] course over ground
+    Route* waypoints = nullptr;  // the followed route while its waypoints are shown
+    const Waypoint* currentWaypoint = nullptr;
 };
-// Layers 1 to 5 and 7; the waypoint layer (6) is drawn by `waypoints` when given.
-void DrawMapArea(platform::Surface& area, const AreaInputs& inputs,
-                 void (*waypoints)(platform::Surface&, void*) = nullptr,
-                 void* waypointsContext = nullptr);
+// The layers in their order; the waypoint layer writes the waypoints' mapX and mapY.
+void DrawMapArea(platform::Surface& area, const AreaInputs& inputs);
 
 }  // namespace marvenna::map

@@ -75,8 +75,9 @@ const platform::MessageMapBase* MapScreen::messageMap() const {
         OnCommand(cmd::TrackLoad, &MapScreen::onTrackLoad),
         OnCommand(cmd::TrackClose, &MapScreen::onTrackClose),
         OnCommand(cmd::TrackViewAll, &MapScreen::onTrackViewAll),
-        // The Wpt menu (next, previous, View all) is route following's: its commands find
-        // no entry here until the waypoints can be shown, and are dropped.
+        OnCommand(cmd::NextWaypoint, &MapScreen::onNextWaypoint),
+        OnCommand(cmd::PreviousWaypoint, &MapScreen::onPreviousWaypoint),
+        OnCommand(cmd::WaypointViewAll, &MapScreen::onWaypointViewAll),
         OnCommand(cmd::ZoomMode, &MapScreen::onZoomMode),
         OnCommand(cmd::DragMode, &MapScreen::onDragMode),
         OnCommand(cmd::DistMode, &MapScreen::onDistMode),
@@ -118,6 +119,11 @@ map::MapLook MapScreen::look() const {
     l.trackEndPen = palette.RedPen2.pen;
     l.markerPen = palette.OrangePen3.pen;
     l.markerBrush = palette.BlueBrush.brush;
+    l.waypointLine = palette.BluePen3.pen;
+    l.waypointRim = palette.RedPen2.pen;
+    l.waypointDisc = palette.BlueBrush.brush;
+    l.currentWaypointRim = palette.OrangePen3.pen;
+    l.currentWaypointDisc = palette.GreenBrush.brush;
     return l;
 }
 
@@ -331,7 +337,11 @@ void MapScreen::drawArea() {
     in.marker = online && geoView && navState.satsInUse != 0;
     in.fix = {navState.fixColat, navState.fixWest};
     in.course = navState.courseOverGround;
-    // The waypoint layer joins here with route following; until then none is drawn.
+    if (waypointsShown && follower_ != nullptr) {
+        FollowedRoute& followed = follower_->followedRoute();
+        in.waypoints = &followed.route;
+        in.currentWaypoint = followed.current;
+    }
     map::DrawMapArea(area_, in);
 }
 

@@ -8,7 +8,7 @@
 //
 // Split by concern: MapScreen.cpp (slots, settings, view, redraw, update hook, paint),
 // MapScreenCalibration.cpp (Map > Calibrate, "T L", "B R", "OK"), MapScreenInteraction.cpp (modes,
-// pointer, return, the OK key, colours), MapScreenTrack.cpp (the track overlay).
+// pointer, return, the OK key, colours), MapScreenTrack.cpp (the track and waypoint overlays).
 // User-interface thread only.
 
 #include <cstdint>
@@ -24,6 +24,7 @@
 #include "map/MapView.h"
 #include "map/PointerModes.h"
 #include "map/SlotGeometry.h"
+#include "map/WaypointOverlay.h"
 #include "platform/Dialog.h"
 #include "platform/Surface.h"
 #include "resources/MapLayout.h"
@@ -41,7 +42,7 @@ struct MapSlot {
     bool loaded() const { return !image.isEmpty(); }
 };
 
-class MapScreen : public platform::Dialog, public map::TrackOwner {
+class MapScreen : public platform::Dialog, public map::TrackOwner, public map::WaypointDisplay {
   public:
     MapScreen();
     ~MapScreen() override;
@@ -80,8 +81,19 @@ class MapScreen : public platform::Dialog, public map::TrackOwner {
     int trackCount() const override { return track_.count(); }
     std::span<const TrackPoint> trackPoints() const override { return track_.points; }
     uint64_t trackGeneration() const override { return track_.generation; }
+    void watchTrack(std::function<void()> changed) override { trackChanged_ = std::move(changed); }
     const map::TrackSource& trackSource() const { return *this; }
     map::TrackOwner& trackOwner() { return *this; }
+
+    // ---- the waypoint overlay ----
+    // Route following, whose route the waypoint layer draws while `waypointsShown` (start-up
+    // wires it; null: no waypoints are ever drawn). It must outlive its use here.
+    void setWaypointFollower(map::WaypointFollower* follower) { follower_ = follower; }
+    void showWaypoints() override;
+    void hideWaypoints() override;
+    // Wpt > View all: the route's view box with square degrees, while the waypoints are shown.
+    void viewAllWaypoints();
+    map::WaypointDisplay& waypointDisplay() { return *this; }
 
     // ---- state ----
     MapSlot* currentSlot;
@@ -102,7 +114,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner {
     bool online = false;
     map::PointerState pointer;
     map::MapView trackView() const { return track_.view; }
-    bool waypointsShown = false;  // set by route following once it draws its waypoints
+    bool waypointsShown = false;  // the followed route's waypoints are drawn
 
   protected:
     void onInit() override;
@@ -144,10 +156,16 @@ class MapScreen : public platform::Dialog, public map::TrackOwner {
     void onTrackLoad();
     void onTrackClose();
     void onTrackViewAll();
+    void onNextWaypoint();
+    void onPreviousWaypoint();
+    void onWaypointViewAll();
+    void notifyTrackChanged();
 
     MapSlot slots_[2];
     platform::Surface area_;
     map::MapTrack track_;
+    std::function<void()> trackChanged_;
+    map::WaypointFollower* follower_ = nullptr;
     std::unique_ptr<platform::RectangleTracker> band_;
     bool hookPlugged_ = false;
 };

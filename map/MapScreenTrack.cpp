@@ -1,5 +1,6 @@
 // The track overlay: Trk > Load, loadTrack with its three messages, Trk > Close and
-// Trk > View all; and the Wpt menu, whose waypoints come with route following.
+// Trk > View all; the waypoint overlay of route following: showing and hiding the waypoints,
+// and the Wpt menu.
 
 #include "core/Windows1252.h"
 #include "map/MapScreen.h"
@@ -20,6 +21,8 @@ bool MapScreen::loadTrack(const std::u16string& path, const std::u16string& file
     platform::SetBusyCursor(true);
     const map::TrackReadResult result = map::ReadTrackFile(ToUtf8(path), track_);
     platform::SetBusyCursor(false);
+    // Before any message box: its modal run goes on hearing sentences.
+    notifyTrackChanged();
     platform::Prompts& prompts = platform::Services::prompts();
     switch (result) {
         case map::TrackReadResult::CannotOpen:
@@ -49,10 +52,16 @@ void MapScreen::closeTrack() {
     if (!track_.loaded())
         return;
     track_.close();
+    notifyTrackChanged();
     if (!mapLoaded && !waypointsShown) {
         geoView = false;
         repaintOnlineButton();
     }
+}
+
+void MapScreen::notifyTrackChanged() {
+    if (trackChanged_)
+        trackChanged_();
 }
 
 void MapScreen::viewAllTrack() {
@@ -73,6 +82,56 @@ void MapScreen::onTrackClose() {
 
 void MapScreen::onTrackViewAll() {
     viewAllTrack();
+    if (isVisible())
+        repaint();
+}
+
+// ---- waypoints ----
+
+void MapScreen::showWaypoints() {
+    waypointsShown = true;
+    if (!geoView) {
+        viewAllWaypoints();
+        geoView = true;
+        setOnline(true);
+    }
+}
+
+void MapScreen::hideWaypoints() {
+    waypointsShown = false;
+    if (!track_.loaded() && !mapLoaded) {
+        geoView = false;
+        repaintOnlineButton();
+    }
+}
+
+void MapScreen::viewAllWaypoints() {
+    if (!waypointsShown || follower_ == nullptr)
+        return;
+    const Route& route = follower_->followedRoute().route;
+    if (route.count() == 0)
+        return;
+    view = map::ToMapView(route.routeView);
+    mapScaleX = mapScaleY = 1.0;
+    placeAll();
+}
+
+void MapScreen::onNextWaypoint() {
+    if (follower_ != nullptr)
+        follower_->stepWaypoint(true);
+    if (isVisible())
+        repaint();
+}
+
+void MapScreen::onPreviousWaypoint() {
+    if (follower_ != nullptr)
+        follower_->stepWaypoint(false);
+    if (isVisible())
+        repaint();
+}
+
+void MapScreen::onWaypointViewAll() {
+    viewAllWaypoints();
     if (isVisible())
         repaint();
 }

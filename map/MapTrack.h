@@ -5,6 +5,7 @@
 // map screen; others read it through TrackSource. No Qt.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ class TrackOwner : public TrackSource {
     // user) when it cannot be loaded. `fileName` is the caption of the "cannot open" box.
     virtual bool loadTrack(const std::u16string& path, const std::u16string& fileName) = 0;
     virtual void closeTrack() = 0;
+    // `changed` is called after every change of the generation (a close, or a load whether it
+    // succeeded or not), on the user-interface thread; one watcher, replaced by the next call.
+    virtual void watchTrack(std::function<void()> changed) = 0;
 
   protected:
     ~TrackOwner() = default;

@@ -1,18 +1,75 @@
 #pragma once
-// Route following: steers waypoint by waypoint along a route.
-// Built from its layout; its behaviour joins with its own work. Whether following is on
-// lives in the host's `routeOn` (NavigateScreen), which this panel will write and which
-// locks the host's "Track" button while it is set.
+// Route following (dialog 158), a child of the Navigate screen: steers waypoint by waypoint
+// along a route file of the route editor. The current waypoint's positions file is loaded as
+// the go-to target through the Go-To panel and go-to navigation is switched on, so the HSI,
+// the OBS display and the glide slope work as for any target. "+" and "-" (and the map's Wpt
+// menu) step through the waypoints; with the route's to-next, the panel steps on by itself
+// once the fix is within the route's radius of the current waypoint. While following is on,
+// the map draws the route (read from this panel, never owned there).
+//
+// Whether following is on lives in the host's `routeOn`, which locks the host's "Track"
+// button while it is set. User-interface thread only.
 
+#include "core/SentenceParser.h"
+#include "map/WaypointOverlay.h"
+#include "navigation/NavigateScreen.h"
 #include "platform/Dialog.h"
 #include "resources/RoutePanelLayout.h"
-#include "navigation/NavigateScreen.h"
+#include "route/RouteModel.h"
 
 namespace marvenna {
 
-class RoutePanel : public platform::Dialog {
-public:
-    explicit RoutePanel(NavigateScreen& host) : Dialog(resources::RoutePanelLayout, &host) {}
+class RoutePanel : public platform::Dialog, public map::WaypointFollower {
+  public:
+    // Plugs the update hook into the fan-out's route slot; the destructor unplugs it.
+    explicit RoutePanel(NavigateScreen& host);
+    ~RoutePanel() override;
+
+    // The map that shows the waypoints while following is on (start-up wires it; null: none).
+    // The map reads this panel's route until it is destroyed or given another follower.
+    void setWaypointDisplay(map::WaypointDisplay* display) { display_ = display; }
+
+    // Following on: the first waypoint becomes current and the go-to target, go-to
+    // navigation on, "Nav  To" green, the waypoints shown on the map. Off: go-to navigation
+    // off (with the OBS and glide slope displays), "Nav  To" red, the waypoints hidden.
+    // Either way the state colour and caption, then the host's routeOn.
+    void switchRoute(bool on);
+    // The next (forward) or previous waypoint becomes current; past an end the other end when
+    // the route loops, otherwise the current one stays. While following is on it is loaded as
+    // the target again (also when it did not change). Nothing without a current waypoint.
+    void stepWaypoint(bool forward) override;
+    FollowedRoute& followedRoute() override { return followed_; }
+
+    // The update hook: on a GGA while following with the route's to-next, one step forward
+    // when the distance to the target (as the Navigate screen computed it for this sentence)
+    // is below the route's radius.
+    void update(SentenceCode code);
+
+    const Route& route() const { return followed_.route; }
+    const Waypoint* currentWaypoint() const { return followed_.current; }
+
+    // The radius a route without a file has [m].
+    static constexpr int32_t DefaultToNextRadius = 200;
+
+  protected:
+    void onInit() override;
+    const platform::MessageMapBase* messageMap() const override;
+    platform::ControlColours colours(int controlId) override;
+
+  private:
+    void onLoad();
+    void onSwitch();
+    void onNext() { stepWaypoint(true); }
+    void onPrevious() { stepWaypoint(false); }
+    void onOk() {}
+    // Texts 1164, 1167 to 1170 from the current waypoint.
+    void showCurrent();
+    // The current waypoint's positions file as the go-to target, go-to navigation on.
+    void loadCurrentAsTarget();
+
+    NavigateScreen& host_;
+    FollowedRoute followed_;
+    map::WaypointDisplay* display_ = nullptr;
 };
 
 }  // namespace marvenna

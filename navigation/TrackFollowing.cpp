@@ -7,12 +7,13 @@
 namespace marvenna {
 
 int32_t AcquireTrackPoint(TrackFollowing& following, size_t count,
-                          const TrackTargetSetter& setTarget) {
+                          const TrackTargetSetter& setTarget, const TrackDistance& measure) {
     following.pointIndex = following.back ? count - 1 : 0;
     if (following.nearest) {
+        const TrackDistance& distanceTo = measure ? measure : setTarget;
         int32_t best = std::numeric_limits<int32_t>::max();
         for (size_t i = 0; i < count; ++i) {
-            const int32_t d = setTarget(i);
+            const int32_t d = distanceTo(i);
             if (d < best) {
                 best = d;
                 following.pointIndex = i;
@@ -26,7 +27,8 @@ int32_t AcquireTrackPoint(TrackFollowing& following, size_t count,
 }
 
 TrackAdvance AdvanceTrackPoint(TrackFollowing& f, size_t count, int32_t distance,
-                               const TrackTargetSetter& setTarget) {
+                               const TrackTargetSetter& setTarget,
+                               const TrackReacquirer& reacquire) {
     TrackAdvance result;
     if (f.pointIndex >= count) {
         result.switchOff = true;
@@ -61,7 +63,7 @@ TrackAdvance AdvanceTrackPoint(TrackFollowing& f, size_t count, int32_t distance
         static_cast<int32_t>(std::clamp<int64_t>(growth, 0, std::numeric_limits<int32_t>::max()));
     if (f.distanceGrowth > r) {
         result.reacquired = true;
-        result.entryDistance = AcquireTrackPoint(f, count, setTarget);
+        result.entryDistance = reacquire ? reacquire() : AcquireTrackPoint(f, count, setTarget);
         d = result.entryDistance;
     }
     f.lastDistance = d;

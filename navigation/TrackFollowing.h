@@ -28,11 +28,17 @@ struct TrackFollowing {
 // Makes track point `index` the target and answers the distance to it [m].
 using TrackTargetSetter = std::function<int32_t(size_t index)>;
 
+// Answers the distance [m] to track point `index` that making it the target would give,
+// without making it the target.
+using TrackDistance = std::function<int32_t(size_t index)>;
+
 // Chooses the target of a track of `count` (>= 1) points: an end (the last when `back`), or,
 // with `nearest`, the nearest point with ties to the lowest index. Makes it the target, clears
-// the growth and answers its distance [m]. With `nearest` every point is measured once.
+// the growth and answers its distance [m]. With `nearest` every point is measured once, by
+// `measure` when given (then only the chosen point is made the target), else by `setTarget`.
 int32_t AcquireTrackPoint(TrackFollowing& following, size_t count,
-                          const TrackTargetSetter& setTarget);
+                          const TrackTargetSetter& setTarget,
+                          const TrackDistance& measure = nullptr);
 
 struct TrackAdvance {
     bool switchOff = false;   // following ends: the end of the track was reached
@@ -46,9 +52,13 @@ struct TrackAdvance {
 // backwards as soon as the first point becomes the target; a growth of the distance by more
 // than the radius re-acquires. When following ends nothing further is measured or changed, so
 // the target stays at the point where it ended. A `pointIndex` beyond the track (a shorter
-// track was loaded meanwhile) ends following without reading any point.
+// track was loaded meanwhile) ends following without reading any point. `reacquire`, when
+// given, is what re-acquiring runs instead of AcquireTrackPoint (the panel's own, with its wait
+// cursor and text); it answers the new distance [m].
+using TrackReacquirer = std::function<int32_t()>;
 TrackAdvance AdvanceTrackPoint(TrackFollowing& following, size_t count, int32_t distance,
-                               const TrackTargetSetter& setTarget);
+                               const TrackTargetSetter& setTarget,
+                               const TrackReacquirer& reacquire = nullptr);
 
 // The "to entry:" text: whole kilometres, a comma, three digits of metres, " Km"
 // (12345 -> "12,345 Km", 999 -> "0,999 Km").

@@ -105,4 +105,12 @@ class Route {
     std::vector<std::unique_ptr<Waypoint>> waypoints_;
 };
 
+// The route that route following steers along, with its current waypoint: nullptr (none) or
+// a waypoint of `route`. Owned by the route panel; the map reads it while it shows the
+// waypoints and writes only their mapX and mapY.
+struct FollowedRoute {
+    Route route;
+    Waypoint* current = nullptr;
+};
+
 }  // namespace marvenna

@@ -86,6 +86,11 @@ void StartUp() {
     Create(ScreenId::Track, screens.track, o.track, "Track", *o.navigate);
     Create(ScreenId::Route, screens.route, o.route, "Route", *o.navigate);
     Create(ScreenId::Map, screens.map, o.map, "Map");
+    // Following meets the map through the map model's interfaces: the track panel loads and
+    // follows the map's track, the map draws and steps the route panel's route.
+    o.track->setTrackOwner(&o.map->trackOwner());
+    o.route->setWaypointDisplay(&o.map->waypointDisplay());
+    o.map->setWaypointFollower(o.route.get());
     Create(ScreenId::Hsi, screens.hsi, o.hsi, "Hsi");
     Create(ScreenId::Trace, screens.trace, o.trace, "Trace");
     Create(ScreenId::Setup, screens.setup, o.setup, "Setup");

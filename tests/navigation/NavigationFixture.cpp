@@ -24,6 +24,9 @@ void NavigationTest::SetUp() {
     route = std::make_unique<RoutePanel>(*nav);
     hsi = std::make_unique<HsiScreen>();
     map = std::make_unique<MapScreen>();
+    track->setTrackOwner(&map->trackOwner());
+    route->setWaypointDisplay(&map->waypointDisplay());
+    map->setWaypointFollower(route.get());
     RegisterScreen(ScreenId::Navigate, screens.navigate, nav.get());
     RegisterScreen(ScreenId::GoTo, screens.goTo, goTo.get());
     RegisterScreen(ScreenId::Obs, screens.obs, obs.get());
@@ -46,10 +49,11 @@ void NavigationTest::SetUp() {
 
 void NavigationTest::TearDown() {
     ClearScreens();
-    map.reset();
-    hsi.reset();
+    // The following panels before the map whose track and display they hold.
     route.reset();
     track.reset();
+    map.reset();
+    hsi.reset();
     glideSlope.reset();
     obs.reset();
     goTo.reset();

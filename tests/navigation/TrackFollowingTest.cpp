@@ -157,3 +157,45 @@ TEST(TrackFollowing, EntryDistanceText) {
         EXPECT_EQ(EntryDistanceText(r.distance), r.text);
     }
 }
+
+TEST(TrackFollowing, WithAMeasureTheScanMakesOnlyTheChosenPointTheTarget) {
+    LineTrack t{{900, 100, 40, 500, 40}, 60, {}};
+    std::vector<size_t> measured;
+    const TrackDistance measure = [&](size_t i) {
+        measured.push_back(i);
+        return t.distanceTo(i);
+    };
+    TrackFollowing f;
+    f.back = true;  // "nearest" chooses whatever the direction
+    EXPECT_EQ(AcquireTrackPoint(f, t.pos.size(), t.setter(), measure), 20);
+    EXPECT_EQ(f.pointIndex, 2u);
+    EXPECT_EQ(measured, (std::vector<size_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(t.targets, std::vector<size_t>{2});
+    // Without "nearest" nothing is measured: the end is made the target.
+    f.nearest = false;
+    measured.clear();
+    t.targets.clear();
+    EXPECT_EQ(AcquireTrackPoint(f, t.pos.size(), t.setter(), measure), 20);
+    EXPECT_EQ(f.pointIndex, 4u);
+    EXPECT_TRUE(measured.empty());
+}
+
+TEST(TrackFollowing, AReacquirerGivenRunsInsteadOfTheScan) {
+    LineTrack t = EvenTrack();
+    TrackFollowing f;
+    f.pointIndex = 4;
+    f.lastDistance = 200;
+    t.fix = 1000;
+    int runs = 0;
+    const TrackAdvance a = AdvanceTrackPoint(f, t.pos.size(), 450, t.setter(), [&] {
+        ++runs;
+        f.pointIndex = 3;
+        f.lastDistance = 100;
+        return 100;
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(a.reacquired);
+    EXPECT_EQ(a.entryDistance, 100);
+    EXPECT_EQ(f.lastDistance, 100);
+    EXPECT_TRUE(t.targets.empty());
+}
