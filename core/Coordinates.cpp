@@ -6,6 +6,7 @@
 #include <locale.h>
 #include <string>
 
+#include "core/CLocaleScope.h"
 #include "core/NavState.h"
 #include "core/NumberReading.h"
 #include "core/Windows1252.h"
@@ -45,22 +46,6 @@ char* WriteDms(double a, char letter, char* out, size_t room) {
     std::snprintf(out, room, "%d%c %d' %d\" %c", d, DegreeSign, mm, s, letter);
     return out;
 }
-
-// The typed scans run in the "C" locale whatever the process locale is.
-class CLocaleScope {
-public:
-    CLocaleScope() : previous_(uselocale(CLocale())) {}
-    ~CLocaleScope() { uselocale(previous_); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    static locale_t CLocale() {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        return c;
-    }
-    locale_t previous_;
-};
 
 std::wstring ToWide(std::u16string_view text) {
     std::wstring out;

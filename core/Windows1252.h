@@ -4,6 +4,7 @@
 // 0x9D) map to the control characters of the same value, so every byte string converts to a
 // wide text and back unchanged.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ std::string ToWindows1252(std::u16string_view text);
 // that WideFileName() could not decode) becomes that byte again; other lone surrogates
 // become U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+
+// Appends the UTF-8 form of one code point (at most U+10FFFF, no surrogate) to `out`.
+void AppendUtf8(std::string& out, uint32_t codePoint);
 
 // A file name or path as the system gives it (bytes, mostly UTF-8) to wide text that
 // ToUtf8() turns back into the same bytes: valid UTF-8 is decoded, every other byte b

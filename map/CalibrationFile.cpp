@@ -11,29 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/CLocaleScope.h"
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
 
 namespace marvenna::map {
 
 namespace {
-
-// The numbers are written in the "C" locale whatever the process locale is (a decimal
-// comma would be read back as the end of the number).
-class CLocaleScope {
-  public:
-    CLocaleScope() : previous_(uselocale(CLocale())) {}
-    ~CLocaleScope() { uselocale(previous_); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-  private:
-    static locale_t CLocale() {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        return c;
-    }
-    locale_t previous_;
-};
 
 void TakeEdge(CalibrationRead& read, SlotGeometry& slot, Edge e, double& field, double value,
               const WideText& neighbour) {

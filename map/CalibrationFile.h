@@ -13,8 +13,8 @@
 
 #include <string_view>
 
-#include "core/ReplaceFile.h"
 #include "core/LineFile.h"
+#include "core/ReplaceFile.h"
 #include "map/SlotGeometry.h"
 
 namespace marvenna::map {

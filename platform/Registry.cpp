@@ -1,4 +1,3 @@
-#include "core/ReplaceFile.h"
 #include "platform/Registry.h"
 
 #include <cerrno>
@@ -13,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/ReplaceFile.h"
+#include "core/Windows1252.h"
 #include "platform/IniDocument.h"
 
 namespace marvenna::platform {
@@ -135,24 +136,6 @@ std::string replacedPath(const std::string& path) {
     return path;
 }
 
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The length of a valid UTF-8 sequence at `at` (shortest form, no surrogates, at most
 // U+10FFFF) and its code point; 0 when the bytes there are no such sequence.
 size_t decodeUtf8(std::string_view bytes, size_t at, uint32_t& c) {
@@ -216,13 +199,13 @@ bool SettingsBytesFromText(std::u16string_view text, std::string& bytes) {
         const uint32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
-            appendUtf8(bytes, 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u));
+            AppendUtf8(bytes, 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u));
         } else if (c >= 0xDC80 && c <= 0xDCFF) {
             bytes += static_cast<char>(c - 0xDC00);
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             return false;
         } else {
-            appendUtf8(bytes, c);
+            AppendUtf8(bytes, c);
         }
     }
     return true;

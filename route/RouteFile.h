@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/ReplaceFile.h"
 #include "core/LineFile.h"
+#include "core/ReplaceFile.h"
 #include "route/RouteModel.h"
 
 namespace marvenna {
