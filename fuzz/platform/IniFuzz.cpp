@@ -101,7 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Replaced in place: the bytes around the value are the input's.
         const std::string& out = changed.bytes();
         Check(out.compare(0, before->valueBegin, file, 0, before->valueBegin) == 0);
-        Check(out.compare(own->valueEnd, std::string::npos, file, before->valueEnd) == 0);
+        // (Measured from where the new value was put: an empty value among blanks reads back
+        // with its place after them.)
+        Check(out.compare(before->valueBegin + value.size(), std::string::npos, file,
+                          before->valueEnd) == 0);
         return 0;
     }
     // Added: remove the added line, and the header, blank line and line endings it came with;
