@@ -7,7 +7,10 @@
 
 #include <sys/stat.h>
 
+#include "core/LineFile.h"
 #include "core/ReplaceFile.h"
+#include "core/Windows1252.h"
+#include "map/CalibrationFile.h"
 #include "platform/io/Files.h"
 
 namespace marvenna::map {
@@ -276,7 +279,7 @@ ChartFile ReadKmzFile(const std::string& path, std::string cacheFolder) {
     unsigned char magic[2] = {};
     image.read(0, magic, 2);
     chart.tiffImage = (magic[0] == 'I' && magic[1] == 'I') || (magic[0] == 'M' && magic[1] == 'M');
-    const int failed = ReplaceFileAtomically(chart.imagePath, kmz->imageBytes);
+    const int failed = marvenna::ReplaceFileAtomically(chart.imagePath, kmz->imageBytes);
     if (failed != 0)
         return Failure(chart, chart.imagePath, platform::ErrorText(failed));
     return chart;
@@ -423,6 +426,46 @@ ChartFile ReadChart(const std::string& path, const std::string& cacheFolder) {
     chart = FindChart(path);
     if (!chart.georeference && chart.message.empty())
         chart.message = path + ": no calibration found beside it (.map, world file, GeoKeys)";
+    return chart;
+}
+
+ChartFile OpenChart(const std::string& path, const std::string& cacheFolder) {
+    const bool isCal = ExtensionOf(path) == "cal";
+    const std::string cal = isCal ? path : CalibrationFileName(path);
+    platform::File f;
+    std::string message;
+    const Open o = OpenFile(cal, f, message);
+    if (o == Open::Missing && !isCal)
+        return ReadChart(path, cacheFolder);
+    ChartFile chart;
+    chart.format = "calibration file";
+    chart.sourcePath = cal;
+    if (o != Open::Ok) {
+        chart.message = o == Open::Missing ? cal + ": " + platform::ErrorText(ENOENT) : message;
+        return chart;
+    }
+    SlotGeometry slot;
+    LineFile lines;
+    lines.adopt(f.release());
+    const CalibrationRead read = ReadCalibration(lines, slot);
+    lines.close();
+    if (!read.complete())
+        return Failure(chart, cal, "not all four edges ($GPML, $GPMR, $GPMT, $GPMB)");
+    if (isCal) {
+        const std::string name = ToUtf8(slot.name);
+        if (!read.name || !IsPlainName(name))
+            return Failure(chart, cal, "no image name ($GPMAP) of a file beside it");
+        chart.imagePath = FolderOf(path) + name;
+    } else {
+        chart.imagePath = path;
+    }
+    const std::optional<ImageSize> size = SizeOfImage(chart.imagePath, &chart.tiffImage);
+    if (!size)
+        return Failure(chart, chart.imagePath, "no image size can be read");
+    slot.width = size->width;
+    slot.height = size->height;
+    UpdateScale(slot);
+    chart.georeference = Georeference::Linear(slot);
     return chart;
 }
 

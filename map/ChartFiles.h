@@ -33,6 +33,11 @@ ChartFile ReadChart(const std::string& path, const std::string& cacheFolder = ""
 // then, for a TIFF, its GeoKeys. None found: no georeference and no message.
 ChartFile FindChart(const std::string& imagePath);
 
+// As the map screen takes an image: a ".cal" beside it (or `path` itself a ".cal", whose image
+// is the file its "$GPMAP" line names, beside it) gives the linear kind, format "calibration
+// file"; otherwise ReadChart.
+ChartFile OpenChart(const std::string& path, const std::string& cacheFolder = "");
+
 // $XDG_CACHE_HOME/marvenna/charts, or ~/.cache/marvenna/charts; "" when neither is known.
 std::string ChartCacheFolder();
 

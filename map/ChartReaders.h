@@ -42,6 +42,15 @@ std::optional<OziMap> ParseOziMap(std::string_view bytes, std::string& error);
 std::optional<Georeference> GeoreferenceOf(const OziMap& map, int width, int height,
                                            std::string& error);
 
+// The text of a .map for the image `imageName` (a file name beside it) of width x height
+// with `points` (at most 30; positions in degrees and minutes, UTM points also in grid
+// coordinates) in `projection`, and the corners of `georeference` as MMPXY/MMPLL. CR LF
+// lines, the "C" number format. "" when a point cannot be written (more than 30, not
+// finite).
+std::string OziMapText(std::string_view title, std::string_view imageName,
+                       const Projection& projection, const std::vector<TiePoint>& points,
+                       const Georeference& georeference);
+
 // ---- world files and .prj ----
 // The six numbers A D B E C F of a world file (x = A col + B row + C, y = D col + E row + F
 // at the centre of the pixel (col, row)), as the transform of pixel corners: C and F moved

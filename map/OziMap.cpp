@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/CLocaleScope.h"
 #include "map/ChartReaders.h"
 
 namespace marvenna::map {
@@ -335,6 +337,133 @@ std::optional<Georeference> GeoreferenceOf(const OziMap& map, int width, int hei
         return std::nullopt;
     }
     return fit.georeference;
+}
+
+namespace {
+
+std::string ProjectionName(const Projection& p) {
+    switch (p.kind()) {
+        case ProjectionKind::LatLon:
+            return "Latitude/Longitude";
+        case ProjectionKind::TransverseMercator:
+            return p.params().utmZone != 0 ? "(UTM) Universal Transverse Mercator"
+                                           : "Transverse Mercator";
+        case ProjectionKind::LambertConic:
+            return "Lambert Conformal Conic";
+        case ProjectionKind::Mercator:
+            return "Mercator";
+        case ProjectionKind::WebMercator:
+            return "(WebMerc) Web Mercator";
+    }
+    return "Latitude/Longitude";
+}
+
+// Degrees and minutes of an angle: "  48, 20.400000,N".
+std::string DegreesMinutes(double v, char positive, char negative) {
+    const double a = std::fabs(v);
+    double d = std::floor(a);
+    double m = (a - d) * 60.0;
+    if (m >= 59.9999995) {  // would print as 60
+        d += 1;
+        m = 0;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%4d,%10.6f,%c", static_cast<int>(d), m,
+                  v < 0 ? negative : positive);
+    return text;
+}
+
+std::string Pixel(double v) {
+    char text[32];
+    if (v == std::floor(v) && std::fabs(v) < 1e9)
+        std::snprintf(text, sizeof text, "%5d", static_cast<int>(v));
+    else
+        std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+}  // namespace
+
+std::string OziMapText(std::string_view title, std::string_view imageName,
+                       const Projection& projection, const std::vector<TiePoint>& points,
+                       const Georeference& georeference) {
+    if (points.size() > static_cast<size_t>(MaxPoints))
+        return {};
+    const CLocaleScope cLocale;
+    std::string out = "OziExplorer Map Data File Version 2.2\r\n";
+    out += std::string(title) + "\r\n" + std::string(imageName) + "\r\n";
+    out += "1 ,Map Code,\r\n";
+    out += "WGS 84,WGS 84,   0.0000,   0.0000,WGS 84\r\n";
+    out += "Reserved 1\r\nReserved 2\r\nMagnetic Variation,,,E\r\n";
+    out += "Map Projection," + ProjectionName(projection) +
+           ",PolyCal,No,AutoCalOnly,No,BSBUseWPX,No\r\n";
+    const ProjectionParams& pp = projection.params();
+    char line[256];
+    for (int i = 0; i < MaxPoints; ++i) {
+        if (i >= static_cast<int>(points.size())) {
+            std::snprintf(line, sizeof line,
+                          "Point%02d,xy,     ,     ,in, deg,    ,        ,N,    ,        ,W, "
+                          "grid,   ,           ,           ,N\r\n",
+                          i + 1);
+            out += line;
+            continue;
+        }
+        const TiePoint& t = points[i];
+        LatLon position = t.position;
+        if (t.grid && !projection.reverse(t.easting, t.northing, position.lat, position.lon))
+            return {};
+        if (!std::isfinite(t.pixel.x) || !std::isfinite(t.pixel.y) ||
+            !std::isfinite(position.lat) || !std::isfinite(position.lon)) {
+            return {};
+        }
+        std::string grid = " grid,   ,           ,           ,N";
+        if (pp.utmZone != 0) {
+            double e = t.easting, n = t.northing;
+            if (!t.grid && !projection.forward(position.lat, position.lon, e, n))
+                return {};
+            std::snprintf(line, sizeof line, " grid, %2d,%12.3f,%12.3f,%c", pp.utmZone, e, n,
+                          pp.utmSouth ? 'S' : 'N');
+            grid = line;
+        }
+        std::snprintf(line, sizeof line, "Point%02d,xy,%s,%s,in, deg,%s,%s,%s\r\n", i + 1,
+                      Pixel(t.pixel.x).c_str(), Pixel(t.pixel.y).c_str(),
+                      DegreesMinutes(position.lat, 'N', 'S').c_str(),
+                      DegreesMinutes(position.lon, 'E', 'W').c_str(), grid.c_str());
+        out += line;
+    }
+    std::snprintf(line, sizeof line, "Projection Setup,%.9f,%.9f,%.9f,%.3f,%.3f,%.9f,%.9f,,,\r\n",
+                  pp.latitudeOfOrigin, pp.centralMeridian, pp.scale, pp.falseEasting,
+                  pp.falseNorthing, pp.standardParallel1,
+                  pp.twoParallels ? pp.standardParallel2 : pp.standardParallel1);
+    out += line;
+    out += "Map Feature = MF ; Map Comment = MC     These follow if they exist\r\n";
+    out += "Track File = TF      These follow if they exist\r\n";
+    out += "Moving Map Parameters = MM?    These follow if they exist\r\n";
+    out += "MM0,Yes\r\nMMPNUM,4\r\n";
+    const double w = georeference.width(), h = georeference.height();
+    const ImagePoint corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(line, sizeof line, "MMPXY,%d,%d,%d\r\n", i + 1,
+                      static_cast<int>(corners[i].x), static_cast<int>(corners[i].y));
+        out += line;
+    }
+    for (int i = 0; i < 4; ++i) {
+        LatLon ll;
+        if (!georeference.toLatLon(corners[i], ll))
+            return {};
+        std::snprintf(line, sizeof line, "MMPLL,%d,%12.6f,%12.6f\r\n", i + 1, ll.lon, ll.lat);
+        out += line;
+    }
+    LatLon a, b;
+    georeference.toLatLon({0, h / 2}, a);
+    georeference.toLatLon({w, h / 2}, b);
+    std::snprintf(line, sizeof line, "MM1B,%.6f\r\n", w > 0 ? GeodesicDistance(a, b) / w : 0.0);
+    out += line;
+    out += "MOP,Map Open Position,0,0\r\n";
+    std::snprintf(line, sizeof line, "IWH,Map Image Width/Height,%d,%d\r\n", georeference.width(),
+                  georeference.height());
+    out += line;
+    return out;
 }
 
 }  // namespace marvenna::map

@@ -18,6 +18,10 @@ packages=(
   xvfb xauth x11-apps
   # accessibility bridge (AT-SPI) used by screen readers and UI test tools
   at-spi2-core
+  # charts calibrated by other tools: projections, KML, KMZ, GeoTIFF
+  libgeographiclib-dev libexpat1-dev libzip-dev libtiff-dev
+  # independent projection code as the charts' test oracles (not used by the program)
+  geographiclib-tools gdal-bin
   # the end-to-end test of the gpsd source: gpsd, and gpsfake, which runs its own gpsd
   gpsd gpsd-clients
 )
