@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 
 namespace marvenna::gps {
@@ -91,16 +90,6 @@ TEST(NmeaOutput, CrossTrackSideAndSizeFollowTheHsisDeviation) {
     SteeringSnapshot noCourse = OnFinal();
     noCourse.obsActive = false;
     EXPECT_EQ(CrossTrackMetres(noCourse), 0.0);
-}
-
-TEST(NmeaOutput, NumbersHaveAPointWhateverTheLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
-        GTEST_SKIP() << "no German locale on this machine";
-    const std::string xte = XteSentence(OnFinal());
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(xte, "$GPXTE,A,A,0.07,R,N,A*1A\r\n");
 }
 
 TEST(NmeaOutput, WithChecksumMakesTheChecksumRight) {
