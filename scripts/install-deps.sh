@@ -18,10 +18,17 @@ packages=(
   xvfb xauth x11-apps
   # accessibility bridge (AT-SPI) used by screen readers and UI test tools
   at-spi2-core
-  # charts calibrated by other tools: projections, KML, KMZ, GeoTIFF
-  libgeographiclib-dev libexpat1-dev libzip-dev libtiff-dev
-  # independent projection code as the charts' test oracles (not used by the program)
-  geographiclib-tools gdal-bin
+  # the install test validates the desktop entry
+  desktop-file-utils
+  # coordinate formats (UTM/UPS, MGRS) and the projections of charts calibrated by other
+  # tools; GeoConvert, TransverseMercatorProj and ConicProj are the oracles of their tests
+  libgeographiclib-dev geographiclib-tools
+  # charts calibrated by other tools: KML, KMZ, GeoTIFF
+  libexpat1-dev libzip-dev libtiff-dev
+  # independent readers and projection code as the charts' test oracle (not in the program)
+  gdal-bin
+  # the team's positions over MQTT; a real broker and its clients for the tests
+  libmosquitto-dev mosquitto mosquitto-clients
   # the end-to-end test of the gpsd source: gpsd, and gpsfake, which runs its own gpsd
   gpsd gpsd-clients
 )
