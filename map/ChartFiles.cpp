@@ -429,6 +429,11 @@ ChartFile ReadChart(const std::string& path, const std::string& cacheFolder) {
     return chart;
 }
 
+bool HoldsItsImage(const std::string& path) {
+    const std::string ext = ExtensionOf(path);
+    return ext == "kml" || ext == "kmz" || ext == "tif" || ext == "tiff";
+}
+
 ChartFile OpenChart(const std::string& path, const std::string& cacheFolder) {
     const bool isCal = ExtensionOf(path) == "cal";
     const std::string cal = isCal ? path : CalibrationFileName(path);

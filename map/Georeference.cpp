@@ -212,6 +212,31 @@ std::string Georeference::kindName() const {
     return "?";
 }
 
+bool ToViewSpace(const Georeference* g, const SlotGeometry& slot, const GeoPoint& position,
+                 GeoPoint& viewPoint) {
+    if (g == nullptr) {
+        viewPoint = position;
+        return true;
+    }
+    ImagePoint pixel;
+    if (!g->toPixel(position, pixel))
+        return false;
+    viewPoint.west = slot.left - pixel.x * slot.degPerPixelX;
+    viewPoint.colat = slot.top + pixel.y * slot.degPerPixelY;
+    return true;
+}
+
+bool FromViewSpace(const Georeference* g, const SlotGeometry& slot, const GeoPoint& viewPoint,
+                   GeoPoint& position) {
+    if (g == nullptr) {
+        position = viewPoint;
+        return true;
+    }
+    const ImagePoint pixel{(slot.left - viewPoint.west) / slot.degPerPixelX,
+                           (viewPoint.colat - slot.top) / slot.degPerPixelY};
+    return g->toGeo(pixel, position);
+}
+
 double GeodesicDistance(const LatLon& a, const LatLon& b) {
     double s12;
     GeographicLib::Geodesic::WGS84().Inverse(a.lat, a.lon, b.lat, b.lon, s12);

@@ -104,6 +104,16 @@ class Georeference {
     int height_ = 0;
 };
 
+// The map screen draws a chart of another tool axis-aligned, its edges those of its box
+// (boxEdges), so its area's C/W ("view space") is linear in the image's pixels. A position to
+// that space: the image pixel the georeference gives it, read back through the slot's edges;
+// and a point of that space back to the position of its image pixel. Without a georeference
+// (nullptr) both are the identity, bit for bit. False where the position has no pixel.
+bool ToViewSpace(const Georeference* georeference, const SlotGeometry& slot,
+                 const GeoPoint& position, GeoPoint& viewPoint);
+bool FromViewSpace(const Georeference* georeference, const SlotGeometry& slot,
+                   const GeoPoint& viewPoint, GeoPoint& position);
+
 // A point for the fit: where it is in the image, and where on the earth. `grid`: the
 // position is given in the plane of the fit's projection [m] (a .map in grid coordinates),
 // not in `position`.

@@ -5,14 +5,15 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
+#include "map/ChartFiles.h"
 #include "platform/DialogImage.h"
-#include "platform/io/Files.h"
 #include "platform/ImageLoader.h"
 #include "platform/MessageMap.h"
 #include "platform/RectangleTracker.h"
-#include "platform/io/Registry.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
+#include "platform/io/Files.h"
+#include "platform/io/Registry.h"
 #include "resources/Commands.h"
 #include "resources/Layout.h"
 #include "resources/Menus.h"
@@ -46,6 +47,18 @@ std::u16string FolderOf(const std::u16string& path) {
 std::u16string FileNameOf(const std::u16string& path) {
     const size_t slash = path.rfind(u'/');
     return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+// A TIFF's pixels, which the image loader does not decode.
+std::optional<platform::Surface> LoadTiff(const std::string& path) {
+    std::string bytes, error;
+    if (!map::ReadWholeFile(path, size_t{1} << 31, bytes, error))
+        return std::nullopt;
+    map::MemorySource source(bytes);
+    const std::optional<map::TiffPixels> pixels = map::DecodeTiff(source, error);
+    if (!pixels)
+        return std::nullopt;
+    return platform::Surface::FromArgb32(pixels->width, pixels->height, pixels->argb);
 }
 
 }  // namespace
@@ -140,9 +153,19 @@ void MapScreen::repaintOnlineButton() {
 bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
     unloadSlot(slot);
     geoView = false;
-    const std::string file = ToUtf8(path);
+    std::string file = ToUtf8(path);
+    // A KML or KMZ names or holds its image, a GeoTIFF is its own calibration.
+    map::ChartFile chart;
+    const bool container = map::HoldsItsImage(file);
+    if (container) {
+        chart = map::ReadChart(file);
+        if (chart.georeference)
+            file = chart.imagePath;
+    }
     platform::ImageLoader loader;
     std::optional<platform::Surface> image = loader.load(file);
+    if (!image)
+        image = LoadTiff(file);
     if (!image)
         return false;
     slot.image = std::move(*image);
@@ -152,9 +175,24 @@ bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
 
     // Others may read the calibration meanwhile, but no writer of ours may hold it; a name
     // that is no regular file (a FIFO, a device) counts as missing.
-    const std::string calibration = map::CalibrationFileName(file);
+    const std::string calibration = map::CalibrationFileName(ToUtf8(path));
     platform::File opened;
     if (!opened.open(calibration, platform::FileMode::Read, platform::FileSharing::Shared)) {
+        // No ".cal": the calibration of another tool beside the image, if any.
+        if (!container)
+            chart = map::FindChart(file);
+        if (chart.georeference && chart.georeference->width() == g.width &&
+            chart.georeference->height() == g.height) {
+            slot.georeference = chart.georeference;
+            slot.georeference->boxEdges(g);
+            g.name = FileNameOf(path);
+            geoView = true;
+            return true;
+        }
+        if (!chart.message.empty()) {
+            platform::Services::prompts().messageBox(WideFileName(chart.message), u"Error",
+                                                     platform::BoxStyle::OkInformation);
+        }
         closeTrack();
         map::SetPixelCalibration(g);
         return false;
@@ -171,6 +209,7 @@ bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
 }
 
 void MapScreen::unloadSlot(MapSlot& slot) {
+    slot.georeference.reset();
     if (!slot.loaded())
         return;
     slot.image = platform::Surface();
@@ -335,7 +374,7 @@ void MapScreen::drawArea() {
     in.calibrating = calibrating;
     in.track = track_.points;
     in.marker = online && geoView && navState.satsInUse != 0;
-    in.fix = {navState.fixColat, navState.fixWest};
+    in.fix = fixInView();
     in.course = navState.courseOverGround;
     if (waypointsShown && follower_ != nullptr) {
         FollowedRoute& followed = follower_->followedRoute();
@@ -362,7 +401,8 @@ void MapScreen::update(SentenceCode code) {
     setText(ids::LatitudeEdit, FromWindows1252(FormatDmsLat(navState.fixColat, dms, sizeof dms)));
     if (!geoView)
         return;
-    map::PixelPoint p = map::GeoToArea(view, navState.fixColat, navState.fixWest);
+    const map::GeoPoint f = fixInView();
+    map::PixelPoint p = map::GeoToArea(view, f.colat, f.west);
     if (map::NeedsRecentring(p)) {
         map::Recentre(view, p);
         placeSlot(currentSlot);
@@ -370,6 +410,27 @@ void MapScreen::update(SentenceCode code) {
     }
     placeSlot(adjoiningSlot(p.x, p.y));
     redraw();
+}
+
+map::GeoPoint MapScreen::fixInView() const {
+    const map::GeoPoint fix{navState.fixColat, navState.fixWest};
+    const MapSlot& c = *currentSlot;
+    map::GeoPoint v = fix;
+    if (c.loaded() && c.georeference && !map::ToViewSpace(&*c.georeference, c.geometry, fix, v)) {
+        v = fix;
+    }
+    return v;
+}
+
+map::GeoPoint MapScreen::positionAt(map::PixelPoint window) const {
+    const map::GeoPoint v = map::WindowToGeo(view, window);
+    const MapSlot& c = *currentSlot;
+    map::GeoPoint position = v;
+    if (c.loaded() && c.georeference &&
+        !map::FromViewSpace(&*c.georeference, c.geometry, v, position)) {
+        position = v;
+    }
+    return position;
 }
 
 void MapScreen::onPaint() {

@@ -83,6 +83,7 @@ void MapScreen::onCalibrationOk() {
     }
     map::SlotGeometry& g = currentSlot->geometry;
     map::CalibrateFromPoints(g, topLeft, bottomRight);
+    currentSlot->georeference.reset();  // the new ".cal" wins over another tool's file
     // The new calibration is in use whether or not its file can be written.
     const std::string image = ToUtf8(mapPath + mapName);
     const std::string text = map::CalibrationText(ToWindows1252(mapName), g);

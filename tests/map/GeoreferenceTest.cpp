@@ -330,5 +330,30 @@ TEST(AffineFit, GridPointsNeedNoPosition) {
     EXPECT_LT(GeodesicDistance(a, b), 0.001);
 }
 
+TEST(ViewSpace, AChartInItsBoxAndBack) {
+    const Georeference sheet = TurnedUtmSheet();
+    SlotGeometry slot;
+    slot.width = sheet.width();
+    slot.height = sheet.height();
+    sheet.boxEdges(slot);
+    // The pixel the georeference gives a position is where the box's linear space puts it.
+    LatLon ll;
+    ASSERT_TRUE(sheet.toLatLon({1500, 300}, ll));
+    GeoPoint view;
+    ASSERT_TRUE(ToViewSpace(&sheet, slot, {90 - ll.lat, -ll.lon}, view));
+    EXPECT_NEAR((slot.left - view.west) / slot.degPerPixelX, 1500, 1e-6);
+    EXPECT_NEAR((view.colat - slot.top) / slot.degPerPixelY, 300, 1e-6);
+    GeoPoint back;
+    ASSERT_TRUE(FromViewSpace(&sheet, slot, view, back));
+    EXPECT_NEAR(back.colat, 90 - ll.lat, 1e-9);
+    EXPECT_NEAR(back.west, -ll.lon, 1e-9);
+    // No georeference: the same bits.
+    const GeoPoint fix{41.6883, -10.4527};
+    ASSERT_TRUE(ToViewSpace(nullptr, slot, fix, view));
+    EXPECT_EQ(view, fix);
+    ASSERT_TRUE(FromViewSpace(nullptr, slot, fix, back));
+    EXPECT_EQ(back, fix);
+}
+
 }  // namespace
 }  // namespace marvenna::map
