@@ -106,7 +106,11 @@ TEST(PointCalibration, SavesAMapThatTheReaderTakesBack) {
     PointCalibration c = Taken(sheet, {{10, 20}, {1980, 40}, {1900, 1450}, {60, 1400}, {999, 3}});
     // The image: a PNG header of its size is all the reader looks at.
     std::string png = "\x89PNG\r\n\x1a\n";
-    png += std::string("\0\0\0\x0dIHDR\0\0\x07\xd0\0\0\x05\xdc\x08\x02\0\0\0", 25);
+    png += std::string("\0\0\0\x0dIHDR", 8);
+    for (uint32_t v : {2000u, 1500u}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png += static_cast<char>((v >> shift) & 0xFF);
+    }
     test::WriteWholeFile(dir.file("sheet.png"), png);
     test::WriteWholeFile(dir.file("sheet.map"), "the former file");
     std::string error;
