@@ -189,6 +189,11 @@ bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
             geoView = true;
             return true;
         }
+        if (chart.georeference) {
+            chart.message = chart.sourcePath + ": made for an image of " +
+                            std::to_string(chart.georeference->width()) + " x " +
+                            std::to_string(chart.georeference->height()) + " pixels";
+        }
         if (!chart.message.empty()) {
             platform::Services::prompts().messageBox(WideFileName(chart.message), u"Error",
                                                      platform::BoxStyle::OkInformation);
