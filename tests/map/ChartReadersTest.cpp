@@ -500,6 +500,10 @@ TEST(GeoTiffReader, Table) {
     utm.keys = {{{1024, 0, 1, 1}}, {{1025, 0, 1, 1}}, {{3072, 0, 1, 32632}}};
     utm.tiePoints = {0, 0, 0, 600000, 5360000, 0};
     utm.pixelScale = {5, 5, 0};
+    tools::GeoTiffSpec utmSouth = TiffOf(30, 20, false);
+    utmSouth.keys = {{{1024, 0, 1, 1}}, {{3072, 0, 1, 32733}}};
+    utmSouth.tiePoints = {0, 0, 0, 400000, 7400000, 0};
+    utmSouth.pixelScale = {10, 10, 0};
     tools::GeoTiffSpec lcc = TiffOf(20, 20, false);
     lcc.keys = {{{1024, 0, 1, 1}},     {{2048, 0, 1, 4326}},  {{3072, 0, 1, 32767}},
                 {{3074, 0, 1, 32767}}, {{3075, 0, 1, 8}},     {{3076, 0, 1, 9001}},
