@@ -2,12 +2,15 @@
 // the zoom band, Dist with its marks and the distance, the coordinate readout in "LOCAL",
 // the interactive calibration with its file, and the track overlay's loading and closing.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 
 #include "core/SentenceParser.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
+#include "tests/support/PermissionsBind.h"
 
 namespace marvenna::testing {
 namespace {
@@ -249,6 +252,23 @@ TEST_F(MapTest, TrackFilesOfEverySizeLoadOrAreRefusedWithTheirMessage) {
                                              platform::BoxStyle::OkForeground}));
     EXPECT_EQ(prompts.boxes()[1], (BoxRecord{u"Unable to open the file", u"none.trk",
                                              platform::BoxStyle::OkForeground}));
+}
+
+TEST_F(MapTest, TrackOnReadOnlyMediaLoadsThroughTheTrackMenu) {
+    std::filesystem::create_directory(dir.file("card"));
+    const std::string path = file("card/flight.trk", TrackBytes(3));
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.file("card").c_str(), 0555), 0);
+    const test::PermissionsBind bind;
+    if (!bind.bound(dir.path().string()))
+        GTEST_SKIP() << "permission bits do not bind this process (capabilities cannot be dropped)";
+    ASSERT_NE(faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS), 0);  // may only be read
+    prompts.chooseFile(Wide(path));
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::TrackLoad));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(map->trackCount(), 3);
+    EXPECT_TRUE(map->geoView);
+    EXPECT_EQ(map->view, map->trackView());
 }
 
 TEST_F(MapTest, TrackPanelSeesTheTrackThroughTheOwnersInterfaceOnly) {
