@@ -357,9 +357,14 @@ void MapScreen::update(SentenceCode code) {
     repaintControl(ids::SatellitesLabel);
     if (navState.satsInUse == 0 || !online)
         return;
-    char dms[DmsTextRoom];
-    setText(ids::LongitudeEdit, FromWindows1252(FormatDmsLon(navState.fixWest, dms, sizeof dms)));
-    setText(ids::LatitudeEdit, FromWindows1252(FormatDmsLat(navState.fixColat, dms, sizeof dms)));
+    // While calibrating, the fields hold what the user types for the reference points.
+    if (!calibrating) {
+        char dms[DmsTextRoom];
+        setText(ids::LongitudeEdit,
+                FromWindows1252(FormatDmsLon(navState.fixWest, dms, sizeof dms)));
+        setText(ids::LatitudeEdit,
+                FromWindows1252(FormatDmsLat(navState.fixColat, dms, sizeof dms)));
+    }
     if (!geoView)
         return;
     map::PixelPoint p = map::GeoToArea(view, navState.fixColat, navState.fixWest);

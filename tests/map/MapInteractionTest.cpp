@@ -176,6 +176,32 @@ TEST_F(CalibrationTest, TwoPointsAndOkWriteTheFiveLines) {
     EXPECT_NEAR(map->currentSlot->geometry.right, -13.0, 1e-9);
 }
 
+TEST_F(CalibrationTest, FixesWhileOnlineLeaveTheTypedCoordinatesAlone) {
+    ASSERT_TRUE(Press(*map, ids::OnlineButton));
+    ASSERT_TRUE(map->online);
+    centreOn(100, 50);
+    map->setText(ids::LatitudeEdit, u"50");
+    map->setText(ids::LongitudeEdit, u"10");
+    fix(45.0, -20.0);  // a GGA between typing and the button
+    EXPECT_EQ(map->getText(ids::LatitudeEdit), u"50");
+    EXPECT_EQ(map->getText(ids::LongitudeEdit), u"10");
+    ASSERT_TRUE(Press(*map, ids::TopLeftButton));
+    centreOn(300, 250);
+    map->setText(ids::LatitudeEdit, u"49");
+    map->setText(ids::LongitudeEdit, u"12");
+    fix(45.0, -20.0);
+    ASSERT_TRUE(Press(*map, ids::BottomRightButton));
+    ASSERT_TRUE(Press(*map, ids::CalibrateButton));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(test::ReadWholeFile(dir.file("plan.cal")),
+              "$GPMAP,plan.jpg*\r\n$GPML,9.00000*\r\n$GPMR,13.00000*\r\n"
+              "$GPMT,50.25000*\r\n$GPMB,48.75000*\r\n");
+
+    // Out of calibration mode the fix shows again.
+    fix(45.0, -20.0);
+    EXPECT_EQ(map->getText(ids::LatitudeEdit), u"45\u00B0 0' 0\" N");
+}
+
 TEST_F(CalibrationTest, PointsInTheWrongOrderAreRefusedAndMustBeTakenAgain) {
     centreOn(100, 50);
     take(ids::TopLeftButton, u"50", u"10");
