@@ -19,8 +19,23 @@ namespace marvenna::map {
 
 namespace {
 
+// C of a latitude edge, W of a longitude edge, as the parser stored them: within the limits
+// of the file's degrees, so that the projection has numbers to work with.
+bool IsColatitude(double c) {
+    return std::isfinite(c) && std::fabs(90.0 - c) <= CalibrationLatitudeLimit;
+}
+bool IsWest(double w) {
+    return std::isfinite(w) && std::fabs(w) <= CalibrationLongitudeLimit;
+}
+
 void TakeEdge(CalibrationRead& read, SlotGeometry& slot, Edge e, double& field, double value,
               const WideText& neighbour) {
+    const bool latitude = e == Edge::Top || e == Edge::Bottom;
+    if (latitude ? !IsColatitude(value) : !IsWest(value)) {
+        // The later line of a kind counts, and this one gives no edge.
+        read.edge[static_cast<int>(e)] = false;
+        return;
+    }
     field = value;
     slot.edge(e).neighbourName = neighbour;
     read.edge[static_cast<int>(e)] = true;
@@ -71,6 +86,8 @@ CalibrationRead ReadCalibration(LineFile& file, SlotGeometry& slot) {
         }
     }
     UpdateScale(slot);
+    const bool all = read.edge[0] && read.edge[1] && read.edge[2] && read.edge[3];
+    read.flat = all && (slot.left == slot.right || slot.top == slot.bottom);
     return read;
 }
 

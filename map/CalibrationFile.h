@@ -26,16 +26,26 @@ inline constexpr size_t CalibrationLineRoom = 256;
 // "$GPMAP," + name + "*\r\n" within the room.
 inline constexpr size_t CalibrationNameRoom = CalibrationLineRoom - 1 - 10;
 
+// The values an edge line may give, in the file's degrees: a latitude of a place, a
+// longitude of at most a turn either way (a map across the date line may go beyond 180).
+inline constexpr double CalibrationLatitudeLimit = 90.0;    // [deg]
+inline constexpr double CalibrationLongitudeLimit = 360.0;  // [deg]
+
 // What a calibration file gave.
 struct CalibrationRead {
     bool name = false;          // a "$GPMAP" line was read
     bool edge[EdgeCount] = {};  // top, right, bottom, left were read
-    bool complete() const { return edge[0] && edge[1] && edge[2] && edge[3]; }
+    bool flat = false;          // all four read, but left = right or top = bottom
+    bool complete() const { return edge[0] && edge[1] && edge[2] && edge[3] && !flat; }
 };
 
 // Reads `file` to its end into `slot`: each edge read sets its value and its neighbour
 // name, "$GPMAP" sets the name; what the file does not give keeps the slot's value. Then
-// degPerPixelX and degPerPixelY are computed anew from the edges.
+// degPerPixelX and degPerPixelY are computed anew from the edges. An edge line whose value
+// is no number (NaN, infinite) or lies beyond the limits above leaves its edge not read,
+// also when an earlier line of its kind gave one (the later line counts); the slot's edge
+// and neighbour are not changed by it. Four edges without width or height are no
+// calibration either (`flat`): the map has no scale.
 CalibrationRead ReadCalibration(LineFile& file, SlotGeometry& slot);
 
 // The calibration file's name: the image's path with everything after the last "." of its

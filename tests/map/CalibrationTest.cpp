@@ -126,6 +126,53 @@ TEST(CalibrationReader, IncompleteFileKeepsTheFormerEdgesAndTheName) {
     EXPECT_NEAR(slot.left, -10.0, 1e-12);
 }
 
+TEST(CalibrationReader, EdgesThatAreNoNumbersOrHaveNoExtentAreNoCalibration) {
+    // Each case: the four lines of a sound 1-degree map with one line replaced.
+    const std::string sound[EdgeCount] = {"$GPMT,50.0*\r\n", "$GPMR,11.0*\r\n", "$GPMB,49.0*\r\n",
+                                          "$GPML,10.0*\r\n"};
+    struct Case {
+        const char* what;
+        Edge edge;
+        const char* line;
+        bool read;  // the edge counts as read (a number, in range)
+    } cases[] = {
+        {"NaN latitude", Edge::Top, "$GPMT,nan*\r\n", false},
+        {"NaN longitude", Edge::Left, "$GPML,NAN*\r\n", false},
+        {"infinite longitude", Edge::Right, "$GPMR,inf*\r\n", false},
+        {"minus infinite latitude", Edge::Bottom, "$GPMB,-infinity*\r\n", false},
+        {"overflowing number", Edge::Right, "$GPMR,1e309*\r\n", false},
+        {"1e308 latitude", Edge::Top, "$GPMT,1e308*\r\n", false},
+        {"1e308 longitude", Edge::Left, "$GPML,-1e308*\r\n", false},
+        {"latitude beyond the pole", Edge::Top, "$GPMT,90.5*\r\n", false},
+        {"longitude beyond a turn", Edge::Left, "$GPML,-360.5*\r\n", false},
+        {"no width", Edge::Right, "$GPMR,10.0*\r\n", true},
+        {"no height", Edge::Bottom, "$GPMB,50.0*\r\n", true},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (int e = 0; e < EdgeCount; ++e)
+            text += e == static_cast<int>(c.edge) ? c.line : sound[e];
+        SlotGeometry slot = Image(100, 100);
+        slot.top = slot.bottom = slot.left = slot.right = 7.0;  // the former values
+        const CalibrationRead read = ReadText(text, slot);
+        EXPECT_FALSE(read.complete()) << c.what;
+        EXPECT_EQ(read.edge[static_cast<int>(c.edge)], c.read) << c.what;
+        if (!c.read) {
+            const double kept = c.edge == Edge::Top      ? slot.top
+                                : c.edge == Edge::Bottom ? slot.bottom
+                                : c.edge == Edge::Left   ? slot.left
+                                                         : slot.right;
+            EXPECT_EQ(kept, 7.0) << c.what << ": the former value stays";
+        }
+    }
+    // The limits themselves are places: the whole globe, and across the date line.
+    for (const char* text : {"$GPMT,90*\r\n$GPMB,-90*\r\n$GPML,-180*\r\n$GPMR,180*\r\n",
+                             "$GPMT,1*\r\n$GPMB,0*\r\n$GPML,170*\r\n$GPMR,360*\r\n"}) {
+        SlotGeometry slot = Image(100, 100);
+        EXPECT_TRUE(ReadText(text, slot).complete()) << text;
+    }
+}
+
 TEST(CalibrationReader, LongLineIsSkippedWholeAndAnUnendedLastLineIsNotRead) {
     SlotGeometry slot = Image(100, 100);
     const std::string longName(300, 'x');

@@ -133,6 +133,21 @@ TEST_F(MapTest, IncompleteCalibrationUsesItsEdgesButStaysLocal) {
     EXPECT_DOUBLE_EQ(map->currentSlot->geometry.left, -10);
 }
 
+TEST_F(MapTest, CalibrationOfNoNumbersOrNoExtentLoadsAsIncomplete) {
+    image("odd.jpg", 100, 100);
+    for (const std::string& lines : {CalibrationLines("odd.jpg", 10, 11, 50, 49) + "$GPMT,nan*\r\n",
+                                     CalibrationLines("odd.jpg", 10, 11, 50, 49) + "$GPMR,inf*\r\n",
+                                     CalibrationLines("odd.jpg", 10, 11, 1e308, 49),
+                                     CalibrationLines("odd.jpg", 10, 10, 50, 49)}) {
+        file("odd.cal", lines);
+        loadMap(dir.file("odd.jpg"));
+        EXPECT_TRUE(map->currentSlot->loaded()) << lines;
+        EXPECT_FALSE(map->geoView) << lines;
+        EXPECT_FALSE(map->online) << lines;
+        EXPECT_EQ(map->getText(ids::OnlineButton), u"LOCAL") << lines;
+    }
+}
+
 TEST_F(MapTest, CalibrationNameThatIsNoRegularFileCountsAsMissing) {
     image("pipe.jpg", 100, 100);
     ASSERT_EQ(mkfifo(dir.file("pipe.cal").c_str(), 0600), 0);  // would block a reader
