@@ -137,22 +137,43 @@ void MapScreen::repaintOnlineButton() {
 
 // ---- slots ----
 
+std::optional<platform::Surface> MapScreen::decodeImage(const std::u16string& path,
+                                                        std::string& reason) {
+    platform::ImageLoader loader;
+    std::optional<platform::Surface> image = loader.load(ToUtf8(path));
+    reason = loader.lastError();
+    return image;
+}
+
+void MapScreen::reportUnshownImage(const std::u16string& path, const std::string& reason) {
+    platform::Services::prompts().messageBox(u"Unable to show the map image\n" +
+                                                 ShownFileName(path) + u"\n" +
+                                                 ShownFileName(WideFileName(reason)),
+                                             u"Error", platform::BoxStyle::OkForeground);
+}
+
 bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
     unloadSlot(slot);
     geoView = false;
-    const std::string file = ToUtf8(path);
-    platform::ImageLoader loader;
-    std::optional<platform::Surface> image = loader.load(file);
+    std::string reason;
+    std::optional<platform::Surface> image = decodeImage(path, reason);
     if (!image)
         return false;
-    slot.image = std::move(*image);
+    return takeImage(path, std::move(*image), slot);
+}
+
+bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot) {
+    unloadSlot(slot);
+    geoView = false;
+    slot.image = std::move(image);
+    slot.file = path;
     map::SlotGeometry& g = slot.geometry;
     g.width = slot.image.width();
     g.height = slot.image.height();
 
     // Others may read the calibration meanwhile, but no writer of ours may hold it; a name
     // that is no regular file (a FIFO, a device) counts as missing.
-    const std::string calibration = map::CalibrationFileName(file);
+    const std::string calibration = map::CalibrationFileName(ToUtf8(path));
     platform::File opened;
     if (!opened.open(calibration, platform::FileMode::Read, platform::FileSharing::Shared)) {
         closeTrack();
@@ -175,6 +196,7 @@ void MapScreen::unloadSlot(MapSlot& slot) {
         return;
     slot.image = platform::Surface();
     slot.geometry.name.clear();
+    slot.file.clear();
 }
 
 // ---- Map menu ----
@@ -183,10 +205,18 @@ void MapScreen::onMapLoad() {
     const platform::FileChoice choice = platform::Services::prompts().openFile(ImageFilter, u"");
     if (!choice.chosen)
         return;
+    // An image that cannot be shown changes nothing: the former map, its name and the
+    // stored settings stay, and the user learns which file and why.
+    std::string reason;
+    std::optional<platform::Surface> image = decodeImage(choice.path, reason);
+    if (!image) {
+        reportUnshownImage(choice.path, reason);
+        return;
+    }
     unloadSlot(*secondarySlot);
     mapPath = FolderOf(choice.path);
     mapName = choice.name.empty() ? FileNameOf(choice.path) : choice.name;
-    if (loadSlot(choice.path, *currentSlot))
+    if (takeImage(choice.path, std::move(*image), *currentSlot))
         setOnline(true);
     if (currentSlot->loaded()) {
         mapLoaded = true;
@@ -261,9 +291,17 @@ void MapScreen::loadMapSettings() {
         mapPath = FolderOf(RunDefaultMap());
         mapName = FileNameOf(RunDefaultMap());
     }
-    setOnline(loadSlot(mapPath + mapName, *currentSlot));
-    if (currentSlot->loaded())
+    const std::u16string path = mapPath + mapName;
+    std::string reason;
+    std::optional<platform::Surface> image = decodeImage(path, reason);
+    if (image) {
+        setOnline(takeImage(path, std::move(*image), *currentSlot));
         mapLoaded = true;
+    } else {
+        // The settings keep naming it: a card that is not mounted now may be next time.
+        setOnline(false);
+        reportUnshownImage(path, reason);
+    }
     setMapNameLabel(mapName);
     viewAllMap();
 }

@@ -7,6 +7,7 @@
 
 #include "core/LineFile.h"
 #include "core/SentenceParser.h"
+#include "core/Windows1252.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
 
@@ -157,15 +158,102 @@ TEST_F(MapTest, CalibrationNameThatIsNoRegularFileCountsAsMissing) {
     EXPECT_EQ(map->currentSlot->geometry.left, 100);
 }
 
-TEST_F(MapTest, ImageThatCannotBeDecodedLoadsNothingAndSavesTheNewPath) {
-    file("broken.jpg", "not an image");
-    loadMap(dir.file("broken.jpg"));
+// A small JPEG whose frame header claims width x height pixels.
+std::string JpegClaiming(const std::string& jpeg, int width, int height) {
+    std::string bytes = jpeg;
+    const size_t frame = bytes.find("\xFF\xC0");
+    EXPECT_NE(frame, std::string::npos);
+    bytes[frame + 5] = static_cast<char>(height >> 8);
+    bytes[frame + 6] = static_cast<char>(height & 0xFF);
+    bytes[frame + 7] = static_cast<char>(width >> 8);
+    bytes[frame + 8] = static_cast<char>(width & 0xFF);
+    return bytes;
+}
+
+// Every image that cannot be shown: a box names the file and the loader's reason, and the
+// map shown before stays, with its name, its calibration and the stored settings.
+TEST_F(MapTest, ImageThatCannotBeShownIsReportedAndTheFormerMapStays) {
+    const std::string city = image("city.jpg", 480, 480);
+    file("city.cal", Degree);
+    loadMap(city);
+    ASSERT_TRUE(map->geoView);
+    const std::string whole = test::ReadWholeFile(image("small.jpg", 16, 16));
+    QImage png(4, 4, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    ASSERT_TRUE(png.save(QString::fromStdString(dir.file("scan.bmp")), "PNG"));
+    std::string bmp = "BM" + std::string(12, '\0');
+    bmp[10] = 54;
+    bmp += std::string("\x28\0\0\0\x20\x4E\0\0\x20\x4E\0\0\x01\0\x08\0", 16) +
+           std::string(24, '\0');  // 20000 x 20000, 8 bits, no pixels
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char16_t* reason;  // the start of the box's last line
+    } cases[] = {
+        {"empty.jpg", "", u"an empty file"},
+        {"cut.jpg", whole.substr(0, 20), u"cannot decode the image"},
+        {"scan.bmp", test::ReadWholeFile(dir.file("scan.bmp")), u"unsupported image format: png"},
+        {"huge.bmp", bmp, u"a BMP image of 20000 x 20000 pixels"},
+        {"huge.jpg", JpegClaiming(whole, 24576, 24576),
+         u"too large to be shown: 24576 x 24576 pixels"},
+        {"gone.jpg", "", u"file not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        if (std::string(c.name) != "gone.jpg")
+            file(c.name, c.bytes);
+        prompts.clear();
+        loadMap(path);
+        ASSERT_EQ(prompts.boxes().size(), 1u);
+        const BoxRecord& box = prompts.boxes()[0];
+        EXPECT_EQ(box.caption, u"Error");
+        EXPECT_EQ(box.style, platform::BoxStyle::OkForeground);
+        const std::u16string head = u"Unable to show the map image\n" + Wide(path) + u"\n";
+        EXPECT_EQ(box.text.substr(0, head.size()), head);
+        EXPECT_EQ(box.text.substr(head.size()).find(c.reason), 0u) << ToUtf8(box.text);
+
+        EXPECT_TRUE(map->currentSlot->loaded());
+        EXPECT_EQ(map->currentSlot->geometry.width, 480);
+        EXPECT_TRUE(map->mapLoaded);
+        EXPECT_TRUE(map->geoView);
+        EXPECT_TRUE(map->online);
+        EXPECT_EQ(map->mapName, u"city.jpg");
+        EXPECT_EQ(map->getText(ids::MapNameLabel), u"city.jpg");
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        EXPECT_EQ(key.readString(u"MapName"), u"city.jpg");
+    }
+}
+
+TEST_F(MapTest, StoredMapThatCannotBeShownAtStartUpIsReportedAndStaysStored) {
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        key.writeNumber(u"IsMapLoaded", 1);
+        key.writeString(u"MapPath", Wide(dir.path().string() + "/card/"));
+        key.writeString(u"MapName", u"chart.jpg");
+    }
+    map->loadMapSettings();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, u"Unable to show the map image\n" +
+                                           Wide(dir.path().string() + "/card/chart.jpg") +
+                                           u"\nfile not found");
     EXPECT_FALSE(map->currentSlot->loaded());
     EXPECT_FALSE(map->mapLoaded);
+    EXPECT_FALSE(map->online);
+    EXPECT_EQ(StoredNumber(u"IsMapLoaded"), 1u);
+
+    // The card back in its place: the next start shows the map.
+    std::filesystem::create_directory(dir.file("card"));
+    image("card/chart.jpg", 100, 100);
+    prompts.clear();
+    auto again = std::make_unique<MapScreen>();
+    again->create();
+    again->loadMapSettings();
     EXPECT_TRUE(prompts.boxes().empty());
-    platform::RegistryKey key;
-    ASSERT_TRUE(key.open());
-    EXPECT_EQ(key.readString(u"MapName"), u"broken.jpg");
+    EXPECT_TRUE(again->currentSlot->loaded());
+    EXPECT_TRUE(again->mapLoaded);
 }
 
 TEST_F(MapTest, CloseEmptiesBothSlotsAndOnlyAFrameLeftKeepsTheGeographicView) {
