@@ -347,10 +347,12 @@ MapSlot* MapScreen::adjoiningSlot(int x, int y) {
     }
     if (chosen.edgeDistance >= 0)
         return secondarySlot;
-    // Crossed into the adjoining map: it becomes the current one.
+    // Crossed into the adjoining map: it becomes the current one. `mapName` is its file (a
+    // neighbour lies in the map's folder), which calibration writes beside and the settings
+    // store; the label shows its display name.
     std::swap(currentSlot, secondarySlot);
-    mapName = currentSlot->geometry.name;
-    setMapNameLabel(mapName);
+    mapName = FileNameOf(currentSlot->file);
+    setMapNameLabel(currentSlot->geometry.name);
     mapScaleX = currentSlot->geometry.degPerPixelX;
     mapScaleY = currentSlot->geometry.degPerPixelY;
     return currentSlot;

@@ -104,7 +104,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     MapSlot* currentSlot;
     MapSlot* secondarySlot;
     std::u16string mapPath;  // folder of the image of Map > Load, with its trailing "/"
-    std::u16string mapName;  // file name of that image
+    std::u16string mapName;  // file name of that image (of the current one, after crossing)
     bool mapLoaded = false;
     bool mapConnect = false;
     bool geoView = false;

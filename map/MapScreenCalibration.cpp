@@ -84,7 +84,8 @@ void MapScreen::onCalibrationOk() {
     map::SlotGeometry& g = currentSlot->geometry;
     map::CalibrateFromPoints(g, topLeft, bottomRight);
     // The new calibration is in use whether or not its file can be written.
-    const std::string image = ToUtf8(mapPath + mapName);
+    // Beside the image's file, which after crossing into a neighbour is the neighbour's.
+    const std::string image = ToUtf8(currentSlot->file);
     const std::string text = map::CalibrationText(ToWindows1252(mapName), g);
     if (!text.empty() && map::ReplaceFileAtomically(map::CalibrationFileName(image), text)) {
         geoView = true;

@@ -381,6 +381,52 @@ TEST_F(AdjoiningTest, NeighbourNearTheTopIsDrawnBesideThenTakesOverWhenCrossed) 
     EXPECT_TRUE(IsGreen(areaPixel(120, 100)));
 }
 
+// The north map's own calibration names it "North sheet": after crossing, calibrating writes
+// beside north.jpg, stores north.jpg as the map, and the next start shows it.
+TEST_F(AdjoiningTest, CalibrationAfterCrossingFollowsTheImagesFileNotItsDisplayName) {
+    file("north.cal", CalibrationLines("North sheet", 10, 11, 51, 50));
+    start(true);
+    fix(40.2, -10.5);
+    fix(39.9, -10.5);  // crossed
+    ASSERT_EQ(map->currentSlot->geometry.name, u"North sheet");
+    EXPECT_EQ(map->getText(ids::MapNameLabel), u"North sheet");
+    EXPECT_EQ(map->mapName, u"north.jpg");
+    EXPECT_EQ(map->currentSlot->file, Wide(dir.file("north.jpg")));
+
+    // Calibrate the north map anew: 240 x 240 pixels, one degree (51 N 10 E to 50 N 11 E).
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapCalibrate));
+    map::SlotGeometry& g = map->currentSlot->geometry;
+    auto take = [&](int button, int column, int row, const std::u16string& lat,
+                    const std::u16string& lon) {
+        g.srcRect = {0, 0, 240, 240};
+        g.dstRect = {120 - column, 120 - row, 240, 240};
+        map->setText(ids::LatitudeEdit, lat);
+        map->setText(ids::LongitudeEdit, lon);
+        ASSERT_TRUE(Press(*map, button));
+    };
+    take(ids::TopLeftButton, 0, 0, u"51", u"10");
+    take(ids::BottomRightButton, 120, 120, u"50.5", u"10.5");
+    ASSERT_TRUE(Press(*map, ids::CalibrateButton));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("North sheet.cal")));
+    EXPECT_EQ(test::ReadWholeFile(dir.file("north.cal")),
+              "$GPMAP,north.jpg*\r\n$GPML,10.00000*\r\n$GPMR,11.00000*\r\n"
+              "$GPMT,51.00000*\r\n$GPMB,50.00000*\r\n");
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        EXPECT_EQ(key.readString(u"MapName"), u"north.jpg");
+        EXPECT_EQ(key.readString(u"MapPath"), Wide(dir.path().string() + "/"));
+    }
+    auto again = std::make_unique<MapScreen>();
+    again->create();
+    again->loadMapSettings();
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_TRUE(again->currentSlot->loaded());
+    EXPECT_TRUE(again->online);
+    EXPECT_NEAR(again->currentSlot->geometry.top, 39.0, 1e-9);
+}
+
 TEST_F(AdjoiningTest, WithoutMapConnectNoNeighbourIsLoaded) {
     file("north.cal", CalibrationLines("north.jpg", 10, 11, 51, 50));
     start(false);
