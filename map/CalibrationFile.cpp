@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <locale.h>
@@ -14,6 +15,7 @@
 #include "core/CLocaleScope.h"
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
+#include "core/Sha256.h"
 
 namespace marvenna::map {
 
@@ -98,6 +100,46 @@ std::string CalibrationFileName(const std::string& imagePath) {
     if (dot == std::string::npos || dot < nameStart)
         return imagePath + ".cal";
     return imagePath.substr(0, dot + 1) + "cal";
+}
+
+std::string UserCalibrationFolder(const char* xdgDataHome, const char* home) {
+    auto withoutSlashes = [](std::string path) {
+        while (!path.empty() && path.back() == '/') path.pop_back();
+        return path;
+    };
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/')
+        return withoutSlashes(xdgDataHome) + "/marvenna/calibrations";
+    if (home != nullptr && home[0] == '/')
+        return withoutSlashes(home) + "/.local/share/marvenna/calibrations";
+    return {};
+}
+
+std::string CanonicalImagePath(const std::string& imagePath) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path path = fs::absolute(fs::path(imagePath), error);
+    if (error)
+        path = fs::path(imagePath);
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    return (error ? path.lexically_normal() : resolved).string();
+}
+
+std::string UserCalibrationFileName(const std::string& folder, const std::string& canonicalPath) {
+    const size_t slash = canonicalPath.rfind('/');
+    std::string part = slash == std::string::npos ? canonicalPath : canonicalPath.substr(slash + 1);
+    if (part.size() > UserCalibrationNamePart) {
+        size_t cut = UserCalibrationNamePart;
+        // Not inside a UTF-8 sequence: back to the byte that starts it.
+        while (cut > 0 && (static_cast<unsigned char>(part[cut]) & 0xC0) == 0x80) --cut;
+        part.resize(cut);
+    }
+    for (char& c : part) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '_';
+    }
+    if (!part.empty() && part[0] == '.')
+        part[0] = '_';
+    return folder + "/" + part + "-" + Sha256Hex(canonicalPath) + ".cal";
 }
 
 std::string CalibrationText(std::string_view name, const SlotGeometry& slot) {

@@ -53,6 +53,26 @@ CalibrationRead ReadCalibration(LineFile& file, SlotGeometry& slot);
 // added (a "." in a folder name is not taken, so the file stays beside its image).
 std::string CalibrationFileName(const std::string& imagePath);
 
+// The user's own folder for calibrations that cannot lie beside their images (a card or an
+// installed folder that takes no file): $XDG_DATA_HOME/marvenna/calibrations when
+// XDG_DATA_HOME is an absolute path, else $HOME/.local/share/marvenna/calibrations; "" when
+// neither is an absolute path.
+std::string UserCalibrationFolder(const char* xdgDataHome, const char* home);
+
+// The one name of an image for its calibration in the user's folder: its path made absolute
+// (relative to the working folder), its links resolved where they exist, "." and ".."
+// taken out.
+std::string CanonicalImagePath(const std::string& imagePath);
+
+// The file in `folder` that keeps the calibration of the image at `canonicalPath`:
+// "<image file name>-<SHA-256 of the whole path, hex>.cal". The file name part is for the
+// user's eyes only (cut to UserCalibrationNamePart bytes on a character boundary, control
+// bytes and a leading "." made "_"); the digest of the whole path keeps images of one name
+// in different folders apart. The name holds no "/", never starts with "." and fits any file
+// system's 255 bytes, so it always names a file right inside `folder`.
+inline constexpr size_t UserCalibrationNamePart = 64;
+std::string UserCalibrationFileName(const std::string& folder, const std::string& canonicalPath);
+
 // The five lines for the map named `name` (8-bit text) with the slot's edges. A name that
 // the line could not carry back is made to fit: ",", "*", CR and LF (which would end the
 // field or the line) become "_", and the name is cut to CalibrationNameRoom bytes. Returns

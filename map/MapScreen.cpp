@@ -1,5 +1,10 @@
 #include "map/MapScreen.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
 #include "core/NavState.h"
@@ -137,6 +142,18 @@ void MapScreen::repaintOnlineButton() {
 
 // ---- slots ----
 
+std::string MapScreen::userCalibrationFile(const std::u16string& imagePath) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* entry = getpwuid(getuid());
+        home = entry != nullptr ? entry->pw_dir : nullptr;
+    }
+    const std::string folder = map::UserCalibrationFolder(std::getenv("XDG_DATA_HOME"), home);
+    if (folder.empty())
+        return {};
+    return map::UserCalibrationFileName(folder, map::CanonicalImagePath(ToUtf8(imagePath)));
+}
+
 std::optional<platform::Surface> MapScreen::decodeImage(const std::u16string& path,
                                                         std::string& reason) {
     platform::ImageLoader loader;
@@ -171,11 +188,16 @@ bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, M
     g.width = slot.image.width();
     g.height = slot.image.height();
 
-    // Others may read the calibration meanwhile, but no writer of ours may hold it; a name
-    // that is no regular file (a FIFO, a device) counts as missing.
-    const std::string calibration = map::CalibrationFileName(ToUtf8(path));
+    // The user's own copy first (saved there when the image's folder took no file, and
+    // newer than any file beside the image), else the file beside the image. Others may
+    // read the calibration meanwhile, but no writer of ours may hold it; a name that is no
+    // regular file (a FIFO, a device) counts as missing.
+    const std::string user = userCalibrationFile(path);
+    const std::string beside = map::CalibrationFileName(ToUtf8(path));
     platform::File opened;
-    if (!opened.open(calibration, platform::FileMode::Read, platform::FileSharing::Shared)) {
+    if ((user.empty() ||
+         !opened.open(user, platform::FileMode::Read, platform::FileSharing::Shared)) &&
+        !opened.open(beside, platform::FileMode::Read, platform::FileSharing::Shared)) {
         closeTrack();
         map::SetPixelCalibration(g);
         return false;

@@ -135,6 +135,12 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
                                                         std::string& reason);
     // The box naming an image that cannot be shown and the reason.
     static void reportUnshownImage(const std::u16string& path, const std::string& reason);
+    // The calibration file of the image at `imagePath` in the user's own folder
+    // (CalibrationFile.h); "" when the user has no such folder.
+    static std::string userCalibrationFile(const std::u16string& imagePath);
+    // Writes the calibration of the current slot; when the image's folder takes no file,
+    // says why and offers the user's own folder. True when a file holds it now.
+    bool writeCalibration(const std::string& text);
     // loadSlot with the image decoded: `slot` takes it and its calibration file.
     bool takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot);
     void repaintOnlineButton();

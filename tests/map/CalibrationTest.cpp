@@ -3,12 +3,15 @@
 // atomic replacement, and the calibration from two reference points.
 
 #include <filesystem>
+#include <iterator>
 #include <limits>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "core/LineFile.h"
 #include "core/NavState.h"
+#include "core/Sha256.h"
 #include "map/CalibrationFile.h"
 #include "tests/support/TempDir.h"
 
@@ -229,6 +232,72 @@ TEST(CalibrationFileName, EverythingAfterTheLastDotOfTheFileName) {
         {"/maps/.gif", "/maps/.cal"},
     };
     for (const Case& c : cases) EXPECT_EQ(CalibrationFileName(c.image), c.calibration) << c.image;
+}
+
+TEST(UserCalibration, FolderFollowsXdgDataHomeElseHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    } cases[] = {
+        {"/data", "/home/u", "/data/marvenna/calibrations"},
+        {"/data/", "/home/u", "/data/marvenna/calibrations"},
+        {nullptr, "/home/u", "/home/u/.local/share/marvenna/calibrations"},
+        {"", "/home/u", "/home/u/.local/share/marvenna/calibrations"},
+        {"rel/data", "/home/u", "/home/u/.local/share/marvenna/calibrations"},  // not absolute
+        {nullptr, "/", "/.local/share/marvenna/calibrations"},
+        {nullptr, nullptr, ""},
+        {nullptr, "home", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UserCalibrationFolder(c.xdg, c.home), c.folder)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+}
+
+// Whatever the image's path, its file stays right inside the folder, within the 255 bytes
+// of a file name, and images of one name in different folders get different files.
+TEST(UserCalibration, FileNamesStayInTheFolderAndTellFoldersApart) {
+    const std::string folder = "/home/u/.local/share/marvenna/calibrations";
+    const std::string paths[] = {
+        "/media/card/maps/plan.jpg",
+        "/media/card/old/plan.jpg",
+        "/media/card/maps/plan.JPG",
+        "/media/card/maps/..jpg",
+        "/media/card/maps/.hidden.jpg",
+        "/media/card/maps/" + std::string(255, 'n'),
+        "/media/card/maps/" + std::string(40, 'x') + std::string(20, '\xE4') + "\xC3\xA4.jpg",
+        "/media/card/maps/line\nbreak.jpg",
+        "/plan.jpg",
+    };
+    std::set<std::string> names;
+    for (const std::string& path : paths) {
+        const std::string file = UserCalibrationFileName(folder, path);
+        ASSERT_EQ(file.rfind(folder + "/", 0), 0u) << path;
+        const std::string name = file.substr(folder.size() + 1);
+        EXPECT_EQ(name.find('/'), std::string::npos) << path;
+        EXPECT_NE(name[0], '.') << path;
+        EXPECT_LE(name.size(), 255u) << path;
+        EXPECT_TRUE(name.ends_with(".cal")) << path;
+        for (char c : name) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << path;
+        EXPECT_EQ(UserCalibrationFileName(folder, path), file) << "the same for the same image";
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), std::size(paths));
+    EXPECT_EQ(UserCalibrationFileName(folder, "/media/card/maps/plan.jpg"),
+              folder + "/plan.jpg-" + Sha256Hex("/media/card/maps/plan.jpg") + ".cal");
+}
+
+TEST(UserCalibration, CanonicalPathTakesOutDotsAndLinks) {
+    test::TempDir dir;
+    const std::string root = std::filesystem::canonical(dir.path()).string();
+    std::filesystem::create_directory(root + "/maps");
+    std::filesystem::create_directory_symlink(root + "/maps", root + "/link");
+    EXPECT_EQ(CanonicalImagePath(root + "/maps/./x/../plan.jpg"), root + "/maps/plan.jpg");
+    EXPECT_EQ(CanonicalImagePath(root + "/link/plan.jpg"), root + "/maps/plan.jpg");
+    EXPECT_EQ(CanonicalImagePath(root + "/gone/../maps/plan.jpg"), root + "/maps/plan.jpg");
+    EXPECT_EQ(CanonicalImagePath("plan.jpg"),
+              (std::filesystem::canonical(".") / "plan.jpg").string());
 }
 
 TEST(CalibrationFile, ReplacesAtomicallyAndAFailedWriteLeavesTheFormerFile) {
