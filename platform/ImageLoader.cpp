@@ -41,33 +41,6 @@ std::string tooLarge(int width, int height, bool palette, uint64_t limit) {
            " an image may take";
 }
 
-uint32_t littleEndian(const QByteArray& bytes, int at, int count) {
-    uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
-    return value;
-}
-
-// Width and height from the first 26 bytes of a BMP file: the core header of 12 bytes holds
-// them in 16 bits, every later header in 32 (the height negative for rows from the top).
-// False when the bytes hold no header.
-bool bmpHeaderSize(const QByteArray& head, uint64_t& width, uint64_t& height) {
-    if (head.size() < 26 || !head.startsWith("BM"))
-        return false;
-    const uint32_t headerSize = littleEndian(head, 14, 4);
-    if (headerSize == 12) {
-        width = littleEndian(head, 18, 2);
-        height = littleEndian(head, 20, 2);
-        return true;
-    }
-    if (headerSize < 16)
-        return false;
-    const auto w = static_cast<int32_t>(littleEndian(head, 18, 4));
-    const auto h = static_cast<int32_t>(littleEndian(head, 22, 4));
-    width = static_cast<uint64_t>(w < 0 ? -int64_t{w} : int64_t{w});
-    height = static_cast<uint64_t>(h < 0 ? -int64_t{h} : int64_t{h});
-    return true;
-}
-
 }  // namespace
 
 uint64_t SurfaceBytes(int width, int height, bool palette) {
@@ -94,7 +67,6 @@ std::optional<Surface> ImageLoader::load(const std::string& path) {
         lastError_ = "not a file";
         return std::nullopt;
     }
-    const QByteArray head = device.peek(26);
     QImageReader reader(&device);
     // The contents decide, so that a JPEG named .bmp still loads and a text file named .jpg
     // is refused.
@@ -115,11 +87,11 @@ std::optional<Surface> ImageLoader::load(const std::string& path) {
             lastError_ = tooLarge(size.width(), size.height(), palette, limitBytes_);
             return std::nullopt;
         }
-    } else if (uint64_t width = 0, height = 0; format == "bmp" &&
-                                               bmpHeaderSize(head, width, height) &&
-                                               width * height > BmpPixelLimit) {
-        lastError_ = "a BMP image of " + pixelsText(width, height) +
-                     ": BMP images of more than 16384 x 16384 pixels cannot be decoded";
+    } else if (format == "bmp") {
+        // Qt's BMP reader takes no header beyond its limit, and tells nothing more.
+        lastError_ =
+            "cannot decode the BMP image: its header is damaged, or it has more than "
+            "16384 x 16384 pixels (the most BMP images may have here)";
         return std::nullopt;
     }
     const QImage image = reader.read();

@@ -9,7 +9,8 @@
 // and checked against the limit before anything is decoded, so that an image beyond it costs
 // no memory at all; with the default limit, a 20000 x 20000 colour JPEG (1.6 GB) loads and a
 // 24576 x 24576 one (2.4 GB) is refused. Qt's BMP decoder takes at most 16384 x 16384 pixels
-// whatever the limit; larger BMPs are refused with that reason.
+// whatever the limit; it refuses larger BMPs as it refuses a damaged header, and the reason
+// names both.
 //
 // User-interface thread. Needs no QCoreApplication.
 
@@ -23,8 +24,6 @@ namespace marvenna::platform {
 
 // [MB] of pixels one image may take as a Surface: 20000 x 20000 pixels at 4 bytes, with room.
 inline constexpr int ImageAllocationLimitMb = 2048;
-// [px] the most pixels Qt's BMP decoder takes (width x height).
-inline constexpr uint64_t BmpPixelLimit = uint64_t{16384} * 16384;
 
 // [bytes] that a decoded image of width x height pixels takes as a Surface: 1 byte a pixel
 // for a palette image, 4 for any other. In 64 bits, so that no size overflows.

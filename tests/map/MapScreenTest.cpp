@@ -193,7 +193,9 @@ TEST_F(MapTest, ImageThatCannotBeShownIsReportedAndTheFormerMapStays) {
         {"empty.jpg", "", u"an empty file"},
         {"cut.jpg", whole.substr(0, 20), u"cannot decode the image"},
         {"scan.bmp", test::ReadWholeFile(dir.file("scan.bmp")), u"unsupported image format: png"},
-        {"huge.bmp", bmp, u"a BMP image of 20000 x 20000 pixels"},
+        {"huge.bmp", bmp,
+         u"cannot decode the BMP image: its header is damaged, or it has more "
+         u"than 16384 x 16384 pixels"},
         {"huge.jpg", JpegClaiming(whole, 24576, 24576),
          u"too large to be shown: 24576 x 24576 pixels"},
         {"gone.jpg", "", u"file not found"},

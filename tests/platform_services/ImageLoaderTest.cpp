@@ -226,10 +226,10 @@ TEST(ImageLoader, ImagesBeyondTheLimitAreRefusedBeforeTheirPixelsAreTaken) {
          "2048 MB an image may take"},
         {"grey.jpg", "too large to be shown: 30000 x 30000 pixels take 3434 MB"},
         {"wide.bmp",
-         "a BMP image of 20000 x 20000 pixels: BMP images of more than 16384 x "
-         "16384 pixels cannot be decoded"},
-        {"tall.bmp", "a BMP image of 20000 x 20000 pixels"},
-        {"core.bmp", "a BMP image of 20000 x 20000 pixels"},
+         "cannot decode the BMP image: its header is damaged, or it has more than "
+         "16384 x 16384 pixels"},
+        {"tall.bmp", "cannot decode the BMP image"},
+        {"core.bmp", "cannot decode the BMP image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
