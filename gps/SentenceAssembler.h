@@ -41,9 +41,13 @@ protected:
 
 inline constexpr int AssemblerTimerId = 151;
 inline constexpr int AssemblerTickMs = 100;
-// The echo buffer of a tick holds 1024 bytes; one byte stays free for the terminating zero.
-inline constexpr int32_t EchoBufferSize = 1024;
-inline constexpr int32_t MaxDrainPerTick = EchoBufferSize - 1;
+// A tick drains at most 32768 bytes: 327 kB a second at ten ticks a second, so a port at
+// 115200 baud (11.5 kB/s) or a network source at 200 kB/s loses nothing, while one tick of
+// the heaviest hooks (HSI and map shown) stays well under its 100 ms. What is left stays in
+// the ring for the next tick.
+inline constexpr int32_t MaxDrainPerTick = 32768;
+// The echo buffer of a tick: every drained byte and the terminating zero.
+inline constexpr int32_t EchoBufferSize = MaxDrainPerTick + 1;
 // 256 bytes: a sentence of up to 255 bytes ("$" through the line feed) and its zero.
 inline constexpr int32_t LineBufferSize = 256;
 // The watchdog reopens the port on the 31st tick in a row without a drained byte (3.1 s).

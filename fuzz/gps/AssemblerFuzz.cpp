@@ -1,8 +1,8 @@
 // Arbitrary receiver bytes through the receive ring and the sentence assembler, on one
 // thread: the input is a script of steps (receive a chunk, tick, reopen). Checked on the
-// way: no byte is made up or lost without being counted, a tick drains at most 1023 bytes,
-// and every dispatched sentence starts with "$", fits the line buffer and holds no line feed
-// but its last byte.
+// way: no byte is made up or lost without being counted, a tick drains at most
+// MaxDrainPerTick bytes, and every dispatched sentence starts with "$", fits the line buffer
+// and holds no line feed but its last byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

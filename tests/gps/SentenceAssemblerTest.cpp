@@ -135,16 +135,18 @@ TEST_F(AssemblerTest, ASentenceSplitAcrossTwoTicksIsDispatchedOnceInTheSecond) {
     EXPECT_EQ(marvenna::navState.altitude, 545 - 46);
 }
 
-TEST_F(AssemblerTest, DrainsAtMost1023BytesPerTickAndLeavesTheRestInTheRing) {
-    link.feed(Repeat('z', 3000));
+TEST_F(AssemblerTest, DrainsAtMost32768BytesPerTickAndLeavesTheRestInTheRing) {
+    ASSERT_EQ(MaxDrainPerTick, 32768);
+    const size_t fed = static_cast<size_t>(marvenna::gps::RingSize) - 10;
+    link.feed(Repeat('z', fed));
     assembler.tick();
     assembler.tick();
     assembler.tick();
-    ASSERT_EQ(logged.size(), 3u);
+    ASSERT_EQ(logged.size(), 2u);
     EXPECT_EQ(logged[0].size(), static_cast<size_t>(MaxDrainPerTick));
-    EXPECT_EQ(logged[1].size(), static_cast<size_t>(MaxDrainPerTick));
-    EXPECT_EQ(logged[2].size(), 3000u - 2u * 1023u);
-    EXPECT_EQ(assembler.echoMax(), 1023);
+    EXPECT_EQ(logged[1].size(), fed - static_cast<size_t>(MaxDrainPerTick));
+    EXPECT_EQ(assembler.echoMax(), MaxDrainPerTick);
+    EXPECT_EQ(link.ring.droppedBytes(), 0u);
 }
 
 TEST_F(AssemblerTest, MaxShowsTheLargestTickSoFar) {

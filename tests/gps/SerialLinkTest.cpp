@@ -10,6 +10,7 @@
 #include "gps/SentenceAssembler.h"
 #include "gps/SerialLink.h"
 #include "support/Pty.h"
+#include "support/SentenceStream.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/VirtualClock.h"
@@ -265,17 +266,18 @@ TEST_F(SerialLinkTest, ADeviceThatCannotBeConfiguredIsRetriedEvery31TicksWithIts
 
 TEST_F(SerialLinkTest, TheRingWrapsOnBothSidesWithASentenceAcrossTheEnd) {
     link.OpenPort("COM1:", 57600, 0);
-    send(std::string(8000, '.'));
-    ticks(8);  // 7 x 1023 + 839
+    const int32_t first = RingSize - 192;
+    send(std::string(static_cast<size_t>(first), '.'));
+    ticks(2);  // a full tick's drain and the rest
     ASSERT_EQ(link.ring().unreadCount(), 0);
-    EXPECT_EQ(link.ring().readPos(), 8000);
+    EXPECT_EQ(link.ring().readPos(), first);
 
-    // The sentence starts at ring index 8150 and ends past 8191.
+    // The sentence starts at ring index RingSize - 42 and ends past the last index.
     std::string stream = std::string(150, '.') + Gga + std::string(100, '.');
     send(stream);
     ticks(1);
     EXPECT_EQ(lines, std::vector<std::string>{Gga});
-    const int32_t end = (8000 + static_cast<int32_t>(stream.size())) % RingSize;
+    const int32_t end = (first + static_cast<int32_t>(stream.size())) % RingSize;
     EXPECT_EQ(link.ring().writePos(), end);
     EXPECT_EQ(link.ring().readPos(), end);
 }
@@ -298,6 +300,67 @@ TEST_F(SerialLinkTest, AnOverflowingRingLosesTheNewestBytesAndNoSplicedSentenceI
     EXPECT_EQ(lines, std::vector<std::string>{Rmc});
     EXPECT_STREQ(marvenna::navState.utcText, "");  // the cut GGA never reached the parser
     EXPECT_EQ(assembler.gapDropped(), 1u);
+}
+
+// A receiver at a given rate through the pseudo-terminal and the reader thread: each tick's
+// worth of bytes is written, and the tick runs once the thread has put them all in the ring.
+// Every tick takes all of them (a drain slower than the receiver would leave more in the ring
+// at every tick until it overflows), and every byte reaches the log hook and every sentence
+// the parser.
+struct RateCase {
+    const char* legend;
+    int32_t bytesPerSecond;
+    int seconds;
+};
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.legend; }
+
+class RateSweep : public SerialLinkTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(RateSweep, EveryByteAndEverySentenceGetsThrough) {
+    const RateCase& c = GetParam();
+    size_t logged = 0;
+    fanOut.plugLog([&](const char*, size_t length) { logged += length; });
+    link.OpenPort("COM1:", 57600, 0);
+    marvenna::testing::SentenceStream stream;
+    const size_t perTick = static_cast<size_t>(c.bytesPerSecond / 10);
+    for (int tick = 0; tick < c.seconds * 10; ++tick) {
+        const int32_t before = link.ring().unreadCount();
+        const std::string chunk = stream.next(perTick);
+        ASSERT_TRUE(pty.write(chunk));
+        const int32_t expected = before + static_cast<int32_t>(chunk.size());
+        ASSERT_TRUE(WaitFor([&] {
+            return link.ring().unreadCount() == expected || link.ring().droppedBytes() > 0;
+        }));
+        ticks(1);
+        ASSERT_EQ(link.ring().unreadCount(), 0) << "after tick " << tick;
+    }
+    EXPECT_EQ(link.ring().droppedBytes(), 0u);
+    EXPECT_EQ(logged, stream.sentBytes());
+    EXPECT_EQ(lines.size(), stream.completeSentences());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), stream.lastComplete());
+    EXPECT_EQ(assembler.gapDropped(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pty, RateSweep,
+    ::testing::Values(RateCase{"4800 baud", 480, 1}, RateCase{"57600 baud", 5760, 1},
+                      RateCase{"115200 baud", 11520, 2}, RateCase{"20 kB/s", 20000, 1},
+                      RateCase{"50 kB/s", 50000, 1}, RateCase{"200 kB/s", 200000, 1}));
+
+TEST_F(SerialLinkTest, ABurstLargerThanOneTicksDrainWaitsInTheRingForTheNext) {
+    link.OpenPort("COM1:", 57600, 0);
+    marvenna::testing::SentenceStream stream;
+    const size_t burst = static_cast<size_t>(marvenna::gps::MaxDrainPerTick) + 5000;
+    send(stream.next(burst));
+    ticks(1);
+    EXPECT_EQ(link.ring().unreadCount(), 5000);
+    EXPECT_EQ(panel.maxText, std::to_string(marvenna::gps::MaxDrainPerTick));
+    ticks(1);
+    EXPECT_EQ(link.ring().unreadCount(), 0);
+    EXPECT_EQ(lines.size(), stream.completeSentences());
+    EXPECT_EQ(link.ring().droppedBytes(), 0u);
 }
 
 TEST_F(SerialLinkTest, StopLinkEndsTheThreadAndClosesThePort) {
