@@ -5,8 +5,8 @@
 #include "gps/PortChoices.h"
 #include "gps/SerialLink.h"
 #include "platform/MessageMap.h"
-#include "platform/NetSource.h"
-#include "platform/Registry.h"
+#include "platform/io/NetSource.h"
+#include "platform/io/Registry.h"
 #include "platform/Services.h"
 #include "resources/DialogFonts.h"
 

@@ -17,7 +17,7 @@
 
 #include "gps/SentenceAssembler.h"
 #include "platform/Dialog.h"
-#include "platform/SerialPort.h"
+#include "platform/io/SerialPort.h"
 #include "resources/PortSetupPanelLayout.h"
 #include "shell/base/Palette.h"
 

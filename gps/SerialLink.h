@@ -25,7 +25,7 @@
 #include "gps/NetworkSource.h"
 #include "gps/ReceiveRing.h"
 #include "platform/Prompts.h"
-#include "platform/SerialPort.h"
+#include "platform/io/SerialPort.h"
 
 namespace marvenna::gps {
 
@@ -99,7 +99,7 @@ protected:
 class SerialLink final : public ReceiveSide {
 public:
     // `prompts` shows the open errors; `lookup` is the settings lookup of port names (see
-    // platform/SerialPort.h). Both must outlive the link.
+    // platform/io/SerialPort.h). Both must outlive the link.
     explicit SerialLink(platform::Prompts& prompts, platform::PortLookup lookup = {});
     // StopLink.
     ~SerialLink();

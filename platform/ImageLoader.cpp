@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "platform/Files.h"
+#include "platform/io/Files.h"
 
 namespace marvenna::platform {
 

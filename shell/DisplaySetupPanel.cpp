@@ -3,7 +3,7 @@
 #include "core/NavState.h"
 #include "hsi/HsiScreen.h"
 #include "platform/MessageMap.h"
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 #include "platform/Services.h"
 #include "resources/DisplaySetupPanelLayout.h"
 #include "shell/base/Palette.h"

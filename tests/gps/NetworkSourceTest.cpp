@@ -15,7 +15,7 @@
 #include "gps/NetworkSource.h"
 #include "gps/SentenceAssembler.h"
 #include "gps/SerialLink.h"
-#include "platform/NetSource.h"
+#include "platform/io/NetSource.h"
 #include "support/LoopbackServer.h"
 #include "support/Pty.h"
 #include "support/SentenceStream.h"

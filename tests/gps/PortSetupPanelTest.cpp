@@ -20,7 +20,7 @@
 #include "gps/PortSetupPanel.h"
 #include "gps/SimulatePanel.h"
 #include "platform/QtAccess.h"
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/SetupLayout.h"
 #include "shell/DisplaySetupPanel.h"

@@ -15,7 +15,7 @@
 #include "core/Windows1252.h"
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 #include "platform/Shell.h"
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenStack.h"

@@ -1,4 +1,4 @@
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 
 #include "core/Windows1252.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 
 #include <cerrno>
 #include <climits>
@@ -14,7 +14,7 @@
 
 #include "core/ReplaceFile.h"
 #include "core/Windows1252.h"
-#include "platform/IniDocument.h"
+#include "platform/io/IniDocument.h"
 
 namespace marvenna::platform {
 
