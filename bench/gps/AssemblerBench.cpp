@@ -38,7 +38,7 @@ std::string DemoTrace() {
     return trace ? *trace : std::string("$GPGGA,1*00\r\n");
 }
 
-// Bytes put into the ring, drained by ticks of at most 1023 bytes, cut and parsed; every
+// Bytes put into the ring, drained by full ticks (MaxDrainPerTick), cut and parsed; every
 // sentence goes through the fan-out to one hook.
 void BM_DrainAndAssemble(benchmark::State& state) {
     const std::string trace = DemoTrace();

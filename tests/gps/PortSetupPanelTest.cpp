@@ -381,7 +381,7 @@ TEST_F(PortSetupPanelTest, AMissingDeviceShowsUnableToOpenThePortOnceAndTheTimer
     port->LoadPortSettings();
     const BoxRecord expected{u"Unable to open the port", u"Error", BoxStyle::OkForeground};
     EXPECT_EQ(prompts.boxes(), std::vector<BoxRecord>{expected});
-    EXPECT_FALSE(gps::serialLink->hasPort());
+    EXPECT_TRUE(gps::serialLink->retryingDevice());  // quietly, by the watchdog
 
     openPanel();
     ticks(100);

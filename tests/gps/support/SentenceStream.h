@@ -21,12 +21,13 @@ inline std::string WithChecksum(const std::string& body) {
 }
 
 class SentenceStream {
-public:
+  public:
     // The next `count` bytes of the stream.
     std::string next(size_t count) {
         std::string out;
         while (out.size() < count) {
-            if (at_ == current_.size()) nextSentence();
+            if (at_ == current_.size())
+                nextSentence();
             const size_t take = std::min(count - out.size(), current_.size() - at_);
             out.append(current_, at_, take);
             at_ += take;
@@ -44,25 +45,26 @@ public:
     size_t completeSentences() const { return complete_; }
     const std::string& lastComplete() const { return lastComplete_; }
 
-private:
+  private:
     void nextSentence() {
         const unsigned second = serial_ % 86400;
         char time[16];
         std::snprintf(time, sizeof time, "%02u%02u%02u", second / 3600, second / 60 % 60,
                       second % 60);
         switch (serial_ % 3) {
-        case 0:
-            current_ = WithChecksum(std::string("GPGGA,") + time +
-                                    ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
-            break;
-        case 1:
-            current_ = WithChecksum("GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,"
-                                    "292,00");
-            break;
-        default:
-            current_ = WithChecksum(std::string("GPRMC,") + time +
-                                    ",A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
-            break;
+            case 0:
+                current_ = WithChecksum(std::string("GPGGA,") + time +
+                                        ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+                break;
+            case 1:
+                current_ = WithChecksum(
+                    "GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,"
+                    "292,00");
+                break;
+            default:
+                current_ = WithChecksum(std::string("GPRMC,") + time +
+                                        ",A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+                break;
         }
         ++serial_;
         at_ = 0;
