@@ -241,13 +241,13 @@ INSTANTIATE_TEST_SUITE_P(PanelList, ReceiverTypes,
 // is a receiver unplugged (the device is gone, a reopen fails), making it again is the
 // receiver back (a new open reads the same line).
 class DevicePath {
-public:
+  public:
     explicit DevicePath(const std::string& target) : target_(target) {}
     const std::string& path() const { return path_; }
     bool plugIn() { return ::symlink(target_.c_str(), path_.c_str()) == 0; }
     bool unplug() { return ::unlink(path_.c_str()) == 0; }
 
-private:
+  private:
     marvenna::test::TempDir folder_;
     std::string target_;
     std::string path_ = folder_.file("gps0");
@@ -256,7 +256,7 @@ private:
 // A receiver on a device that comes and goes, run tick by tick: before each tick, while the
 // link reads, the test waits until every byte written so far is in the ring or drained.
 class ComingAndGoing : public SerialLinkTest {
-protected:
+  protected:
     void SetUp() override {
         SerialLinkTest::SetUp();
         fanOut.plugLog([this](const char*, size_t length) { drained += length; });
@@ -268,7 +268,8 @@ protected:
     // `tickCount` ticks; the receiver sends a GGA every tenth one from the first on.
     void run(int tickCount, bool sending) {
         for (int t = 0; t < tickCount; ++t) {
-            if (sending && t % 10 == 0) receiverSends(Gga);
+            if (sending && t % 10 == 0)
+                receiverSends(Gga);
             if (link.linkState.load() == LinkRunning) {
                 ASSERT_TRUE(WaitFor([&] {
                     return drained + static_cast<size_t>(link.ring().unreadCount()) == written;

@@ -71,7 +71,8 @@ public:
         do {
             n = ::write(master_, bytes.data(), bytes.size());
         } while (n < 0 && errno == EINTR);
-        if (n < 0 && errno == EAGAIN) return 0;
+        if (n < 0 && errno == EAGAIN)
+            return 0;
         return n;
     }
 
