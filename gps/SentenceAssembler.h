@@ -34,6 +34,9 @@ public:
     virtual void showRawEcho(std::string_view rawBytes) = 0;
     // Label 1108, beside "Max =": the largest count of bytes drained in one tick.
     virtual void showEchoMax(int32_t echoMax) = 0;
+    // While checksums are verified: the count of received sentences dropped for a wrong
+    // checksum. Nothing by default.
+    virtual void showChecksumErrors(uint64_t /*count*/) {}
 
 protected:
     ~PortEcho() = default;
@@ -81,6 +84,14 @@ public:
     void portOpened() override;
     void portClosed() override;
 
+    // "VerifyChecksums": a sentence whose checksum is present and wrong is dropped (not
+    // parsed, not fanned out, not echoed as the last sentence) and counted. Its bytes still
+    // reach the raw echo and the log hook, which get what the receiver sent. Off by default:
+    // every sentence is parsed whatever its checksum.
+    void setVerifyChecksums(bool verify) { verifyChecksums_ = verify; }
+    bool verifyChecksums() const { return verifyChecksums_; }
+    uint64_t checksumDropped() const { return checksumDropped_; }
+
     int32_t cutterState() const { return cutterState_; }
     int32_t idleTicks() const { return idleTicks_; }
     int32_t echoMax() const { return echoMax_; }
@@ -110,6 +121,8 @@ private:
     char echoBuffer_[EchoBufferSize] = {};
     uint64_t overlongDropped_ = 0;
     uint64_t gapDropped_ = 0;
+    bool verifyChecksums_ = false;
+    uint64_t checksumDropped_ = 0;
 };
 
 }  // namespace marvenna::gps
