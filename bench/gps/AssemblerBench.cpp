@@ -199,8 +199,8 @@ void BM_RateSweep(benchmark::State& state) {
     platform::ClearPortOverride("COM7:");
 }
 BENCHMARK(BM_RateSweep)
-    ->ArgsProduct({{4800, 11520, 20000, 50000, 200000}, {0}})
-    ->ArgsProduct({{11520, 50000, 200000}, {1}})
+    ->ArgsProduct({{4800, 11520, 20000, 50000, 200000, 1000000}, {0}})
+    ->ArgsProduct({{11520, 50000, 200000, 1000000}, {1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
