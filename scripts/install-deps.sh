@@ -22,6 +22,8 @@ packages=(
   desktop-file-utils
   # coordinate formats (UTM/UPS, MGRS); GeoConvert is the oracle of their tests
   libgeographiclib-dev geographiclib-tools
+  # the team's positions over MQTT; a real broker and its clients for the tests
+  libmosquitto-dev mosquitto mosquitto-clients
   # the end-to-end test of the gpsd source: gpsd, and gpsfake, which runs its own gpsd
   gpsd gpsd-clients
 )

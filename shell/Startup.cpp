@@ -18,6 +18,7 @@
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
 #include "platform/Services.h"
+#include "platform/io/Registry.h"
 #include "platform/Shell.h"
 #include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"
@@ -99,6 +100,8 @@ void StartUp() {
     ReportStep("InitDegToRad");
     platform::SetBusyCursor(true);
     palette.create();
+    // What a save cut off in an earlier run left beside the settings file.
+    platform::RemoveStaleSettingsTemporaries();
     // The serial link and the sentence assembler, before the port panel that drives them.
     gps::CreateGpsInput(platform::Services::prompts());
 
