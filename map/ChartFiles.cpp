@@ -87,7 +87,8 @@ enum class Open { Ok, Missing, Failed };
 Open OpenFile(const std::string& path, platform::File& f, std::string& message) {
     if (f.open(path, platform::FileMode::Read, platform::FileSharing::Shared))
         return Open::Ok;
-    if (f.error() == ENOENT)
+    // A name that cannot exist (too long for the file system, a file as a folder) is missing.
+    if (f.error() == ENOENT || f.error() == ENAMETOOLONG || f.error() == ENOTDIR)
         return Open::Missing;
     message = path + ": " + f.errorText();
     return Open::Failed;
@@ -163,7 +164,7 @@ ChartFile ReadWorld(const std::string& path, const std::string& imagePath) {
         if (!read)
             return Failure(chart, prjPath, error);
         prj = *read;
-    } else if (errorNumber != ENOENT) {
+    } else if (errorNumber != ENOENT && errorNumber != ENAMETOOLONG && errorNumber != ENOTDIR) {
         return Failure(chart, prjPath, error);
     }
     if (imagePath.empty())
@@ -429,9 +430,9 @@ ChartFile ReadChart(const std::string& path, const std::string& cacheFolder) {
     return chart;
 }
 
-bool HoldsItsImage(const std::string& path) {
+bool NamesItsImage(const std::string& path) {
     const std::string ext = ExtensionOf(path);
-    return ext == "kml" || ext == "kmz" || ext == "tif" || ext == "tiff";
+    return ext == "kml" || ext == "kmz";
 }
 
 ChartFile OpenChart(const std::string& path, const std::string& cacheFolder) {

@@ -38,9 +38,8 @@ ChartFile FindChart(const std::string& imagePath);
 // file"; otherwise ReadChart.
 ChartFile OpenChart(const std::string& path, const std::string& cacheFolder = "");
 
-// A KML or KMZ (which name or hold their image) or a TIFF (its own calibration): the map
-// opens these through ReadChart.
-bool HoldsItsImage(const std::string& path);
+// A KML or KMZ, which name or hold their image: the map opens these through ReadChart.
+bool NamesItsImage(const std::string& path);
 
 // $XDG_CACHE_HOME/marvenna/charts, or ~/.cache/marvenna/charts; "" when neither is known.
 std::string ChartCacheFolder();

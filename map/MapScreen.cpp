@@ -1,5 +1,10 @@
 #include "map/MapScreen.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
 #include "core/NavState.h"
@@ -7,13 +12,13 @@
 #include "gps/UpdateFanOut.h"
 #include "map/ChartFiles.h"
 #include "platform/DialogImage.h"
+#include "platform/io/Files.h"
 #include "platform/ImageLoader.h"
 #include "platform/MessageMap.h"
 #include "platform/RectangleTracker.h"
+#include "platform/io/Registry.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
-#include "platform/io/Files.h"
-#include "platform/io/Registry.h"
 #include "resources/Commands.h"
 #include "resources/Layout.h"
 #include "resources/Menus.h"
@@ -49,8 +54,18 @@ std::u16string FileNameOf(const std::u16string& path) {
     return slash == std::u16string::npos ? path : path.substr(slash + 1);
 }
 
-// A TIFF's pixels, which the image loader does not decode.
+// A TIFF's pixels, which the image loader does not decode; nullopt for any other file.
 std::optional<platform::Surface> LoadTiff(const std::string& path) {
+    {
+        platform::File f;
+        unsigned char magic[4] = {};
+        if (!f.open(path, platform::FileMode::Read, platform::FileSharing::Shared) ||
+            f.read(magic, sizeof magic) != 4 ||
+            !((magic[0] == 'I' && magic[1] == 'I' && magic[2] == 42) ||
+              (magic[0] == 'M' && magic[1] == 'M' && magic[3] == 42))) {
+            return std::nullopt;
+        }
+    }
     std::string bytes, error;
     if (!map::ReadWholeFile(path, size_t{1} << 31, bytes, error))
         return std::nullopt;
@@ -150,37 +165,83 @@ void MapScreen::repaintOnlineButton() {
 
 // ---- slots ----
 
-bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
-    unloadSlot(slot);
-    geoView = false;
+std::string MapScreen::userCalibrationFile(const std::u16string& imagePath) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* entry = getpwuid(getuid());
+        home = entry != nullptr ? entry->pw_dir : nullptr;
+    }
+    const std::string folder = map::UserCalibrationFolder(std::getenv("XDG_DATA_HOME"), home);
+    if (folder.empty())
+        return {};
+    return map::UserCalibrationFileName(folder, map::CanonicalImagePath(ToUtf8(imagePath)));
+}
+
+std::optional<platform::Surface> MapScreen::decodeImage(const std::u16string& path,
+                                                        std::string& reason) {
+    // A KML or KMZ names or holds its image.
     std::string file = ToUtf8(path);
-    // A KML or KMZ names or holds its image, a GeoTIFF is its own calibration.
-    map::ChartFile chart;
-    const bool container = map::HoldsItsImage(file);
-    if (container) {
-        chart = map::ReadChart(file);
-        if (chart.georeference)
-            file = chart.imagePath;
+    if (map::NamesItsImage(file)) {
+        const map::ChartFile chart = map::ReadChart(file);
+        if (!chart.georeference) {
+            reason = chart.message;
+            return std::nullopt;
+        }
+        file = chart.imagePath;
     }
     platform::ImageLoader loader;
     std::optional<platform::Surface> image = loader.load(file);
-    if (!image)
-        image = LoadTiff(file);
+    reason = loader.lastError();
+    if (!image) {
+        std::optional<platform::Surface> tiff = LoadTiff(file);
+        if (tiff) {
+            reason.clear();
+            return tiff;
+        }
+    }
+    return image;
+}
+
+void MapScreen::reportUnshownImage(const std::u16string& path, const std::string& reason) {
+    platform::Services::prompts().messageBox(u"Unable to show the map image\n" +
+                                                 ShownFileName(path) + u"\n" +
+                                                 ShownFileName(WideFileName(reason)),
+                                             u"Error", platform::BoxStyle::OkForeground);
+}
+
+bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
+    unloadSlot(slot);
+    geoView = false;
+    std::string reason;
+    std::optional<platform::Surface> image = decodeImage(path, reason);
     if (!image)
         return false;
-    slot.image = std::move(*image);
+    return takeImage(path, std::move(*image), slot);
+}
+
+bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot) {
+    unloadSlot(slot);
+    geoView = false;
+    slot.image = std::move(image);
+    slot.file = path;
     map::SlotGeometry& g = slot.geometry;
     g.width = slot.image.width();
     g.height = slot.image.height();
 
-    // Others may read the calibration meanwhile, but no writer of ours may hold it; a name
-    // that is no regular file (a FIFO, a device) counts as missing.
-    const std::string calibration = map::CalibrationFileName(ToUtf8(path));
+    // The user's own copy first (saved there when the image's folder took no file, and
+    // newer than any file beside the image), else the file beside the image. Others may
+    // read the calibration meanwhile, but no writer of ours may hold it; a name that is no
+    // regular file (a FIFO, a device) counts as missing.
+    const std::string user = userCalibrationFile(path);
+    const std::string beside = map::CalibrationFileName(ToUtf8(path));
     platform::File opened;
-    if (!opened.open(calibration, platform::FileMode::Read, platform::FileSharing::Shared)) {
+    if ((user.empty() ||
+         !opened.open(user, platform::FileMode::Read, platform::FileSharing::Shared)) &&
+        !opened.open(beside, platform::FileMode::Read, platform::FileSharing::Shared)) {
         // No ".cal": the calibration of another tool beside the image, if any.
-        if (!container)
-            chart = map::FindChart(file);
+        const std::string file = ToUtf8(path);
+        map::ChartFile chart =
+            map::NamesItsImage(file) ? map::ReadChart(file) : map::FindChart(file);
         if (chart.georeference && chart.georeference->width() == g.width &&
             chart.georeference->height() == g.height) {
             slot.georeference = chart.georeference;
@@ -219,6 +280,7 @@ void MapScreen::unloadSlot(MapSlot& slot) {
         return;
     slot.image = platform::Surface();
     slot.geometry.name.clear();
+    slot.file.clear();
 }
 
 // ---- Map menu ----
@@ -227,10 +289,18 @@ void MapScreen::onMapLoad() {
     const platform::FileChoice choice = platform::Services::prompts().openFile(ImageFilter, u"");
     if (!choice.chosen)
         return;
+    // An image that cannot be shown changes nothing: the former map, its name and the
+    // stored settings stay, and the user learns which file and why.
+    std::string reason;
+    std::optional<platform::Surface> image = decodeImage(choice.path, reason);
+    if (!image) {
+        reportUnshownImage(choice.path, reason);
+        return;
+    }
     unloadSlot(*secondarySlot);
     mapPath = FolderOf(choice.path);
     mapName = choice.name.empty() ? FileNameOf(choice.path) : choice.name;
-    if (loadSlot(choice.path, *currentSlot))
+    if (takeImage(choice.path, std::move(*image), *currentSlot))
         setOnline(true);
     if (currentSlot->loaded()) {
         mapLoaded = true;
@@ -305,9 +375,17 @@ void MapScreen::loadMapSettings() {
         mapPath = FolderOf(RunDefaultMap());
         mapName = FileNameOf(RunDefaultMap());
     }
-    setOnline(loadSlot(mapPath + mapName, *currentSlot));
-    if (currentSlot->loaded())
+    const std::u16string path = mapPath + mapName;
+    std::string reason;
+    std::optional<platform::Surface> image = decodeImage(path, reason);
+    if (image) {
+        setOnline(takeImage(path, std::move(*image), *currentSlot));
         mapLoaded = true;
+    } else {
+        // The settings keep naming it: a card that is not mounted now may be next time.
+        setOnline(false);
+        reportUnshownImage(path, reason);
+    }
     setMapNameLabel(mapName);
     viewAllMap();
 }
@@ -353,10 +431,12 @@ MapSlot* MapScreen::adjoiningSlot(int x, int y) {
     }
     if (chosen.edgeDistance >= 0)
         return secondarySlot;
-    // Crossed into the adjoining map: it becomes the current one.
+    // Crossed into the adjoining map: it becomes the current one. `mapName` is its file (a
+    // neighbour lies in the map's folder), which calibration writes beside and the settings
+    // store; the label shows its display name.
     std::swap(currentSlot, secondarySlot);
-    mapName = currentSlot->geometry.name;
-    setMapNameLabel(mapName);
+    mapName = FileNameOf(currentSlot->file);
+    setMapNameLabel(currentSlot->geometry.name);
     mapScaleX = currentSlot->geometry.degPerPixelX;
     mapScaleY = currentSlot->geometry.degPerPixelY;
     return currentSlot;
@@ -401,9 +481,14 @@ void MapScreen::update(SentenceCode code) {
     repaintControl(ids::SatellitesLabel);
     if (navState.satsInUse == 0 || !online)
         return;
-    char dms[DmsTextRoom];
-    setText(ids::LongitudeEdit, FromWindows1252(FormatDmsLon(navState.fixWest, dms, sizeof dms)));
-    setText(ids::LatitudeEdit, FromWindows1252(FormatDmsLat(navState.fixColat, dms, sizeof dms)));
+    // While calibrating, the fields hold what the user types for the reference points.
+    if (!calibrating) {
+        char dms[DmsTextRoom];
+        setText(ids::LongitudeEdit,
+                FromWindows1252(FormatDmsLon(navState.fixWest, dms, sizeof dms)));
+        setText(ids::LatitudeEdit,
+                FromWindows1252(FormatDmsLat(navState.fixColat, dms, sizeof dms)));
+    }
     if (!geoView)
         return;
     const map::GeoPoint f = fixInView();
