@@ -2,9 +2,14 @@
 // their buttons and questions, fed through the program's fan-out, and what each file holds.
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/NavState.h"
+#include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
 #include "resources/TraceLayout.h"
 #include "resources/TraceSetupPanelLayout.h"
@@ -233,18 +238,47 @@ TEST_F(RecordingTest, AFailedWriteStopsTheRecordingTurnsItRedAndSaysSoOnce) {
     EXPECT_TRUE(trace->traceRecording());
 }
 
-TEST_F(RecordingTest, AFileThatCannotBeOpenedLeavesTheRecordingOff) {
-    startRecording(ids::TraceButton, true, dir.file("gone/t.trc"));
-    EXPECT_FALSE(trace->traceRecording());
-    expectButton(ids::TraceButton, false);
-    EXPECT_EQ(prompts.boxes().size(), 1u) << "only the question";
-    // A track another recording of ours holds is refused too.
+TEST_F(RecordingTest, AFileThatCannotBeOpenedLeavesTheRecordingOffAndSaysWhy) {
+    std::filesystem::create_directory(dir.file("folder.trc"));
+    ASSERT_EQ(mkfifo(dir.file("pipe.log").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("readonly"));
+    std::filesystem::permissions(dir.file("readonly"), std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_exec);
+    // A track another recording holds (another running copy of the program, say).
     recording::Recorder other;
     ASSERT_EQ(other.start(recording::RecordingKind::Track, dir.file("held.trk"),
                           recording::StartMode::NewFile),
               0);
-    startRecording(ids::TrackButton, false, dir.file("held.trk"));
-    EXPECT_FALSE(trace->trackRecording());
+    struct Case {
+        int button;
+        bool newFile;
+        std::string path;
+        std::u16string said;
+        bool asRootToo = true;  // the superuser may write into a read-only folder
+    };
+    const std::vector<Case> cases = {
+        {ids::TraceButton, true, dir.file("gone/t.trc"),
+         u"can't open trace file! t.trc\nNo such file or directory"},
+        {ids::TraceButton, false, dir.file("folder.trc"),
+         u"can't open trace file! folder.trc\nIs a directory"},
+        {ids::LogButton, true, dir.file("pipe.log"),
+         u"can't open log file! pipe.log\nnot a file that can be recorded into"},
+        {ids::TrackButton, false, dir.file("held.trk"),
+         u"can't open track file! held.trk\nin use by another recording"},
+        {ids::TraceButton, true, dir.file("readonly/t.trc"),
+         u"can't open trace file! t.trc\nPermission denied", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.said));
+        if (!c.asRootToo && geteuid() == 0)
+            continue;
+        prompts.clear();
+        startRecording(c.button, c.newFile, c.path);
+        EXPECT_FALSE(trace->traceRecording() || trace->trackRecording() || trace->logRecording());
+        expectButton(c.button, false);
+        ASSERT_EQ(prompts.boxes().size(), 2u) << "the question, then why";
+        EXPECT_EQ(prompts.boxes()[1], (BoxRecord{c.said, u"Error", BoxStyle::OkForeground}));
+    }
 }
 
 TEST_F(RecordingTest, ARecordingRunningAtTearDownIsClosedWithEverythingInIt) {
