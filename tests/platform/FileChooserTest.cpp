@@ -97,6 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{u"Route|*.wpt;*.txt||", {"Alps/", "maps/", "notes.txt", "route.wpt"}},
         FilterCase{u"", {"Alps/", "maps/", "A.POS", "b.pos", "notes.txt", "route.wpt"}}));
 
+TEST_F(FileChooserTest, TheMapsImageTypeListsScansByTheirCommonExtensions) {
+    for (const char* name : {"scan.jpg", "scan.PNG", "scan.tif", "map.bmp", "photo.JPEG",
+                             "anim.gif", "scan.tiff", "scan.webp"})
+        test::WriteWholeFile(dir.file(name), "x");
+    FileChooser chooser(Mode::Open, u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||",
+                        u"");
+    ASSERT_TRUE(chooser.setFolder(folder()));
+    EXPECT_EQ(Names(chooser),
+              (std::vector<std::string>{"Alps/", "maps/", "anim.gif", "map.bmp", "photo.JPEG",
+                                        "scan.jpg", "scan.PNG", "scan.tif"}));
+}
+
 TEST(FileFilter, TypesOfTheHandheldsFilterForm) {
     const auto types = platform::ParseFileFilter(u"Route|*.wpt|txt|*.txt||");
     ASSERT_EQ(types.size(), 2u);
