@@ -8,9 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
+#include "platform/DeviceBox.h"
+#include "platform/FileChooser.h"
+#include "platform/QtPrompts.h"
 #include "resources/TraceLayout.h"
 #include "resources/TraceSetupPanelLayout.h"
 #include "shell/base/Palette.h"
@@ -321,6 +332,128 @@ TEST_F(RecordingTest, TheSetupPanelStartsWithGgaAndRmcAndShowsTheLatestSentenceW
     traceSetup->hide();
     receive(GgaNoSats);
     EXPECT_EQ(traceSetup->getText(setupids::GgaCheckBox), line(Gga));
+}
+
+// ---- through the program's own dialogs ----
+
+// A user at the display: answers the in-window boxes and choosers as they come up, one step
+// each, in order. A step waits until its prompt is up.
+class UserAtTheDisplay {
+  public:
+    UserAtTheDisplay() {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+    void answerBox(const QString& text, BoxAnswer answer) {
+        steps_.push_back({text, answer, nullptr});
+    }
+    void useChooser(std::function<void(platform::FileChooser&)> act) {
+        steps_.push_back({{}, BoxAnswer::Ok, std::move(act)});
+    }
+    bool done() const { return steps_.empty(); }
+
+  private:
+    struct Step {
+        QString boxText;
+        BoxAnswer answer;
+        std::function<void(platform::FileChooser&)> chooser;  // null: a box
+    };
+    void poll() {
+        if (steps_.empty())
+            return;
+        if (!steps_.front().chooser) {
+            platform::DeviceBox* box = platform::DeviceBox::current();
+            if (box == nullptr || !box->isVisible() || box->text() != steps_.front().boxText)
+                return;
+            const BoxAnswer answer = steps_.front().answer;
+            steps_.pop_front();
+            box->button(answer)->click();
+            return;
+        }
+        platform::FileChooser* chooser = platform::FileChooser::current();
+        if (chooser == nullptr || !chooser->isVisible() || chooser->isFinished())
+            return;
+        const auto act = std::move(steps_.front().chooser);
+        steps_.pop_front();
+        act(*chooser);
+        if (!chooser->isFinished())
+            chooser->cancel();
+    }
+    QTimer timer_;
+    std::deque<Step> steps_;
+};
+
+std::vector<std::string> Listed(const platform::FileChooser& chooser) {
+    std::vector<std::string> names;
+    for (const platform::FileChooser::Entry& e : chooser.entries())
+        if (!e.folder)
+            names.push_back(e.name);
+    return names;
+}
+
+void PressOkKey(platform::FileChooser& chooser) {
+    auto* name = chooser.findChild<QLineEdit*>();
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+// Saved under the proposed names (the bare running number), the files are listed by the open
+// dialogs of their kind: the type's extension is added.
+TEST_F(RecordingTest, FilesSavedUnderTheProposedNamesAreListedByTheOpenDialogs) {
+    platform::QtPrompts real;
+    platform::Services::install(clock, real);
+    UserAtTheDisplay user;
+    const QString newOrAppend =
+        QString::fromStdU16String(u"Neue Datei: (YES)\nanh\u00E4ngen an: (NO)");
+
+    receive(Report());
+    ASSERT_TRUE(Press(*trace, ids::CatchButton));
+    user.useChooser([](platform::FileChooser& chooser) {
+        EXPECT_EQ(chooser.nameText(), "1");
+        PressOkKey(chooser);
+    });
+    ASSERT_TRUE(Press(*trace, ids::SaveButton));
+    EXPECT_TRUE(std::filesystem::is_regular_file(documents() + "/1.pos"));
+    std::vector<std::string> positions;
+    user.useChooser([&](platform::FileChooser& chooser) {
+        positions = Listed(chooser);
+        auto* list = chooser.findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), static_cast<int>(chooser.entries().size()));
+        const QRect item = list->visualItemRect(list->item(list->count() - 1));  // the file
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        EXPECT_EQ(chooser.nameText(), "1.pos");
+        PressOkKey(chooser);
+    });
+    trace->setText(ids::AltitudeEdit, u"Alt");
+    ASSERT_TRUE(Press(*trace, ids::LoadButton));
+    EXPECT_EQ(positions, (std::vector<std::string>{"1.pos"}));
+    EXPECT_EQ(trace->getText(ids::AltitudeEdit), u"499 m") << "Load Position read it back";
+
+    struct Kind {
+        int button;
+        const char* saved;
+    };
+    std::vector<std::string> listed;
+    for (const Kind& k : {Kind{ids::TraceButton, "2.trc"}, Kind{ids::TrackButton, "3.trk"},
+                          Kind{ids::LogButton, "4.log"}}) {
+        SCOPED_TRACE(k.saved);
+        user.answerBox(newOrAppend, BoxAnswer::Yes);
+        user.useChooser(PressOkKey);
+        ASSERT_TRUE(Press(*trace, k.button));
+        EXPECT_TRUE(std::filesystem::is_regular_file(documents() + "/" + k.saved));
+        user.answerBox("Wirklich beenden ?", BoxAnswer::Yes);
+        ASSERT_TRUE(Press(*trace, k.button));
+        // Append chooses with the open dialog of the kind.
+        user.answerBox(newOrAppend, BoxAnswer::No);
+        user.useChooser([&](platform::FileChooser& chooser) { listed = Listed(chooser); });
+        ASSERT_TRUE(Press(*trace, k.button));
+        EXPECT_EQ(listed, (std::vector<std::string>{k.saved}));
+        EXPECT_TRUE(user.done());
+    }
+    platform::Services::install(clock, prompts);
 }
 
 }  // namespace
