@@ -592,6 +592,8 @@ void FileChooser::openTyped(const QString& typed) {
     auto refuse = [&](const char* why) {
         question(QString("\"%1\" %2").arg(typed, why), BoxStyle::OkForeground);
     };
+    if (name.empty())
+        return;
     if (name.find('\0') != std::string::npos) {
         refuse("does not exist.");
         return;
