@@ -28,6 +28,7 @@
 #include "shell/base/ScreenSwitch.h"
 #include "shell/base/Screens.h"
 #include "tests/recording/TraceFixture.h"
+#include "tests/support/PermissionsBind.h"
 
 namespace marvenna::testing {
 namespace {
@@ -252,9 +253,6 @@ TEST_F(RecordingTest, AFailedWriteStopsTheRecordingTurnsItRedAndSaysSoOnce) {
 TEST_F(RecordingTest, AFileThatCannotBeOpenedLeavesTheRecordingOffAndSaysWhy) {
     std::filesystem::create_directory(dir.file("folder.trc"));
     ASSERT_EQ(mkfifo(dir.file("pipe.log").c_str(), 0600), 0);
-    std::filesystem::create_directory(dir.file("readonly"));
-    std::filesystem::permissions(dir.file("readonly"), std::filesystem::perms::owner_read |
-                                                           std::filesystem::perms::owner_exec);
     // A track another recording holds (another running copy of the program, say).
     recording::Recorder other;
     ASSERT_EQ(other.start(recording::RecordingKind::Track, dir.file("held.trk"),
@@ -265,7 +263,6 @@ TEST_F(RecordingTest, AFileThatCannotBeOpenedLeavesTheRecordingOffAndSaysWhy) {
         bool newFile;
         std::string path;
         std::u16string said;
-        bool asRootToo = true;  // the superuser may write into a read-only folder
     };
     const std::vector<Case> cases = {
         {ids::TraceButton, true, dir.file("gone/t.trc"),
@@ -276,13 +273,9 @@ TEST_F(RecordingTest, AFileThatCannotBeOpenedLeavesTheRecordingOffAndSaysWhy) {
          u"can't open log file! pipe.log\nnot a file that can be recorded into"},
         {ids::TrackButton, false, dir.file("held.trk"),
          u"can't open track file! held.trk\nin use by another recording"},
-        {ids::TraceButton, true, dir.file("readonly/t.trc"),
-         u"can't open trace file! t.trc\nPermission denied", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.said));
-        if (!c.asRootToo && geteuid() == 0)
-            continue;
         prompts.clear();
         startRecording(c.button, c.newFile, c.path);
         EXPECT_FALSE(trace->traceRecording() || trace->trackRecording() || trace->logRecording());
@@ -290,6 +283,20 @@ TEST_F(RecordingTest, AFileThatCannotBeOpenedLeavesTheRecordingOffAndSaysWhy) {
         ASSERT_EQ(prompts.boxes().size(), 2u) << "the question, then why";
         EXPECT_EQ(prompts.boxes()[1], (BoxRecord{c.said, u"Error", BoxStyle::OkForeground}));
     }
+}
+
+TEST_F(RecordingTest, ATraceInAReadOnlyFolderStaysOffAndSaysWhy) {
+    const std::string folder = dir.file("readonly");
+    ASSERT_EQ(mkdir(folder.c_str(), 0555), 0);
+    test::PermissionsBind bind;  // the folder's mode binds the superuser too
+    if (!bind.bound(dir.path().string()))
+        GTEST_SKIP() << "permission bits do not bind this thread here";
+    startRecording(ids::TraceButton, true, folder + "/t.trc");
+    EXPECT_FALSE(trace->traceRecording());
+    expectButton(ids::TraceButton, false);
+    ASSERT_EQ(prompts.boxes().size(), 2u) << "the question, then why";
+    EXPECT_EQ(prompts.boxes()[1], (BoxRecord{u"can't open trace file! t.trc\nPermission denied",
+                                             u"Error", BoxStyle::OkForeground}));
 }
 
 TEST_F(RecordingTest, ARecordingRunningAtTearDownIsClosedWithEverythingInIt) {
