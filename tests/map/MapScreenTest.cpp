@@ -43,7 +43,8 @@ TEST_F(MapTest, CalibratedMapLoadsOnlineAndTheMarkerFollowsTheFix) {
     file("city.cal", Degree);
     loadMap(path);
     ASSERT_EQ(prompts.fileRequests().size(), 1u);
-    EXPECT_EQ(prompts.fileRequests()[0].filter, u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF||");
+    EXPECT_EQ(prompts.fileRequests()[0].filter,
+              u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||");
     EXPECT_TRUE(map->mapLoaded);
     EXPECT_TRUE(map->geoView);
     EXPECT_TRUE(map->online);
