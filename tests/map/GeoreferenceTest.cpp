@@ -125,6 +125,19 @@ TEST(Projection, ForwardAndBackAgainstTheToolsNumbers) {
          {-33.9, 18.4},
          259583.222,
          6245888.045},
+        // TransverseMercatorProj -l 9 -k 1: (48.3, 10.47) at (109060.3971, 5352830.2565) and
+        // the origin 49 N at y 5429627.6323; false origin (100 km, 200 km).
+        {"TM with an origin of its own (TransverseMercatorProj)",
+         Tm(9, 1, 100000, 200000, 49),
+         {48.3, 10.47},
+         209060.3971,
+         123202.6242},
+        // TransverseMercatorProj -l 19 -k 0.9999.
+        {"TM south of the equator (TransverseMercatorProj)",
+         Tm(19, 0.9999, 0, 0),
+         {-33.9, 18.4},
+         -55490.5785,
+         -3752356.0922},
         // ConicProj -c 44 49 -l 3: Paris at (-47530.977, 259877.421), 46.5 N at y -2157.839.
         {"LCC 2SP Lambert-93 (ConicProj)",
          Lcc2(44, 49, 46.5, 3, 700000, 6600000),
