@@ -20,6 +20,10 @@ packages=(
   at-spi2-core
   # the end-to-end test of the gpsd source: gpsd, and gpsfake, which runs its own gpsd
   gpsd gpsd-clients
+  # the install test: desktop-file-validate checks the desktop entry, groff the manual pages
+  desktop-file-utils groff-base
+  # the settings test runs the program as "nobody" with setpriv when it runs as root
+  util-linux
 )
 
 missing=()
