@@ -229,6 +229,14 @@ QWidget* DeviceWindow::topPrompt() const {
     return nullptr;
 }
 
+bool DeviceWindow::isPrompt(const QWidget* widget) const {
+    for (const Prompt& p : prompts_) {
+        if (p.widget != nullptr && p.widget == widget)
+            return true;
+    }
+    return false;
+}
+
 void DeviceWindow::screensChanged() {
     if (QWidget* prompt = topPrompt()) {
         QString title;

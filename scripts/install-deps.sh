@@ -16,8 +16,9 @@ packages=(
   fonts-comic-neue fonts-liberation2 fonts-wine fonts-dejavu-core fontconfig
   # headless display for the end-to-end tests and screenshots
   xvfb xauth x11-apps
-  # accessibility bridge (AT-SPI) used by screen readers and UI test tools
-  at-spi2-core
+  # accessibility bridge (AT-SPI) used by screen readers and UI test tools; a session bus
+  # (dbus-run-session) and gdbus for the test of what a listening client is told
+  at-spi2-core dbus-daemon libglib2.0-bin
   # the end-to-end test of the gpsd source: gpsd, and gpsfake, which runs its own gpsd
   gpsd gpsd-clients
   # the install test: desktop-file-validate checks the desktop entry, groff the manual pages
