@@ -209,6 +209,26 @@ TEST_F(ActionTest, ATextWithoutATemplateIsNamedByWhatItShows) {
     EXPECT_EQ(FaceOf(value)->text(QAccessible::Name), "Port");
 }
 
+// Like the map's top row: a label, its edit, a button, then a text of its own (the map's
+// name), which is not the label's, controls away.
+const resources::ControlLayout TopRowControls[] = {
+    {resources::NoId, resources::ControlKind::Label, "E/W", 1, 2, 15, 8, resources::StyleNone},
+    {41, resources::ControlKind::Edit, "", 15, 0, 53, 12, resources::StyleNone},
+    {42, resources::ControlKind::PushButton, "T L", 68, 0, 16, 9, resources::StyleNone},
+    {43, resources::ControlKind::Label, "", 84, 0, 54, 10, resources::StyleNone},
+};
+const resources::ScreenLayout TopRowLayout{904, "", 142, 37, {"System", 10, false}, TopRowControls};
+
+TEST_F(ActionTest, ATextIsNotNamedByALabelBeyondOtherControls) {
+    PlainScreen row(TopRowLayout);
+    EXPECT_EQ(FaceOf(platform::ControlWidget(row, 41))->text(QAccessible::Name), "E/W");
+    EXPECT_EQ(FaceOf(platform::ControlWidget(row, 43))->text(QAccessible::Name), "");
+    row.setText(43, u"Alps");
+    EXPECT_EQ(FaceOf(platform::ControlWidget(row, 43))->text(QAccessible::Name), "Alps");
+    row.setText(43, u"");
+    EXPECT_EQ(FaceOf(platform::ControlWidget(row, 43))->text(QAccessible::Name), "");
+}
+
 TEST_F(ActionTest, EditsChangeAsTypingDoesWithTheirOwnChecks) {
     QAccessibleInterface* name = FaceOf(platform::ControlWidget(screen, NameEdit));
     ASSERT_NE(name->editableTextInterface(), nullptr);
