@@ -19,6 +19,10 @@ packages=(
   # accessibility bridge (AT-SPI) used by screen readers and UI test tools; a session bus
   # (dbus-run-session) and gdbus for the test of what a listening client is told
   at-spi2-core dbus-daemon libglib2.0-bin
+  # coordinate formats (UTM/UPS, MGRS); GeoConvert is the oracle of their tests
+  libgeographiclib-dev geographiclib-tools
+  # the team's positions over MQTT; a real broker and its clients for the tests
+  libmosquitto-dev mosquitto mosquitto-clients
   # the end-to-end test of the gpsd source: gpsd, and gpsfake, which runs its own gpsd
   gpsd gpsd-clients
   # the install test: desktop-file-validate checks the desktop entry, groff the manual pages
