@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-14-dev
   # windows, widgets, painting, settings
   qt6-base-dev libfontconfig-dev
+  # TIFF scans as map images (Qt's TIFF reader)
+  qt6-image-formats-plugins
   # the dialog faces and their fontconfig aliases
   fonts-comic-neue fonts-liberation2 fonts-wine fonts-dejavu-core fontconfig
   # headless display for the end-to-end tests and screenshots
