@@ -155,6 +155,8 @@ void DrawMapArea(platform::Surface& area, const AreaInputs& in) {
         DrawTrack(area, in.look, in.view, in.track);
     if (in.waypoints != nullptr)
         DrawWaypoints(area, in.look, in.view, *in.waypoints, in.currentWaypoint);
+    if (!in.team.empty())
+        DrawTeamMarkers(area, in.team);
     if (in.marker) {
         DrawPositionMarker(area, in.look, GeoToArea(in.view, in.fix.colat, in.fix.west), in.course);
     }

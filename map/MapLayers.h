@@ -12,6 +12,7 @@
 #include "core/TrackFile.h"
 #include "map/MapView.h"
 #include "map/SlotGeometry.h"
+#include "map/TeamLayer.h"
 #include "platform/Colour.h"
 #include "platform/Surface.h"
 #include "route/RouteModel.h"
@@ -80,6 +81,7 @@ struct AreaInputs {
     int course = 0;              // [deg] course over ground
     Route* waypoints = nullptr;  // the followed route while its waypoints are shown
     const Waypoint* currentWaypoint = nullptr;
+    std::span<const TeamMarker> team;  // the team's members, drawn before the marker
 };
 // The layers in their order; the waypoint layer writes the waypoints' mapX and mapY.
 void DrawMapArea(platform::Surface& area, const AreaInputs& inputs);

@@ -108,6 +108,7 @@ const platform::MessageMapBase* MapScreen::messageMap() const {
         OnCommand(cmd::NextWaypoint, &MapScreen::onNextWaypoint),
         OnCommand(cmd::PreviousWaypoint, &MapScreen::onPreviousWaypoint),
         OnCommand(cmd::WaypointViewAll, &MapScreen::onWaypointViewAll),
+        OnCommand(cmd::WaypointTeam, &MapScreen::onTeam),
         OnCommand(cmd::ZoomMode, &MapScreen::onZoomMode),
         OnCommand(cmd::DragMode, &MapScreen::onDragMode),
         OnCommand(cmd::DistMode, &MapScreen::onDistMode),
@@ -468,6 +469,15 @@ void MapScreen::drawArea() {
         in.waypoints = &followed.route;
         in.currentWaypoint = followed.current;
     }
+    teamMarkers_.clear();
+    if (team_ != nullptr && geoView) {
+        for (const map::TeamPosition& m : team_->teamPositions()) {
+            const map::GeoPoint v = inView({m.colat, m.west});
+            const map::PixelPoint p = map::GeoToArea(view, v.colat, v.west);
+            teamMarkers_.push_back({p.x, p.y, m.label, m.stale, m.followed});
+        }
+        in.team = teamMarkers_;
+    }
     map::DrawMapArea(area_, in);
 }
 
@@ -505,7 +515,10 @@ void MapScreen::update(SentenceCode code) {
 }
 
 map::GeoPoint MapScreen::fixInView() const {
-    const map::GeoPoint fix{navState.fixColat, navState.fixWest};
+    return inView({navState.fixColat, navState.fixWest});
+}
+
+map::GeoPoint MapScreen::inView(map::GeoPoint fix) const {
     const MapSlot& c = *currentSlot;
     map::GeoPoint v = fix;
     if (c.loaded() && c.georeference && !map::ToViewSpace(&*c.georeference, c.geometry, fix, v)) {
@@ -523,6 +536,16 @@ map::GeoPoint MapScreen::positionAt(map::PixelPoint window) const {
         position = v;
     }
     return position;
+}
+
+void MapScreen::showTeamChange() {
+    if (isVisible()) repaint();
+}
+
+void MapScreen::onTeam() {
+    if (team_ == nullptr) return;
+    team_->chooseTeamTarget();
+    if (isVisible()) repaint();
 }
 
 void MapScreen::onPaint() {

@@ -25,6 +25,7 @@
 #include "map/MapView.h"
 #include "map/PointerModes.h"
 #include "map/SlotGeometry.h"
+#include "map/TeamLayer.h"
 #include "map/WaypointOverlay.h"
 #include "platform/Dialog.h"
 #include "platform/Surface.h"
@@ -103,6 +104,13 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     void viewAllWaypoints();
     map::WaypointDisplay& waypointDisplay() { return *this; }
 
+    // ---- the team ----
+    // The team's members drawn on the map and Wpt > Team... (start-up wires it; null: no
+    // team is drawn, and the menu says the sharing is off). It must outlive its use here.
+    void setTeamView(map::TeamView* team) { team_ = team; }
+    // The team changed: the map shows it at once when it is shown.
+    void showTeamChange();
+
     // ---- state ----
     MapSlot* currentSlot;
     MapSlot* secondarySlot;
@@ -135,6 +143,8 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // The fix in the current slot's view space, and a window point's position
     // (Georeference.h: ToViewSpace, FromViewSpace).
     map::GeoPoint fixInView() const;
+    // A position in the view's space (through the chart's georeference, where it has one).
+    map::GeoPoint inView(map::GeoPoint position) const;
     map::GeoPoint positionAt(map::PixelPoint window) const;
     void setMapNameLabel(const std::u16string& text);
     // The image at `path`, or nullopt with the loader's reason.
@@ -184,6 +194,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     void onNextWaypoint();
     void onPreviousWaypoint();
     void onWaypointViewAll();
+    void onTeam();
     void notifyTrackChanged();
 
     MapSlot slots_[2];
@@ -191,6 +202,8 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     map::MapTrack track_;
     std::function<void()> trackChanged_;
     map::WaypointFollower* follower_ = nullptr;
+    map::TeamView* team_ = nullptr;
+    std::vector<map::TeamMarker> teamMarkers_;  // of the last redraw
     std::unique_ptr<platform::RectangleTracker> band_;
     bool hookPlugged_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/Surface.h"
 
@@ -25,5 +26,23 @@ inline constexpr int TeamMarkerRadius = 5;  // [px] from the centre to a corner 
 // Markers outside the area are left out; a label that would run past the right edge is drawn
 // on the left of its marker.
 void DrawTeamMarkers(platform::Surface& area, std::span<const TeamMarker> markers);
+
+// A member where the map shows it.
+struct TeamPosition {
+    double colat = 0.0;  // [deg]
+    double west = 0.0;   // [deg]
+    std::u16string label;
+    bool stale = false;
+    bool followed = false;
+};
+
+// What the map knows of the team, wired at start-up: the members to draw, and the choice of
+// one as the go-to target (Wpt > Team...). The map knows nothing of the team's link.
+class TeamView {
+  public:
+    virtual ~TeamView() = default;
+    virtual std::vector<TeamPosition> teamPositions() const = 0;
+    virtual void chooseTeamTarget() = 0;
+};
 
 }  // namespace marvenna::map

@@ -21,6 +21,7 @@ inline constexpr int TrackViewAll = 32821;
 inline constexpr int NextWaypoint = 32842;
 inline constexpr int PreviousWaypoint = 32843;
 inline constexpr int WaypointViewAll = 32841;
+inline constexpr int WaypointTeam = 32844;  // a team member as the go-to target
 
 // Map tool bar 146.
 inline constexpr int ZoomMode = 32803;

@@ -33,6 +33,8 @@ constexpr MenuItem kWaypointItems[] = {
     {Item, PreviousWaypoint, "prev WPT"},
     kSeparator,
     {Item, WaypointViewAll, "View all"},
+    kSeparator,
+    {Item, WaypointTeam, "Team..."},
 };
 constexpr MenuButton kMapButtons[] = {
     {strings::MapMenuText, kMapItems},

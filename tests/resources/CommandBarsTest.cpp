@@ -56,7 +56,12 @@ TEST(MapMenuBar, MenusHoldTheirItemsAndSeparatorsInOrder) {
     EXPECT_EQ(EntriesOf(bar.buttons[1]),
               (Entries{{32787, "Load"}, {32788, "Close"}, {0, "-"}, {32821, "View all"}}));
     EXPECT_EQ(EntriesOf(bar.buttons[2]),
-              (Entries{{32842, "next WPT"}, {32843, "prev WPT"}, {0, "-"}, {32841, "View all"}}));
+              (Entries{{32842, "next WPT"},
+                       {32843, "prev WPT"},
+                       {0, "-"},
+                       {32841, "View all"},
+                       {0, "-"},
+                       {32844, "Team..."}}));
 }
 
 // The route editor's command bar: one button "r" opening the route menu.
