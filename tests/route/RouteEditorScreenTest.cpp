@@ -4,13 +4,18 @@
 
 #include <sys/stat.h>
 
+#include <QAccessible>
+#include <QListWidget>
 #include <QString>
+#include <QTest>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/NavState.h"
 #include "platform/MessageMap.h"
+#include "platform/QtAccess.h"
 #include "resources/Commands.h"
 #include "resources/MainMenuLayout.h"
 #include "resources/RouteEditorLayout.h"
@@ -87,10 +92,17 @@ class RouteEditorTest : public ScreenTest {
     }
     void tool(int command) { ASSERT_TRUE(PressToolButton(editor, command)); }
     void menu(int command) { ASSERT_TRUE(ChooseMenuItem(editor, command)); }
-    // The user picks list item `index`.
+    QListWidget* list() const {
+        return qobject_cast<QListWidget*>(platform::ControlWidget(editor, ids::WaypointList));
+    }
+    // The user taps list item `index`: a press and release on its row, as a finger's.
     void pick(int index) {
-        editor.listSelect(ids::WaypointList, index);
-        editor.deliver({platform::MessageKind::SelectionChange, ids::WaypointList});
+        QListWidget* rows = list();
+        ASSERT_NE(rows, nullptr);
+        ASSERT_LT(index, rows->count());
+        rows->scrollToItem(rows->item(index));
+        const QPoint centre = rows->visualItemRect(rows->item(index)).center();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, centre);
     }
     std::vector<std::u16string> items() const {
         std::vector<std::u16string> out;
@@ -153,6 +165,44 @@ TEST_F(RouteEditorTest, AddingShowsEachWaypointAndSelectsIt) {
     EXPECT_EQ(details(), Plain) << "no OBS course: \"--- \u00B0\"";
     pick(0);
     EXPECT_EQ(details(), Threshold);
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+// Every way a user chooses an item reaches the details through the list's own notification.
+TEST_F(RouteEditorTest, ChoosingAWaypointShowsItByTapKeysAndAccessibilityAlike) {
+    struct Way {
+        const char* name;
+        std::function<void(int from, int to)> choose;
+    };
+    const Way ways[] = {
+        {"tap", [this](int, int to) { pick(to); }},
+        {"keys",
+         [this](int from, int to) {
+             const Qt::Key key = to > from ? Qt::Key_Down : Qt::Key_Up;
+             for (int i = from; i != to; i += to > from ? 1 : -1) QTest::keyClick(list(), key);
+         }},
+        {"accessibility Press",
+         [this](int, int to) {
+             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list());
+             ASSERT_NE(face, nullptr);
+             QAccessibleInterface* item = face->child(to);
+             ASSERT_NE(item, nullptr);
+             ASSERT_NE(item->actionInterface(), nullptr);
+             item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+         }},
+    };
+    addThree();  // A is Threshold, B Plain, C Other; C is selected and shown
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        editor.listSelect(ids::WaypointList, 0);
+        editor.showWaypoint(editor.route().first());
+        way.choose(0, 2);
+        EXPECT_EQ(selection(), 2);
+        EXPECT_EQ(details(), Other);
+        way.choose(2, 1);
+        EXPECT_EQ(selection(), 1);
+        EXPECT_EQ(details(), Plain);
+    }
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
