@@ -67,18 +67,14 @@ std::optional<Waypoint> MakeWaypoint(const std::u16string& path, const std::u16s
     LineFile file;
     if (!OpenForSharedReading(ToUtf8(path), file))
         return std::nullopt;
+    PositionsRecord record;
+    const bool gotLine = ReadPositionsFile(file, record);
+    file.close();
+    if (!gotLine || record.code != SentenceCode::Position)
+        return std::nullopt;
     Waypoint w;
     w.path = path;
     w.title = title;
-    // Without a line to parse, the fields as they were.
-    PositionsRecord record;
-    record.colat = navState.posColat;
-    record.west = navState.posWest;
-    record.altitude = navState.posAltitude;
-    record.obsFlag = navState.posObsFlag;
-    record.obsCourse = navState.posObsCourse;
-    ReadPositionsFile(file, record);
-    file.close();
     w.latitude = record.colat;
     w.longitude = record.west;
     w.altitude = record.altitude;
@@ -87,8 +83,7 @@ std::optional<Waypoint> MakeWaypoint(const std::u16string& path, const std::u16s
     return w;
 }
 
-bool ReadRouteLines(LineFile& file, const std::u16string& name, Route& route,
-                    const MissingWaypoint& onMissing) {
+bool ReadRouteLines(LineFile& file, const std::u16string& name, Route& route) {
     route.clear();
     const auto line = std::make_unique<char[]>(RouteLineRoom);
     if (!ReadLine(file, line.get(), RouteLineRoom))
@@ -106,11 +101,13 @@ bool ReadRouteLines(LineFile& file, const std::u16string& name, Route& route,
         const std::u16string path = navState.wptPath;
         const std::u16string title = navState.wptTitle;
         std::optional<Waypoint> w = MakeWaypoint(path, title);
-        if (w) {
-            route.append(std::move(*w));
-        } else if (onMissing) {
-            onMissing(path);
+        if (!w) {
+            w.emplace();
+            w->path = path;
+            w->title = title;
+            w->readable = false;
         }
+        route.append(std::move(*w));
     }
     return true;
 }

@@ -126,12 +126,14 @@ class RouteEditorTest : public ScreenTest {
         prompts.chooseFile(Wide(path));
         menu(cmd::RouteLoad);
     }
-    // The route's titles agree with the list, item by item, with indices equal to positions.
+    // The route's titles agree with the list, item by item, with indices equal to positions
+    // (an unreadable waypoint's marked).
     void expectListMatchesRoute() {
         const Route& route = editor.route();
         ASSERT_EQ(route.count(), editor.listCount(ids::WaypointList));
         for (const Waypoint* w = route.first(); w != nullptr; w = route.next(*w))
-            EXPECT_EQ(editor.listItem(ids::WaypointList, w->index), w->title);
+            EXPECT_EQ(editor.listItem(ids::WaypointList, w->index),
+                      w->readable ? w->title : w->title + u" (unreadable)");
     }
 
     test::TempDir dir;
@@ -329,7 +331,7 @@ TEST_F(RouteEditorTest, LoadingShowsTheFilesOptionsWaypointsAndTheFirstDetails) 
                               gone + "*12\r\n$GPHOM,x*12\r\n$GPWPT,Bravo," + b + "*12\r\n");
     load(route);
     ASSERT_EQ(prompts.fileRequests().back(), (FileRequest{false, u"Route|*.wpt|txt|*.txt||", u""}));
-    EXPECT_EQ(items(), (Items{u"Alpha", u"Bravo"}));
+    EXPECT_EQ(items(), (Items{u"Alpha", u"Gone (unreadable)", u"Bravo"}));
     EXPECT_EQ(selection(), 0);
     EXPECT_EQ(details(), Threshold);
     EXPECT_FALSE(editor.isChecked(ids::ToNextCheckBox));
@@ -337,13 +339,62 @@ TEST_F(RouteEditorTest, LoadingShowsTheFilesOptionsWaypointsAndTheFirstDetails) 
     EXPECT_EQ(editor.getText(ids::RadiusEdit), u"-1") << "to-next off: no radius";
     EXPECT_EQ(editor.route().name, u"route");
     ASSERT_EQ(prompts.boxes().size(), 1u);
-    EXPECT_EQ(prompts.boxes()[0],
-              (BoxRecord{u"can't read File! ", Wide(gone), platform::BoxStyle::OkForeground}));
+    EXPECT_EQ(prompts.boxes()[0], (BoxRecord{u"1 waypoint could not be read: Gone", Wide(route),
+                                             platform::BoxStyle::OkForeground}));
 
-    // Saved again unchanged, the radius is written as shown.
+    // Saved again unchanged, the radius is written as shown and no waypoint is lost.
     const std::string again = save("again.wpt");
-    EXPECT_EQ(ReadWholeFile(again),
-              "$GPRT,0,-1,1*12\r\n$GPWPT,Alpha," + a + "*12\r\n$GPWPT,Bravo," + b + "*12\r\n");
+    EXPECT_EQ(ReadWholeFile(again), "$GPRT,0,-1,1*12\r\n$GPWPT,Alpha," + a + "*12\r\n$GPWPT,Gone," +
+                                        gone + "*12\r\n$GPWPT,Bravo," + b + "*12\r\n");
+}
+
+// A card that is not mounted: its waypoints stay in the route, marked, with one message for
+// all of them, and a save over the route keeps every one.
+TEST_F(RouteEditorTest, UnreadableWaypointsStayMarkedAndASaveKeepsThem) {
+    const std::string a = positions("A.pos", ThresholdLine);
+    const std::string card = dir.file("card");  // never made
+    const std::string route = dir.file("tour.wpt");
+    std::string bytes = "$GPRT,1,200,0*12\r\n$GPWPT,A," + a + "*12\r\n";
+    Items expected{u"A"};
+    for (int i = 1; i <= 12; ++i) {
+        std::string title = "W";
+        title += std::to_string(i);
+        bytes += "$GPWPT," + title + "," + card + "/" + title + ".pos*12\r\n";
+        expected.push_back(Wide(title) + u" (unreadable)");
+    }
+    // The route file itself named as a waypoint: no positions file, not at A's position.
+    bytes += "$GPWPT,self," + route + "*12\r\n";
+    expected.push_back(u"self (unreadable)");
+    WriteWholeFile(route, bytes);
+    load(route);
+    EXPECT_EQ(items(), expected);
+    ASSERT_EQ(prompts.boxes().size(), 1u) << "one box for all";
+    EXPECT_EQ(prompts.boxes()[0].text,
+              u"13 waypoints could not be read: W1, W2, W3, W4, W5, W6, W7, W8, W9, W10 and 3 "
+              u"more");
+    EXPECT_EQ(prompts.boxes()[0].caption, Wide(route));
+    EXPECT_EQ(details(), Threshold);
+
+    pick(13);
+    EXPECT_EQ(details(), None) << "no position to show for the route file itself";
+    pick(1);
+    EXPECT_EQ(details(), None);
+    tool(cmd::MoveWaypointUp);
+    EXPECT_EQ(items()[0], u"W1 (unreadable)") << "moved with its mark";
+    EXPECT_EQ(items()[1], u"A");
+    expectListMatchesRoute();
+    tool(cmd::MoveWaypointDown);
+    EXPECT_EQ(items(), expected);
+
+    const std::string path = save("tour.wpt");
+    EXPECT_EQ(ReadWholeFile(path), bytes) << "saved over itself, every waypoint kept";
+    // Once the files are there again, the same route reads whole.
+    std::filesystem::create_directory(card);
+    WriteWholeFile(card + "/W3.pos", PlainLine);
+    load(route);
+    EXPECT_EQ(items()[3], u"W3");
+    pick(3);
+    EXPECT_EQ(details(), Plain);
 }
 
 TEST_F(RouteEditorTest, LoadingANonRouteFileEmptiesTheListWithItsMessage) {
