@@ -52,6 +52,17 @@ struct ScreenObjects {
 
 ScreenObjects objects;
 
+// The map's measured target shown on the Go-To panel, as position capture shows its own.
+class GoToTargetGlue final : public map::TargetDisplay {
+  public:
+    void showTarget(const std::u16string& title) override {
+        if (screens.goTo != nullptr)
+            screens.goTo->showTarget(title);
+    }
+};
+
+GoToTargetGlue goToTargetGlue;
+
 // Creates one screen hidden, runs its own initialisation and registers it under `id`.
 template <class Screen, class... Host>
 void Create(ScreenId id, Screen*& record, std::unique_ptr<Screen>& slot, const char* name,
@@ -91,6 +102,8 @@ void StartUp() {
     o.track->setTrackOwner(&o.map->trackOwner());
     o.route->setWaypointDisplay(&o.map->waypointDisplay());
     o.map->setWaypointFollower(o.route.get());
+    // A Dist measurement makes its second point the target: the Go-To panel names it.
+    o.map->setTargetDisplay(&goToTargetGlue);
     Create(ScreenId::Hsi, screens.hsi, o.hsi, "Hsi");
     Create(ScreenId::Trace, screens.trace, o.trace, "Trace");
     Create(ScreenId::Setup, screens.setup, o.setup, "Setup");
