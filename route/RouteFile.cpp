@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -20,8 +21,6 @@ namespace {
 
 // "$GPWPT," title "," path "*12\r\n" and the terminating zero of the reader's buffer.
 constexpr size_t WaypointLineExtra = 7 + 1 + 5 + 1;
-// "$GPRT," to-next "," radius "," loop "*12\r\n" and the terminating zero.
-constexpr size_t HeaderLineExtra = 6 + 2 + 2 + 5 + 1;
 
 // Closes a descriptor on every way out that did not hand it on.
 struct Descriptor {
@@ -151,15 +150,31 @@ std::string WaypointLine(std::u16string_view title, std::u16string_view path) {
     return line;
 }
 
+bool IsWholeNumberText(std::u16string_view text) {
+    const bool negative = !text.empty() && text.front() == u'-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    const int64_t limit = negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX};
+    int64_t value = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+        if (value > limit)
+            return false;
+    }
+    return true;
+}
+
 RouteFileText RouteFileBytes(const RouteHeader& header, const Route& route) {
     RouteFileText out;
-    out.fault = CheckRouteText(header.radiusText);
-    if (out.fault == RouteTextFault::None &&
-        header.radiusText.size() + HeaderLineExtra > RouteLineRoom) {
-        out.fault = RouteTextFault::TooLong;
-    }
-    if (out.fault != RouteTextFault::None)
+    // A number's digits hold no separator and fit any line.
+    if (!IsWholeNumberText(header.radiusText)) {
+        out.fault = RouteTextFault::NotAWholeNumber;
         return out;
+    }
     for (const Waypoint* w = route.first(); w != nullptr; w = route.next(*w)) {
         out.fault = CheckWaypointTexts(w->title, w->path);
         if (out.fault != RouteTextFault::None) {

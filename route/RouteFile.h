@@ -57,10 +57,11 @@ bool ReadRouteLines(LineFile& file, const std::u16string& name, Route& route);
 // Why a text cannot go into a route file as it is.
 enum class RouteTextFault {
     None,
-    Separator,      // holds "," or "*", where the reader would split it
-    LineEnd,        // holds a line feed, carriage return or zero byte
-    NotInCodePage,  // holds a character Windows-1252 cannot carry: it would read back changed
-    TooLong,        // the waypoint's line would not fit RouteLineRoom
+    Separator,        // holds "," or "*", where the reader would split it
+    LineEnd,          // holds a line feed, carriage return or zero byte
+    NotInCodePage,    // holds a character Windows-1252 cannot carry: it would read back changed
+    TooLong,          // the waypoint's line would not fit RouteLineRoom
+    NotAWholeNumber,  // a radius text that would not read back as the number it shows
 };
 RouteTextFault CheckRouteText(std::u16string_view text);
 // Both texts, and the length of their line.
@@ -77,6 +78,11 @@ struct RouteHeader {
 // unchecked: call the checks first.
 std::string RouteHeaderLine(const RouteHeader& header);
 std::string WaypointLine(std::u16string_view title, std::u16string_view path);
+
+// A radius text the file carries so that it reads back as typed: a whole number of metres,
+// digits with a "-" in front or not ("-1" is what a route without to-next shows), that fits
+// 32 bits. Anything else ("abc", "1,5", "", " 5") would read back as another number.
+bool IsWholeNumberText(std::u16string_view text);
 
 // The whole file for `route` with `header`; nullopt when the radius text or a waypoint
 // cannot be written so that it reads back (`fault` says why, `faulty` is the waypoint, or

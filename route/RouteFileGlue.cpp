@@ -95,6 +95,8 @@ std::u16string RouteTextFaultText(RouteTextFault fault) {
             return u"holds characters a route file cannot carry.";
         case RouteTextFault::TooLong:
             return u"is too long for a route file.";
+        case RouteTextFault::NotAWholeNumber:
+            return u"is no whole number of metres.";
     }
     return u"";
 }

@@ -486,13 +486,16 @@ TEST_F(RouteEditorTest, ARadiusTheFileCannotCarryIsRefusedAtSaveAndNothingIsWrit
     add(positions("A.pos", ThresholdLine));
     const std::string file = dir.file("kept.wpt");
     WriteWholeFile(file, "former\r\n");
-    for (const char16_t* radius : {u"2,5", u"200*", u"\u2116"}) {
+    // Anything but a whole number: "abc" would read back as 0, a radius never reached.
+    for (const char16_t* radius : {u"2,5", u"200*", u"\u2116", u"abc", u"", u"1.5", u"12m"}) {
         prompts.clear();
         editor.setText(ids::RadiusEdit, radius);
         menu(cmd::RouteSave);
         ASSERT_EQ(prompts.boxes().size(), 1u);
-        EXPECT_EQ(prompts.boxes()[0].caption, u"Error");
-        EXPECT_EQ(prompts.boxes()[0].text.rfind(u"can't save File! The radius ", 0), 0u);
+        EXPECT_EQ(prompts.boxes()[0],
+                  (BoxRecord{u"can't save File! The radius is no whole number of metres.", u"Error",
+                             platform::BoxStyle::OkForeground}))
+            << "one box for every one";
         EXPECT_TRUE(prompts.fileRequests().empty()) << "refused before the dialog";
         EXPECT_EQ(ReadWholeFile(file), "former\r\n");
     }

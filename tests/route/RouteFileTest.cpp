@@ -341,6 +341,50 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{u"\uFFFD", RouteTextFault::NotInCodePage},
                       TextCase{u"\U0001F6E9", RouteTextFault::NotInCodePage}));
 
+// A radius is written as typed and read back as a number: only a text that reads back as the
+// number it shows is taken. Each row: the text, and whether it is one.
+TEST_F(RouteFileTest, OnlyAWholeNumberIsARadius) {
+    const struct {
+        const char16_t* text;
+        bool whole;
+    } rows[] = {
+        {u"200", true},
+        {u"0", true},
+        {u"-1", true},
+        {u"007", true},
+        {u"2147483647", true},
+        {u"-2147483648", true},
+        {u"2147483648", false},
+        {u"-2147483649", false},
+        {u"99999999999999999999", false},
+        {u"abc", false},
+        {u"1,5", false},
+        {u"1.5", false},
+        {u"", false},
+        {u"-", false},
+        {u" 5", false},
+        {u"5 ", false},
+        {u"+5", false},
+        {u"35x", false},
+        {u"\u0665", false},  // an Arabic-Indic five: a digit, but not one the reader knows
+    };
+    Route route;
+    route.append(Named(u"A", u"/a.pos"));
+    for (const auto& row : rows) {
+        const std::string shown = ToUtf8(row.text);
+        EXPECT_EQ(IsWholeNumberText(row.text), row.whole) << shown;
+        const RouteFileText text = RouteFileBytes({true, row.text, false}, route);
+        EXPECT_EQ(text.fault, row.whole ? RouteTextFault::None : RouteTextFault::NotAWholeNumber)
+            << shown;
+        if (!row.whole)
+            continue;
+        // Whatever is taken reads back as the number it shows.
+        Route back;
+        ASSERT_TRUE(read(text.bytes, back)) << shown;
+        EXPECT_EQ(back.toNextRadius, std::stoi(shown)) << shown;
+    }
+}
+
 TEST_F(RouteFileTest, TheWriterRefusesWhatWouldNotReadBackAndNamesTheCulprit) {
     Route route;
     route.append(Named(u"A", u"/a.pos"));
@@ -352,12 +396,12 @@ TEST_F(RouteFileTest, TheWriterRefusesWhatWouldNotReadBackAndNamesTheCulprit) {
 
     route.at(1)->path = u"/b.pos";
     text = RouteFileBytes({true, u"2,0", false}, route);
-    EXPECT_EQ(text.fault, RouteTextFault::Separator);
+    EXPECT_EQ(text.fault, RouteTextFault::NotAWholeNumber);
     EXPECT_EQ(text.faulty, nullptr) << "the radius text";
     EXPECT_TRUE(text.bytes.empty());
 
     text = RouteFileBytes({true, std::u16string(RouteLineRoom, u'9'), false}, route);
-    EXPECT_EQ(text.fault, RouteTextFault::TooLong);
+    EXPECT_EQ(text.fault, RouteTextFault::NotAWholeNumber);
 
     // The longest waypoint line the reader takes, and one character more.
     const size_t longest = RouteLineRoom - (7 + 1 + 5 + 1);
