@@ -101,14 +101,16 @@ void RoutePanel::onSwitch() {
 }
 
 void RoutePanel::switchRoute(bool on) {
+    std::vector<const Waypoint*> unreadable;
     if (on) {
         reported_.clear();
         Waypoint* first = followed_.route.first();
-        Waypoint* target = first != nullptr ? steerTo(*first, true, nullptr, false) : nullptr;
+        Waypoint* target = first != nullptr ? steerTo(*first, true, nullptr, unreadable) : nullptr;
         if (target == nullptr) {
             // No waypoint gives a position: following stays off, the target as it was.
             followed_.current = first;
             showCurrent();
+            reportUnreadable(unreadable, false);
             return;
         }
         followed_.current = target;
@@ -131,6 +133,7 @@ void RoutePanel::switchRoute(bool on) {
     }
     host_.routeOn = on;
     repaintControl(ids::SwitchButton);
+    reportUnreadable(unreadable, false);
 }
 
 void RoutePanel::stepWaypoint(bool forward) {
@@ -138,8 +141,7 @@ void RoutePanel::stepWaypoint(bool forward) {
 }
 
 void RoutePanel::step(bool forward, bool automatic) {
-    // A step's message box serves events; sentences that arrive meanwhile wait for it.
-    if (followed_.current == nullptr || stepping_)
+    if (followed_.current == nullptr || boxUp_)
         return;
     Waypoint* next = followed_.route.step(followed_.current, forward);
     if (next == nullptr)
@@ -149,35 +151,31 @@ void RoutePanel::step(bool forward, bool automatic) {
         showCurrent();
         return;
     }
-    stepping_ = true;
     // The current waypoint is the target: where no later one gives a position it stays both.
-    if (Waypoint* target = steerTo(*next, forward, followed_.current, automatic))
+    std::vector<const Waypoint*> unreadable;
+    if (Waypoint* target = steerTo(*next, forward, followed_.current, unreadable))
         followed_.current = target;
     showCurrent();
     host_.goToButtonBrush = palette.GreenBrush.brush;
     if (screens.goTo != nullptr)
         screens.goTo->switchGoTo(true);
-    stepping_ = false;
+    reportUnreadable(unreadable, automatic);
 }
 
-Waypoint* RoutePanel::steerTo(Waypoint& from, bool forward, const Waypoint* stop, bool automatic) {
+Waypoint* RoutePanel::steerTo(Waypoint& from, bool forward, const Waypoint* stop,
+                              std::vector<const Waypoint*>& unreadable) {
     Route& route = followed_.route;
-    std::vector<const Waypoint*> unreadable;
-    Waypoint* target = nullptr;
     Waypoint* w = &from;
     for (int32_t tries = 0; tries < route.count(); ++tries) {
-        if (loadAsTarget(*w)) {
-            target = w;
-            break;
-        }
+        if (loadAsTarget(*w))
+            return w;
         unreadable.push_back(w);
         Waypoint* after = route.step(w, forward);
         if (after == nullptr || after == w || after == stop)
             break;
         w = after;
     }
-    reportUnreadable(unreadable, automatic);
-    return target;
+    return nullptr;
 }
 
 bool RoutePanel::loadAsTarget(Waypoint& w) {
@@ -196,7 +194,8 @@ bool RoutePanel::loadAsTarget(Waypoint& w) {
     return true;
 }
 
-void RoutePanel::reportUnreadable(const std::vector<const Waypoint*>& unreadable, bool automatic) {
+void RoutePanel::reportUnreadable(const std::vector<const Waypoint*>& unreadable,
+                                  bool automatic) {
     // The automatic advance tries again at every GGA within the radius: it names a waypoint
     // once while following is on; a press names it every time.
     std::vector<std::u16string> titles;
@@ -212,8 +211,12 @@ void RoutePanel::reportUnreadable(const std::vector<const Waypoint*>& unreadable
         return;
     const std::u16string caption =
         unreadable.size() == 1 ? unreadable[0]->path : followed_.route.name;
+    // The box serves events: sentences that arrive meanwhile take no step (the state is
+    // already whole, so the route stays as the box shows it).
+    boxUp_ = true;
     platform::Services::prompts().messageBox(UnreadableWaypointsText(titles), caption,
                                              platform::BoxStyle::OkForeground);
+    boxUp_ = false;
 }
 
 void RoutePanel::update(SentenceCode code) {

@@ -78,12 +78,15 @@ class RoutePanel : public platform::Dialog, public map::WaypointFollower {
     void step(bool forward, bool automatic);
     // Makes the first waypoint from `from` on (stepping in the direction `forward`, ending
     // before `stop` or at a route end) whose positions file gives a position the go-to
-    // target, and names the ones passed over. That waypoint, or nullptr (the target as it
-    // was) when none gives one.
-    Waypoint* steerTo(Waypoint& from, bool forward, const Waypoint* stop, bool automatic);
+    // target; the ones passed over go to `unreadable`. That waypoint, or nullptr (the target
+    // as it was) when none gives one.
+    Waypoint* steerTo(Waypoint& from, bool forward, const Waypoint* stop,
+                      std::vector<const Waypoint*>& unreadable);
     // `w`'s positions file as the go-to target through the Go-To panel, its shown values
     // from the file as it is now; false (nothing changed) when it gives no position.
     bool loadAsTarget(Waypoint& w);
+    // One box naming `unreadable` (none when empty, and none for the automatic advance when
+    // each was named since following went on).
     void reportUnreadable(const std::vector<const Waypoint*>& unreadable, bool automatic);
 
     NavigateScreen& host_;
@@ -92,7 +95,7 @@ class RoutePanel : public platform::Dialog, public map::WaypointFollower {
     // Waypoints named as unreadable since following went on (the automatic advance names
     // each once).
     std::vector<const Waypoint*> reported_;
-    bool stepping_ = false;  // a step is running (its box may be up)
+    bool boxUp_ = false;  // a box of a step is up: no other step meanwhile
 };
 
 }  // namespace marvenna

@@ -4,6 +4,7 @@
 // waypoints on the map's surface.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
+#include "platform/Services.h"
 #include "map/WaypointOverlay.h"
 #include "resources/Commands.h"
 #include "resources/GoToPanelLayout.h"
@@ -296,6 +298,54 @@ TEST_F(RoutePanelTest, TheAutomaticAdvanceNamesAnUnreadableWaypointOnce) {
     gga(ColatA - Near, WestA);
     expectSteeringTo(u"C", ColatC, WestC);
     EXPECT_EQ(prompts.boxes().size(), 2u) << "B was named already";
+}
+
+// A box that serves events while it is up, as the window's own does: `meanwhile` runs inside.
+class BoxServingEvents final : public platform::Prompts {
+  public:
+    BoxServingEvents(ScriptedPrompts& scripted, std::function<void()> meanwhile)
+        : scripted_(scripted), meanwhile_(std::move(meanwhile)) {}
+    platform::BoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
+                                   platform::BoxStyle style) override {
+        meanwhile_();
+        return scripted_.messageBox(text, caption, style);
+    }
+    platform::FileChoice openFile(const std::u16string& filter,
+                                  const std::u16string& proposed) override {
+        return scripted_.openFile(filter, proposed);
+    }
+    platform::FileChoice saveFile(const std::u16string& filter,
+                                  const std::u16string& proposed) override {
+        return scripted_.saveFile(filter, proposed);
+    }
+
+  private:
+    ScriptedPrompts& scripted_;
+    std::function<void()> meanwhile_;
+};
+
+TEST_F(RoutePanelTest, SentencesWhileAStepsBoxIsUpTakeNoStep) {
+    const std::string pathD = writeFile("D.pos", LineA);
+    load(writeFile("Four.wpt", "$GPRT,1,200,0*12\r\n$GPWPT,A," + pathA + "*12\r\n$GPWPT,B," +
+                                   pathB + "*12\r\n$GPWPT,C," + pathC + "*12\r\n$GPWPT,D," +
+                                   pathD + "*12\r\n"));
+    switchOn();
+    std::filesystem::remove(pathB);
+    int sentences = 0;
+    BoxServingEvents boxes(prompts, [&] {
+        ++sentences;
+        gga(ColatC, WestC);  // right at C, the target the step has just made
+    });
+    platform::Services::uninstall();
+    platform::Services::install(clock, boxes);
+    ASSERT_TRUE(Press(*route, ids::NextButton));
+    platform::Services::uninstall();
+    platform::Services::install(clock, prompts);
+    EXPECT_EQ(sentences, 1);
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    expectSteeringTo(u"C", ColatC, WestC);
+    gga(ColatC, WestC);  // once the box is gone the advance goes on
+    expectSteeringTo(u"D", ColatA, WestA);
 }
 
 TEST_F(RoutePanelTest, ASwitchOnStartsAtTheFirstWaypointThatGivesAPosition) {
