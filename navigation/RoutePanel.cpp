@@ -194,8 +194,7 @@ bool RoutePanel::loadAsTarget(Waypoint& w) {
     return true;
 }
 
-void RoutePanel::reportUnreadable(const std::vector<const Waypoint*>& unreadable,
-                                  bool automatic) {
+void RoutePanel::reportUnreadable(const std::vector<const Waypoint*>& unreadable, bool automatic) {
     // The automatic advance tries again at every GGA within the radius: it names a waypoint
     // once while following is on; a press names it every time.
     std::vector<std::u16string> titles;

@@ -12,8 +12,8 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/Services.h"
 #include "map/WaypointOverlay.h"
+#include "platform/Services.h"
 #include "resources/Commands.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/NavigateLayout.h"
@@ -327,8 +327,8 @@ class BoxServingEvents final : public platform::Prompts {
 TEST_F(RoutePanelTest, SentencesWhileAStepsBoxIsUpTakeNoStep) {
     const std::string pathD = writeFile("D.pos", LineA);
     load(writeFile("Four.wpt", "$GPRT,1,200,0*12\r\n$GPWPT,A," + pathA + "*12\r\n$GPWPT,B," +
-                                   pathB + "*12\r\n$GPWPT,C," + pathC + "*12\r\n$GPWPT,D," +
-                                   pathD + "*12\r\n"));
+                                   pathB + "*12\r\n$GPWPT,C," + pathC + "*12\r\n$GPWPT,D," + pathD +
+                                   "*12\r\n"));
     switchOn();
     std::filesystem::remove(pathB);
     int sentences = 0;
