@@ -214,6 +214,10 @@ TEST_F(RouteEditorTest, AddingAFileThatCannotBeOpenedAddsNothingAndShowsDashes) 
     EXPECT_EQ(items(), Items{u"A"});
     EXPECT_EQ(details(), None);
     EXPECT_TRUE(prompts.boxes().empty()) << "reports nothing";
+    // No positions file (a route file chosen by mistake): no waypoint at A's position.
+    add(positions("tour.wpt", "$GPRT,1,200,0*12\r\n"));
+    EXPECT_EQ(items(), Items{u"A"});
+    EXPECT_EQ(details(), None);
     // Cancelled: nothing changes.
     prompts.cancelFile();
     tool(cmd::AddWaypoint);
