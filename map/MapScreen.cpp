@@ -36,7 +36,9 @@ constexpr const char16_t* IsMapLoadedValue = u"IsMapLoaded";
 constexpr const char16_t* MapPathValue = u"MapPath";
 constexpr const char16_t* MapNameValue = u"MapName";
 
-constexpr const char16_t* ImageFilter = u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF||";
+// BMP, JPEG and GIF as the handheld offered them, and the extensions most scans carry
+// besides (a scanner's ".jpg", ".png" and ".tif") in the same entry.
+constexpr const char16_t* ImageFilter = u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||";
 
 std::u16string& RunDefaultMap() {
     static std::u16string path;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/Coordinates.h"
 #include "core/Windows1252.h"
@@ -102,8 +104,10 @@ void RouteEditorScreen::onLoad() {
     setCheck(ids::ToNextCheckBox, route_.toNext);
     setCheck(ids::LoopCheckBox, route_.loop);
     setInt(ids::RadiusEdit, route_.toNextRadius, /*isSigned=*/true);
+    std::vector<std::u16string> items;
     for (const Waypoint* w = route_.first(); w != nullptr; w = route_.next(*w))
-        listAdd(ids::WaypointList, ItemText(*w));
+        items.push_back(ItemText(*w));
+    listAddAll(ids::WaypointList, items);  // one change, however long the route
     listSelect(ids::WaypointList, 0);
     showWaypoint(route_.first());
 }

@@ -34,13 +34,21 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry" | head -n 1)
 [ "$exec_line" = "\"$prefix/bin/marvenna\"" ] || fail "Exec=$exec_line"
 grep -qx "Icon=marvenna" "$entry" || fail "no Icon=marvenna"
 grep -qx "TryExec=$prefix/bin/marvenna" "$entry" || fail "TryExec"
+# The validator of Debian 12 (desktop-file-utils, which scripts/install-deps.sh installs):
+# no error, no warning and no hint (such as more than one main category).
 if command -v desktop-file-validate >/dev/null 2>&1; then
-  desktop-file-validate "$entry" || fail "desktop-file-validate"
+  desktop-file-validate "$entry" >"$scratch/validate" 2>&1 ||
+    { cat "$scratch/validate" >&2; fail "desktop-file-validate"; }
+  [ ! -s "$scratch/validate" ] || { cat "$scratch/validate" >&2; fail "desktop-file-validate says"; }
+else
+  echo "SKIP desktop-file-validate: desktop-file-utils is not installed"
 fi
 for page in marvenna marvenna-nmea; do
   grep -q '^\.SH OPTIONS' "$prefix/share/man/man1/$page.1" || fail "$page.1 has no OPTIONS"
   if command -v groff >/dev/null 2>&1; then
     [ -z "$(groff -man -ww -z "$prefix/share/man/man1/$page.1" 2>&1)" ] || fail "$page.1 warns"
+  else
+    echo "SKIP groff check of $page.1: groff-base is not installed"
   fi
 done
 grep -q 'PORT MAPPING' "$prefix/share/man/man1/marvenna.1" || fail "no port mapping"
