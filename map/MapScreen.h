@@ -26,6 +26,7 @@
 #include "map/PointerModes.h"
 #include "map/SlotGeometry.h"
 #include "map/TeamLayer.h"
+#include "map/TargetDisplay.h"
 #include "map/WaypointOverlay.h"
 #include "platform/Dialog.h"
 #include "platform/Surface.h"
@@ -110,6 +111,13 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     void setTeamView(map::TeamView* team) { team_ = team; }
     // The team changed: the map shows it at once when it is shown.
     void showTeamChange();
+
+    // ---- the measured target ----
+    // Told of every Dist measurement, whose second point becomes the go-to target (start-up
+    // wires the Go-To panel; null: nobody). It must outlive its use here.
+    void setTargetDisplay(map::TargetDisplay* display) { targetDisplay_ = display; }
+    // The title the measured point is shown under.
+    static constexpr const char16_t* MeasuredTargetTitle = u"Dist";
 
     // ---- state ----
     MapSlot* currentSlot;
@@ -204,6 +212,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     map::WaypointFollower* follower_ = nullptr;
     map::TeamView* team_ = nullptr;
     std::vector<map::TeamMarker> teamMarkers_;  // of the last redraw
+    map::TargetDisplay* targetDisplay_ = nullptr;
     std::unique_ptr<platform::RectangleTracker> band_;
     bool hookPlugged_ = false;
 };
