@@ -20,7 +20,7 @@ constexpr MenuItem kMapItems[] = {
     kSeparator,
     {Item, MapViewAll, "View all"},
     kSeparator,
-    {Item, MapCalibrate, "Calibrate"},
+    {CheckItem, MapCalibrate, "Calibrate"},
 };
 constexpr MenuItem kTrackItems[] = {
     {Item, TrackLoad, "Load"},
