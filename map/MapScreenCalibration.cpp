@@ -6,6 +6,7 @@
 #include "core/Windows1252.h"
 #include "map/MapScreen.h"
 #include "platform/Services.h"
+#include "platform/Shell.h"
 #include "resources/Commands.h"
 
 namespace marvenna {
@@ -86,8 +87,10 @@ void MapScreen::onCalibrationOk() {
     // The new calibration is in use whether or not its file can be written.
     const std::string image = ToUtf8(mapPath + mapName);
     const std::string text = map::CalibrationText(ToWindows1252(mapName), g);
-    if (!text.empty() && map::ReplaceFileAtomically(map::CalibrationFileName(image), text)) {
+    const std::string file = map::CalibrationFileName(image);
+    if (!text.empty() && map::ReplaceFileAtomically(file, text)) {
         geoView = true;
+        platform::ShowSavedNotice(WideFileName(file.substr(file.rfind('/') + 1)));
     }
     topLeft.set = bottomRight.set = false;
     repaintControl(ids::TopLeftButton);

@@ -9,6 +9,7 @@
 #include "platform/Dialog.h"
 #include "platform/DialogWidget.h"
 #include "platform/MessageMap.h"
+#include "platform/Services.h"
 
 namespace marvenna::platform {
 
@@ -18,7 +19,9 @@ DeviceWindow* g_current = nullptr;
 
 const QColor TaskBarColour(0x10, 0x2C, 0x6C);
 const QColor CommandBarColour(0xD8, 0xD8, 0xD8);
+const QColor NoticeColour(0xFF, 0xE0, 0x66);  // light yellow on the task bar's blue
 constexpr int StartIconSize = 20;  // [px]
+constexpr int NoticeTimerId = 1;
 
 // The start icon: a compass rose in a circle.
 void DrawStartIcon(QPainter& painter, const QRect& box) {
@@ -66,8 +69,15 @@ public:
         done_->setVisible(doneButton);
         update();
     }
+    // A notice in place of the title; empty: the title again.
+    void setNotice(const QString& notice) {
+        notice_ = notice;
+        setAccessibleDescription(notice);
+        update();
+    }
     bool startIcon = true;
     const QString& title() const { return title_; }
+    const QString& shownText() const { return notice_.isEmpty() ? title_ : notice_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -83,15 +93,24 @@ protected:
         font.setPixelSize(13);
         font.setBold(true);
         painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(x, 0, width() - x - 34, height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, title_);
+        const QRect room(x, 0, width() - x - 34, height());
+        if (notice_.isEmpty()) {
+            painter.setPen(Qt::white);
+            painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, title_);
+        } else {
+            // A long file name loses its middle, never its end.
+            painter.setPen(NoticeColour);
+            painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                             painter.fontMetrics().elidedText(notice_, Qt::ElideMiddle,
+                                                              room.width()));
+        }
     }
 
 private:
     QPushButton* done_;
     Dialog* target_ = nullptr;
     QString title_;
+    QString notice_;
 };
 
 // The input-panel button: a small keyboard picture; the program has no input panel, so
@@ -144,6 +163,7 @@ DeviceWindow::DeviceWindow() : previous_(g_current) {
 }
 
 DeviceWindow::~DeviceWindow() {
+    clearNotice();
     // Screens still on the display lose their windows with it; Dialog notices through its
     // guarded pointer.
     if (g_current == this) g_current = previous_;
@@ -227,6 +247,34 @@ QWidget* DeviceWindow::topPrompt() const {
     return nullptr;
 }
 
+void DeviceWindow::showNotice(const QString& text) {
+    if (!Services::installed() || text.isEmpty())
+        return;
+    notice_ = text;
+    Services::timers().start(*this, NoticeTimerId, NoticeMs);
+    taskBar_->setNotice(notice_);
+    screensChanged();
+}
+
+void DeviceWindow::clearNotice() {
+    if (notice_.isEmpty())
+        return;
+    notice_.clear();
+    if (Services::installed())
+        Services::timers().stop(*this, NoticeTimerId);
+    taskBar_->setNotice(QString());
+    screensChanged();
+}
+
+void DeviceWindow::onTimerExpired(int timerId) {
+    if (timerId == NoticeTimerId)
+        clearNotice();
+}
+
+QString DeviceWindow::taskBarText() const {
+    return taskBar_->shownText();
+}
+
 void DeviceWindow::screensChanged() {
     if (QWidget* prompt = topPrompt()) {
         QString title;
@@ -235,6 +283,7 @@ void DeviceWindow::screensChanged() {
                 title = p.title;
         }
         taskBar_->setScreen(nullptr, title, false);
+        taskBar_->setNotice(QString());
         taskBar_->show();
         taskBar_->raise();
         commandBar_->hide();
@@ -244,7 +293,8 @@ void DeviceWindow::screensChanged() {
         }
         return;
     }
-    taskBar_->setVisible(taskBarWanted_);
+    taskBar_->setVisible(taskBarWanted_ || !notice_.isEmpty());
+    taskBar_->setNotice(notice_);
     Dialog* active = activeScreen();
     DialogWidget* activeWidget = active != nullptr ? active->widget() : nullptr;
     QString title;

@@ -7,6 +7,7 @@
 #include "core/Windows1252.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
+#include "platform/Shell.h"
 #include "resources/Commands.h"
 #include "resources/Menus.h"
 #include "resources/RouteEditorLayout.h"
@@ -104,7 +105,9 @@ void RouteEditorScreen::onLoad() {
 void RouteEditorScreen::onSave() {
     const RouteHeader header{isChecked(ids::ToNextCheckBox), getText(ids::RadiusEdit),
                              isChecked(ids::LoopCheckBox)};
-    SaveRouteFile(route_, header, platform::Services::prompts());
+    std::u16string saved;
+    if (SaveRouteFile(route_, header, platform::Services::prompts(), &saved))
+        platform::ShowSavedNotice(saved);
 }
 
 void RouteEditorScreen::onNew() {

@@ -22,7 +22,8 @@ bool ReadRouteFile(Route& route, platform::Prompts& prompts) {
     return true;
 }
 
-bool SaveRouteFile(const Route& route, const RouteHeader& header, platform::Prompts& prompts) {
+bool SaveRouteFile(const Route& route, const RouteHeader& header, platform::Prompts& prompts,
+                   std::u16string* savedName) {
     if (route.isEmpty())
         return false;
     const RouteFileText text = RouteFileBytes(header, route);
@@ -45,6 +46,8 @@ bool SaveRouteFile(const Route& route, const RouteHeader& header, platform::Prom
         prompts.messageBox(u"can't save File! ", u"Error", platform::BoxStyle::OkForeground);
         return false;
     }
+    if (savedName != nullptr)
+        *savedName = choice.name;
     return true;
 }
 

@@ -23,8 +23,9 @@ bool ReadRouteFile(Route& route, platform::Prompts& prompts);
 // waypoint the file could not carry so that it reads back is refused with a message box
 // before the dialog, and nothing is written. "can't save File! " (caption "Error") when the
 // file cannot be written; the former file then stays as it was. True when the file was
-// written.
-bool SaveRouteFile(const Route& route, const RouteHeader& header, platform::Prompts& prompts);
+// written; then `savedName` (when given) holds the file's name with its extension.
+bool SaveRouteFile(const Route& route, const RouteHeader& header, platform::Prompts& prompts,
+                   std::u16string* savedName = nullptr);
 
 // Why a text cannot go into a route file, as the end of a message ("it holds ...").
 std::u16string RouteTextFaultText(RouteTextFault fault);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/SentenceParser.h"
+#include "platform/DeviceWindow.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
 
@@ -171,6 +172,22 @@ TEST_F(CalibrationTest, TwoPointsAndOkWriteTheFiveLines) {
     loadMap(dir.file("plan.jpg"));
     EXPECT_TRUE(map->online);
     EXPECT_NEAR(map->currentSlot->geometry.right, -13.0, 1e-9);
+}
+
+TEST_F(CalibrationTest, OkIsConfirmedInTheTaskBarForAFewSecondsOverTheFullScreenMap) {
+    EXPECT_FALSE(TaskBarVisible()) << "the map is full screen";
+    centreOn(100, 50);
+    take(ids::TopLeftButton, u"50", u"10");
+    centreOn(300, 250);
+    take(ids::BottomRightButton, u"49", u"12");
+    ASSERT_TRUE(Press(*map, ids::CalibrateButton));
+    EXPECT_EQ(TaskBarText(), u"Saved plan.cal");
+    EXPECT_TRUE(TaskBarVisible());
+    clock.advance(platform::DeviceWindow::NoticeMs - 1);
+    EXPECT_EQ(TaskBarText(), u"Saved plan.cal");
+    clock.advance(1);
+    EXPECT_NE(TaskBarText(), u"Saved plan.cal");
+    EXPECT_FALSE(TaskBarVisible());
 }
 
 TEST_F(CalibrationTest, PointsInTheWrongOrderAreRefusedAndMustBeTakenAgain) {

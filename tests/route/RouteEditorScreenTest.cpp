@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/NavState.h"
+#include "platform/DeviceWindow.h"
 #include "platform/MessageMap.h"
 #include "resources/Commands.h"
 #include "resources/MainMenuLayout.h"
@@ -250,6 +251,28 @@ TEST_F(RouteEditorTest, SaveWritesTheControlsHeaderAndTheWaypointsByteForByte) {
     EXPECT_EQ(ReadWholeFile(file),
               "$GPRT,0,75,1*12\r\n$GPWPT,Start," + a + "*12\r\n$GPWPT,Hangar," + b + "*12\r\n");
     EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(RouteEditorTest, TheTaskBarNamesTheEditor) {
+    EXPECT_EQ(TaskBarText(), u"Route Editor");
+    EXPECT_TRUE(TaskBarVisible());
+}
+
+TEST_F(RouteEditorTest, ASaveIsConfirmedInTheTaskBarForAFewSecondsAndAFailedOneIsNot) {
+    add(positions("Start.pos", ThresholdLine));
+    save("tour.wpt");
+    EXPECT_EQ(TaskBarText(), u"Saved tour.wpt");
+    clock.advance(platform::DeviceWindow::NoticeMs - 1);
+    EXPECT_EQ(TaskBarText(), u"Saved tour.wpt");
+    clock.advance(1);
+    EXPECT_NE(TaskBarText().rfind(u"Saved", 0), 0u);
+
+    const std::string folder = dir.file("a-folder.wpt");
+    std::filesystem::create_directory(folder);
+    prompts.chooseFile(Wide(folder));
+    menu(cmd::RouteSave);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_NE(TaskBarText().rfind(u"Saved", 0), 0u);
 }
 
 TEST_F(RouteEditorTest, SavingAnEmptyRouteDoesNothing) {
