@@ -353,7 +353,8 @@ void MapScreen::redraw() {
 void MapScreen::update(SentenceCode code) {
     if (!isVisible() || code != SentenceCode::Gga)
         return;
-    setInt(ids::SatellitesLabel, navState.satsInUse);
+    shownSatellites = navState.satsInUse;
+    setInt(ids::SatellitesLabel, shownSatellites);
     repaintControl(ids::SatellitesLabel);
     if (navState.satsInUse == 0 || !online)
         return;

@@ -115,6 +115,9 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     map::PointerState pointer;
     map::MapView trackView() const { return track_.view; }
     bool waypointsShown = false;  // the followed route's waypoints are drawn
+    // The satellites-in-use count the satellites box shows: its text and its colour (green
+    // when not 0, red at 0) both come from it, so that they always agree.
+    int32_t shownSatellites = 0;
 
   protected:
     void onInit() override;

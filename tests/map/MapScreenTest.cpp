@@ -100,6 +100,27 @@ TEST_F(MapTest, NoSatellitesOrLocalShowOnlyTheCount) {
     EXPECT_EQ(PixelOf(*map, ids::OnlineButton, 1, 1), QColor(255, 0, 0));
 }
 
+TEST_F(MapTest, TheSatellitesBoxTakesItsTextAndItsColourFromTheSameCount) {
+    // Satellites came while the map was hidden: the box still says "0", and so red.
+    navState.satsInUse = 7;
+    map->update(SentenceCode::Gga);  // hidden: not heard
+    showMap();
+    EXPECT_EQ(map->getText(ids::SatellitesLabel), u"0");
+    EXPECT_EQ(PixelOf(*map, ids::SatellitesLabel, 0, 0), QColor(255, 0, 0));
+    fix(40.5, -10.5, 7);
+    EXPECT_EQ(map->getText(ids::SatellitesLabel), u"7");
+    EXPECT_EQ(PixelOf(*map, ids::SatellitesLabel, 0, 0), QColor(0, 255, 0));
+    // And gone while hidden: "7" stays green until the next sentence the map hears.
+    map->hide();
+    navState.satsInUse = 0;
+    showMap();
+    EXPECT_EQ(map->getText(ids::SatellitesLabel), u"7");
+    EXPECT_EQ(PixelOf(*map, ids::SatellitesLabel, 0, 0), QColor(0, 255, 0));
+    fix(40.5, -10.5, 0);
+    EXPECT_EQ(map->getText(ids::SatellitesLabel), u"0");
+    EXPECT_EQ(PixelOf(*map, ids::SatellitesLabel, 0, 0), QColor(255, 0, 0));
+}
+
 TEST_F(MapTest, ImageWithoutCalibrationReadsPixelsStaysLocalAndClosesTheTrack) {
     std::string track;
     for (int i = 0; i < 3; ++i) {
