@@ -103,6 +103,7 @@ void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& 
         area.lineTo(first.mapX, first.mapY);
 
     area.setTextBackground(look.waypointDisc.colour);
+    const platform::ColourRef textBefore = area.setTextColour(look.waypointNumber);
     area.selectPen(look.waypointRim);
     area.selectBrush(look.waypointDisc);
     for (int32_t i = 0; i < count; ++i) {
@@ -112,6 +113,7 @@ void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& 
             area.selectPen(look.currentWaypointRim);
             area.selectBrush(look.currentWaypointDisc);
             area.setTextBackground(look.currentWaypointDisc.colour);
+            area.setTextColour(look.currentWaypointNumber);
         }
         area.ellipse({w.mapX - WaypointRadius, w.mapY - WaypointRadius, w.mapX + WaypointRadius,
                       w.mapY + WaypointRadius});
@@ -123,8 +125,10 @@ void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& 
             area.selectPen(look.waypointRim);
             area.selectBrush(look.waypointDisc);
             area.setTextBackground(look.waypointDisc.colour);
+            area.setTextColour(look.waypointNumber);
         }
     }
+    area.setTextColour(textBefore);
 }
 
 std::array<Point, 3> MarkerCorners(PixelPoint fix, int course) {

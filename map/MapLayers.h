@@ -32,6 +32,10 @@ struct MapLook {
     platform::Brush waypointDisc;         // blue; also the number's text background
     platform::Pen currentWaypointRim;     // orange, 3
     platform::Brush currentWaypointDisc;  // green; also its number's text background
+    // The numbers' colours, each readable on its disc (at least 4.5:1): white on blue,
+    // black on green.
+    platform::ColourRef waypointNumber = 0;
+    platform::ColourRef currentWaypointNumber = 0;
 };
 
 // One image with the rectangles it was last placed with; `image` null when not loaded.
@@ -57,7 +61,8 @@ void DrawTrack(platform::Surface& area, const MapLook& look, const MapView& view
 // a blue line joins them in route order (back to the first when the route loops), untested
 // against the area; then each is a disc in the box (x - 12, y - 12, x + 12, y + 12), blue
 // with a red rim, `current` green with an orange rim, with its number (index + 1) centred on
-// x, its top at y - 8, on the disc's colour. Needs a QGuiApplication (the numbers).
+// x, its top at y - 8, on the disc's colour, in the look's number colour for that disc.
+// Needs a QGuiApplication (the numbers).
 inline constexpr int WaypointRadius = 12;     // [px]
 inline constexpr int WaypointNumberRise = 8;  // [px] from the centre up to the number's top
 void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& view, Route& route,

@@ -124,6 +124,8 @@ map::MapLook MapScreen::look() const {
     l.waypointDisc = palette.BlueBrush.brush;
     l.currentWaypointRim = palette.OrangePen3.pen;
     l.currentWaypointDisc = palette.GreenBrush.brush;
+    l.waypointNumber = palette.WhiteBrush.brush.colour;
+    l.currentWaypointNumber = palette.BlackBrush.brush.colour;
     return l;
 }
 
