@@ -1,8 +1,15 @@
-// Every caption, list text and label of every screen and panel fits its control with the
-// fonts the program uses (each screen as start-up leaves it): looked at in the pixels each
-// control paints, where a text that does not fit is cut at the control's edge.
+// Every caption, list text, label and edit text of every screen and panel fits its control
+// with the fonts the program uses (each screen as start-up leaves it, and the map's position
+// fields with the widest positions they show): looked at in the pixels each control paints,
+// where a text that does not fit is cut at the control's edge.
 
 #include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+
+#include "core/Coordinates.h"
+#include "core/NavState.h"
+#include "core/Windows1252.h"
 
 #include "navigation/GlideSlopePanel.h"
 #include "navigation/ObsPanel.h"
@@ -46,6 +53,22 @@ std::pair<int, int> InkColumns(const QImage& image, QRgb ground) {
         }
     }
     return {first, last};
+}
+
+// The width [device px] of the ink of `text` drawn in `font` with nothing to stop it.
+int FreeInkWidth(const QString& text, const QFont& font, int z) {
+    const QFontMetrics metrics(font);
+    QImage free((metrics.horizontalAdvance(text) + 20) * z, (metrics.height() + 4) * z,
+                QImage::Format_RGB32);
+    free.setDevicePixelRatio(z);
+    free.fill(Qt::white);
+    QPainter painter(&free);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(8, 2 + metrics.ascent()), text);
+    painter.end();
+    const auto [first, last] = InkColumns(free, qRgb(255, 255, 255));
+    return first < 0 ? 0 : last - first + 1;
 }
 
 // What is wrong with the text of `control` as painted, or empty.
@@ -92,6 +115,21 @@ std::string Misfit(QWidget* control) {
             // after the left one. A text that fills the whole box was cut.
             if (first < 2 * z && last >= w - z)
                 return "fills its box from edge to edge: cut";
+            return {};
+        }
+        case ControlKind::Edit: {
+            // One that scrolls may hide a part of a long text by its nature; one that does not
+            // shows the whole text: as wide in its field as the same text drawn freely in the
+            // face the edit draws it with.
+            if (text.isEmpty() || control->property("marvennaScrolls").toBool())
+                return {};
+            const QImage field = image.copy(2 * z, 2 * z, w - 4 * z, h - 4 * z);
+            const auto [first, last] = InkColumns(field, image.pixel(3 * z, 3 * z));
+            const int shown = first < 0 ? 0 : last - first + 1;
+            const int whole = FreeInkWidth(text, control->font(), z);
+            if (shown < whole - z)
+                return "shows " + std::to_string(shown) + " of its " + std::to_string(whole) +
+                       " device pixels: cut";
             return {};
         }
         case ControlKind::DropDownList: {
@@ -148,6 +186,47 @@ TEST_F(CaptionFitTest, EveryTextOfEveryScreenFitsItsControl) {
         }
     }
     EXPECT_GT(looked, 100);
+}
+
+// The map's E/W and N/S fields with the widest positions the update hook writes (three-digit
+// degrees, two-digit minutes and seconds, each hemisphere letter): whole, at every zoom.
+TEST_F(CaptionFitTest, TheMapsPositionFieldsShowTheWholePosition) {
+    Start();
+    screens.map->show();
+    screens.map->setOnline(true);
+    const struct {
+        double colat, west;
+    } fixes[] = {
+        {1.0173, 179.9828},     // 88 58' 58" N, 179 58' 58" W
+        {178.9827, -179.9828},  // 88 58' 58" S, 179 58' 58" E
+        {41.6827, -10.3197},    // 48 19' 2" N, 10 19' 10" E (as the demo flight reads)
+    };
+    for (const auto& fix : fixes) {
+        navState.fixColat = fix.colat;
+        navState.fixWest = fix.west;
+        navState.satsInUse = 7;
+        screens.map->update(SentenceCode::Gga);
+        for (int id : {resources::mapscreen::LongitudeEdit, resources::mapscreen::LatitudeEdit}) {
+            QWidget* field = platform::ControlWidget(*screens.map, id);
+            ASSERT_NE(field, nullptr);
+            const std::string text = platform::ControlText(field).toStdString();
+            EXPECT_NE(text.find_first_of("NSEW"), std::string::npos) << text;
+            EXPECT_EQ(Misfit(field), "") << text;
+        }
+    }
+}
+
+// An edit that does not scroll is seen cut when its text is wider than even the narrowest
+// face fits.
+TEST_F(CaptionFitTest, AHopelesslyLongPositionIsSeenCut) {
+    Start();
+    screens.map->show();
+    QWidget* field = platform::ControlWidget(*screens.map, resources::mapscreen::LatitudeEdit);
+    screens.map->setText(resources::mapscreen::LatitudeEdit, u"89\u00B0 59' 59\" N");
+    EXPECT_EQ(Misfit(field), "");
+    screens.map->setText(resources::mapscreen::LatitudeEdit,
+                         u"89\u00B0 59' 59\" N 89\u00B0 59' 59\" N 89\u00B0 59' 59\" N");
+    EXPECT_NE(Misfit(field), "");
 }
 
 // A caption somewhat too wide for its button is narrowed and fits; one that not even the
