@@ -243,7 +243,7 @@ private:
 // Applies the colour request to a standard widget's palette before it paints.
 template <class Base>
 class ColouredField : public Base {
-public:
+  public:
     using Base::Base;
 
 protected:
@@ -272,22 +272,23 @@ using ListBoxWidget = ColouredField<QListWidget>;
 // one that does not shows its whole text, as the handheld's did: a text wider than its room
 // is drawn narrowed, like a caption (down to half its width), instead of cut off.
 class EditWidget final : public ColouredField<QLineEdit> {
-public:
-    EditWidget(QWidget* parent, bool scrolls) : ColouredField<QLineEdit>(parent), scrolls_(scrolls) {}
+  public:
+    EditWidget(QWidget* parent, bool scrolls)
+        : ColouredField<QLineEdit>(parent), scrolls_(scrolls) {}
     // The face the edit is drawn with when its text fits.
     void setBaseFont(const QFont& font) {
         base_ = font;
         setFont(font);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override {
         if (!scrolls_)
             fitText();
         ColouredField<QLineEdit>::paintEvent(event);
     }
 
-private:
+  private:
     // The room the line edit gives its text: the contents less the text margins and its own
     // two pixels each side, and the cursor's column.
     QRect textRoom() const {
@@ -300,7 +301,8 @@ private:
         QFont face = base_;
         {
             QPainter painter(this);
-            face = FittingFont(painter, base_, textRoom(), Qt::AlignLeft | Qt::AlignVCenter, text());
+            face =
+                FittingFont(painter, base_, textRoom(), Qt::AlignLeft | Qt::AlignVCenter, text());
         }
         // A change of face lays the text out again before it is drawn below.
         if (face != font())
@@ -497,8 +499,10 @@ QString ControlText(const QWidget* control) {
 }
 
 void SetControlFont(QWidget* control, const QFont& font) {
-    if (auto* edit = dynamic_cast<EditWidget*>(control)) edit->setBaseFont(font);
-    else control->setFont(font);
+    if (auto* edit = dynamic_cast<EditWidget*>(control))
+        edit->setBaseFont(font);
+    else
+        control->setFont(font);
 }
 
 void SetControlText(QWidget* control, const QString& text) {
