@@ -1,9 +1,9 @@
-#include "tests/shell/ShellFixture.h"
-#include <QImage>
 #include <QFontMetrics>
+#include <QImage>
 
 #include "platform/DialogWidget.h"
 #include "platform/QtAccess.h"
+#include "tests/shell/ShellFixture.h"
 
 using namespace marvenna;
 using namespace marvenna::testing;
@@ -101,13 +101,13 @@ TEST_F(SetupScreenTest, EachPanelShowsItsCaptionBelowThePanelButtonsAndItsContro
         const QImage own = frame->grab(captionBox).toImage();
         const QRect onHost(frame->mapTo(host, captionBox.topLeft()), captionBox.size());
         const QImage seen = host->grab(onHost).toImage();
-        EXPECT_EQ(own.convertToFormat(QImage::Format_RGB32), seen.convertToFormat(QImage::Format_RGB32))
+        EXPECT_EQ(own.convertToFormat(QImage::Format_RGB32),
+                  seen.convertToFormat(QImage::Format_RGB32))
             << "something covers the caption \"" << caption.toStdString() << "\"";
         for (int id : {ids::SimulateButton, ids::TraceSetupButton, ids::PortSetupButton,
                        ids::DisplaySetupButton}) {
             QWidget* button = platform::ControlWidget(*screens.setup, id);
-            EXPECT_FALSE(button->geometry().intersects(onHost))
-                << "button " << id;
+            EXPECT_FALSE(button->geometry().intersects(onHost)) << "button " << id;
         }
         // The controls: inside the frame, below its caption, apart.
         const QRect inside = frame->geometry().adjusted(1, metrics.height(), -1, -1);
