@@ -1,5 +1,6 @@
 #include "map/MapLayers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -131,6 +132,40 @@ void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& 
     area.setTextColour(textBefore);
 }
 
+std::optional<DrawnScaleBar> DrawScaleBar(platform::Surface& area, const MapLook& look,
+                                          const MapView& view, ScaleUnits units) {
+    const std::optional<ScaleBar> bar = ChooseScaleBar(view, ScaleBarRow, ScaleBarLeft, units);
+    if (!bar)
+        return std::nullopt;
+    DrawnScaleBar drawn;
+    drawn.bar = *bar;
+    drawn.left = ScaleBarLeft;
+    drawn.row = ScaleBarRow;
+    const int right = ScaleBarLeft + bar->lengthPx;
+    const int textWidth = area.textWidth(bar->label);
+    const int cell = area.fontCellHeight();
+    const int labelTop = ScaleBarRow - ScaleBarTick - 1 - cell;
+    drawn.label = {ScaleBarLeft, labelTop, ScaleBarLeft + textWidth, labelTop + cell};
+    drawn.box = {ScaleBarMargin, labelTop - ScaleBarPadding + 1,
+                 std::max(right + 1, drawn.label.right) + ScaleBarPadding,
+                 AreaSize - ScaleBarMargin};
+    area.fillRect(drawn.box, look.scaleGround);
+
+    const platform::Pen before = area.selectPen({look.scaleInk, 1});
+    for (int y : {ScaleBarRow, ScaleBarRow + 1}) Line(area, ScaleBarLeft, y, right + 1, y);
+    for (int x : {ScaleBarLeft, right})
+        Line(area, x, ScaleBarRow - ScaleBarTick, x, ScaleBarRow + 2);
+    area.selectPen(before);
+
+    const platform::ColourRef ink = area.setTextColour(look.scaleInk);
+    const platform::BackgroundMode mode =
+        area.setBackgroundMode(platform::BackgroundMode::Transparent);
+    area.drawTextInBox(bar->label, drawn.label);
+    area.setBackgroundMode(mode);
+    area.setTextColour(ink);
+    return drawn;
+}
+
 std::array<Point, 3> MarkerCorners(PixelPoint fix, int course) {
     const double h = course * DegToRad;
     const double a = MarkerHalfAngle * DegToRad;
@@ -149,7 +184,7 @@ void DrawPositionMarker(platform::Surface& area, const MapLook& look, PixelPoint
     area.polygon(corners);
 }
 
-void DrawMapArea(platform::Surface& area, const AreaInputs& in) {
+std::optional<DrawnScaleBar> DrawMapArea(platform::Surface& area, const AreaInputs& in) {
     DrawGround(area, in.look);
     DrawSlotPicture(area, in.secondary);
     DrawSlotPicture(area, in.current);
@@ -159,9 +194,13 @@ void DrawMapArea(platform::Surface& area, const AreaInputs& in) {
         DrawTrack(area, in.look, in.view, in.track);
     if (in.waypoints != nullptr)
         DrawWaypoints(area, in.look, in.view, *in.waypoints, in.currentWaypoint);
+    std::optional<DrawnScaleBar> scale;
+    if (in.scaleBar)
+        scale = DrawScaleBar(area, in.look, in.view, in.scaleUnits);
     if (in.marker) {
         DrawPositionMarker(area, in.look, GeoToArea(in.view, in.fix.colat, in.fix.west), in.course);
     }
+    return scale;
 }
 
 }  // namespace marvenna::map

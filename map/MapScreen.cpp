@@ -344,7 +344,13 @@ void MapScreen::drawArea() {
         in.waypoints = &followed.route;
         in.currentWaypoint = followed.current;
     }
-    map::DrawMapArea(area_, in);
+    in.scaleBar = geoView;
+    in.scaleUnits = scaleUnits_;
+    scaleBar_ = map::DrawMapArea(area_, in);
+}
+
+void MapScreen::setUnits(bool feet, bool nauticalMiles) {
+    scaleUnits_ = {nauticalMiles, feet};
 }
 
 void MapScreen::redraw() {

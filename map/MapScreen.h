@@ -71,6 +71,13 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // Only the drawing into the surface (benchmarks, tests).
     void drawArea();
     const platform::Surface& area() const { return area_; }
+    // The scale bar of the last drawing; none while the view is not geographic.
+    const std::optional<map::DrawnScaleBar>& drawnScaleBar() const { return scaleBar_; }
+    // The display units of distance (display setup: "DistNM", "AltFeet"), for the scale bar:
+    // kilometres or nautical miles, and below one of them metres or feet. The next drawing
+    // uses them.
+    void setUnits(bool feet, bool nauticalMiles);
+    map::ScaleUnits scaleUnits() const { return scaleUnits_; }
     // The update hook of the fan-out and of trace replay.
     void update(SentenceCode code);
 
@@ -170,6 +177,8 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     std::function<void()> trackChanged_;
     map::WaypointFollower* follower_ = nullptr;
     std::unique_ptr<platform::RectangleTracker> band_;
+    map::ScaleUnits scaleUnits_;
+    std::optional<map::DrawnScaleBar> scaleBar_;
     bool hookPlugged_ = false;
 };
 

@@ -10,6 +10,8 @@
 #include "core/Coordinates.h"
 #include "core/NavState.h"
 #include "core/Windows1252.h"
+#include "map/MapLayers.h"
+#include "resources/Commands.h"
 
 #include "navigation/GlideSlopePanel.h"
 #include "navigation/ObsPanel.h"
@@ -212,6 +214,77 @@ TEST_F(CaptionFitTest, TheMapsPositionFieldsShowTheWholePosition) {
             const std::string text = platform::ControlText(field).toStdString();
             EXPECT_NE(text.find_first_of("NSEW"), std::string::npos) << text;
             EXPECT_EQ(Misfit(field), "") << text;
+        }
+    }
+}
+
+// The map's scale bar: its label's ink lies inside the bar's box, clear of the box's edges,
+// and the box inside the map area, in every unit (the longest labels: "10000 km", "5000 NM").
+TEST_F(CaptionFitTest, TheScaleBarsLabelLiesWholeInsideItsBox) {
+    Start();
+    QImage picture(480, 480, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 60));
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.file("land.bmp"))));
+    const struct {
+        const char* name;
+        const char* lines;
+    } maps[] = {
+        // a degree square at 49 to 50 N: 20 km, 10 NM
+        {"a degree",
+         "$GPMAP,land.bmp*\r\n$GPML,10.00000*\r\n$GPMR,11.00000*\r\n"
+         "$GPMT,50.00000*\r\n$GPMB,49.00000*\r\n"},
+        // the globe from 179 W to 179 E, 50 N to 1.5 S: the bar's row near the equator at
+        // 166 km a pixel across, 10000 km and 5000 NM
+        {"the globe",
+         "$GPMAP,land.bmp*\r\n$GPML,-179.00000*\r\n$GPMR,179.00000*\r\n"
+         "$GPMT,50.00000*\r\n$GPMB,-1.50000*\r\n"},
+    };
+    screens.map->show();
+    for (const auto& m : maps) {
+        test::WriteWholeFile(folder.file("land.cal"), m.lines);
+        prompts.chooseFile(FromWindows1252(folder.file("land.bmp")));
+        ASSERT_TRUE(ChooseMenuItem(*screens.map, resources::commands::MapLoad));
+        ASSERT_TRUE(screens.map->geoView) << m.name;
+        for (const bool nauticalMiles : {false, true}) {
+            screens.map->setUnits(false, nauticalMiles);
+            screens.map->drawArea();
+            const std::optional<map::DrawnScaleBar>& drawn = screens.map->drawnScaleBar();
+            ASSERT_TRUE(drawn.has_value()) << m.name;
+            const std::string label = ToUtf8(drawn->bar.label);
+            if (std::string(m.name) == "the globe") {
+                EXPECT_EQ(label, nauticalMiles ? "5000 NM" : "10000 km");
+            }
+            const platform::Rect box = drawn->box;
+            EXPECT_GE(box.left, 0) << label;
+            EXPECT_GE(box.top, 0) << label;
+            EXPECT_LE(box.right, map::AreaSize) << label;
+            EXPECT_LE(box.bottom, map::AreaSize) << label;
+            // The label's ink: every pixel of the label's rows that is not the box's white,
+            // above the ticks.
+            const QImage& area = screens.map->area().image();
+            int left = map::AreaSize, right = -1, top = map::AreaSize, bottom = -1;
+            for (int y = box.top; y < drawn->row - map::ScaleBarTick; ++y) {
+                for (int x = box.left; x < box.right; ++x) {
+                    if (QColor(area.pixel(x, y)) == QColor(255, 255, 255))
+                        continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+            ASSERT_GE(right, 0) << label << ": no label drawn";
+            EXPECT_GT(left, box.left) << label;
+            EXPECT_LT(right, box.right - 1) << label;
+            EXPECT_GT(top, box.top) << label;
+            // The box is white outside the label, the bar and the ticks: nothing of the
+            // label ran beyond it into the map.
+            for (int y = box.top; y < box.bottom; ++y) {
+                EXPECT_EQ(QColor(area.pixel(box.right - 1, y)), QColor(255, 255, 255)) << label;
+                if (box.right < map::AreaSize) {
+                    EXPECT_EQ(QColor(area.pixel(box.right, y)), QColor(90, 140, 60)) << label;
+                }
+            }
         }
     }
 }
