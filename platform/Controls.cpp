@@ -304,6 +304,8 @@ class EditWidget final : public ColouredField<QLineEdit> {
             face =
                 FittingFont(painter, base_, textRoom(), Qt::AlignLeft | Qt::AlignVCenter, text());
         }
+        if (face.stretch() == 100)
+            face = base_;  // it fits as it is
         // A change of face lays the text out again before it is drawn below.
         if (face != font())
             setFont(face);
