@@ -24,7 +24,7 @@
 #include "platform/DeviceWindow.h"
 #include "platform/QtPrompts.h"
 #include "platform/QtTimers.h"
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "shell/MainMenuScreen.h"

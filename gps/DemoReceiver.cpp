@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/SerialPort.h"
+#include "platform/io/SerialPort.h"
 
 namespace marvenna::gps {
 

@@ -2,7 +2,7 @@
 // The bundled demo receiver: a pseudo-terminal that talks like a GPS receiver.
 //
 // start() creates a pseudo-terminal, maps the configured port name to its slave device for
-// this run only (the process-wide override of platform/SerialPort.h; the stored settings
+// this run only (the process-wide override of platform/io/SerialPort.h; the stored settings
 // are not changed), and feeds the demo trace into it from a thread of its own, one report
 // at a time: all sentences of one second together, then a pause of one report period, in a
 // loop. A report ends with its RMC sentence (the last of each second in the demo trace).

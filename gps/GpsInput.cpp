@@ -6,7 +6,7 @@
 #include "core/Windows1252.h"
 #include "gps/PortChoices.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 
 namespace marvenna::gps {
 

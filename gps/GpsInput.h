@@ -5,7 +5,7 @@
 // them after the panel is gone. User-interface thread only.
 //
 // Also the settings side of port names: a port name resolves through the string value of
-// that name under the settings key ("COM1:" = "/dev/ttyUSB0"), see platform/SerialPort.h.
+// that name under the settings key ("COM1:" = "/dev/ttyUSB0"), see platform/io/SerialPort.h.
 
 #include <optional>
 #include <string>
@@ -13,7 +13,7 @@
 #include "gps/SentenceAssembler.h"
 #include "gps/SerialLink.h"
 #include "platform/Prompts.h"
-#include "platform/SerialPort.h"
+#include "platform/io/SerialPort.h"
 
 namespace marvenna::gps {
 

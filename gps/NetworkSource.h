@@ -1,5 +1,5 @@
 #pragma once
-// A network source of the serial link (see platform/NetSource.h for the names): the link's
+// A network source of the serial link (see platform/io/NetSource.h for the names): the link's
 // reader thread connects, sends gpsd its watch command, and reads the stream in blocks into
 // the receive ring, where the assembler cuts it as it cuts a serial port's bytes. The baud
 // rate and the receiver type's start-up bytes do not apply to it.
@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "gps/ReceiveRing.h"
-#include "platform/NetSource.h"
+#include "platform/io/NetSource.h"
 
 namespace marvenna::gps {
 

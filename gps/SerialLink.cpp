@@ -58,11 +58,15 @@ void SerialLink::showError(const char16_t* text) {
 void SerialLink::OpenPort(const std::string& portName, int32_t baudRate,
                           int32_t receiverIndex) {
     reportNetFailure_ = true;
+    retryingDevice_ = false;  // a device that cannot be opened is told again
     openSource(portName, baudRate, receiverIndex);
 }
 
 void SerialLink::openSource(const std::string& portName, int32_t baudRate, int32_t receiverIndex) {
-    if (hasPort())
+    // A device being retried was told already; the next failure of the same one stays quiet.
+    const bool toldMissing = retryingDevice_;
+    retryingDevice_ = false;
+    if (port_.isOpen() || network_ != nullptr)
         ClosePort();
     settings_ = PortSettings{portName, baudRate, receiverIndex};
 
@@ -83,7 +87,12 @@ void SerialLink::openSource(const std::string& portName, int32_t baudRate, int32
     }
 
     if (!(device && port_.openDevice(device->path))) {
-        showError(UnableToOpenText);
+        // A device that is not there (unplugged, out of range, not plugged in yet) is tried
+        // again by the watchdog, quietly, as a network source is; a name that resolves to
+        // no device has nothing to retry.
+        retryingDevice_ = device.has_value();
+        if (!toldMissing)
+            showError(UnableToOpenText);
     } else if (!port_.configureLine(baudRate)) {
         showError(UnableToConfigureText);  // the port stays open; the watchdog retries
     } else if (!port_.setTimeouts()) {
@@ -130,6 +139,7 @@ void SerialLink::ClosePort() {
 
 void SerialLink::StopLink() {
     linkState.store(LinkExit);
+    retryingDevice_ = false;
     // Joined before the port is closed, so the thread never reads a closed descriptor.
     if (reader_.joinable()) reader_.join();
     port_.close();

@@ -25,7 +25,7 @@
 #include "gps/NetworkSource.h"
 #include "gps/ReceiveRing.h"
 #include "platform/Prompts.h"
-#include "platform/SerialPort.h"
+#include "platform/io/SerialPort.h"
 
 namespace marvenna::gps {
 
@@ -99,7 +99,7 @@ protected:
 class SerialLink final : public ReceiveSide {
 public:
     // `prompts` shows the open errors; `lookup` is the settings lookup of port names (see
-    // platform/SerialPort.h). Both must outlive the link.
+    // platform/io/SerialPort.h). Both must outlive the link.
     explicit SerialLink(platform::Prompts& prompts, platform::PortLookup lookup = {});
     // StopLink.
     ~SerialLink();
@@ -112,8 +112,13 @@ public:
     // Closes an open port, opens and configures `portName` (the three messages above on
     // failure), empties the ring and lets the thread read; then writes ReceiverInitBytes
     // when the receiver type needs them (errors ignored, also without a port), and last
-    // tells portOpened. Never fails to its caller: a port that could not be opened leaves
-    // the link without a port.
+    // tells portOpened. Never fails to its caller: a device that could not be opened
+    // ("Unable to open the port") is tried again by the watchdog every 31 ticks without a
+    // message, until it opens: a receiver unplugged or out of range, or not plugged in yet,
+    // is taken up again when it comes back. A device that goes away while open is silent, so
+    // the watchdog's reopen finds it missing: that says "Unable to open the port" once, and
+    // the retries after it are quiet. A name that resolves to no device leaves the link
+    // without a port.
     //
     // A name that resolves to a network source: the source is the port (baud rate and
     // start-up bytes do not apply), and the thread connects. A connect that fails shows
@@ -128,8 +133,12 @@ public:
     // thread plus what the device still holds), then the port is closed. Idempotent.
     void StopLink();
 
-    // ReceiveSide.
-    bool hasPort() const override { return port_.isOpen() || network_ != nullptr; }
+    // ReceiveSide. A port is open, or a device that could not be opened is being retried.
+    bool hasPort() const override {
+        return port_.isOpen() || network_ != nullptr || retryingDevice_;
+    }
+    // The device of the port could not be opened and the watchdog tries it again.
+    bool retryingDevice() const { return retryingDevice_; }
     bool takeByte(uint8_t& byte, bool& gapBefore) override { return ring_.take(byte, gapBefore); }
     void reopenPort() override;
     void beforeTick() override;
@@ -160,6 +169,9 @@ public:
     std::unique_ptr<NetworkSource> network_;
     // An explicit OpenPort's failed connect is still to be told (watchdog retries are not).
     bool reportNetFailure_ = false;
+    // The device could not be opened: the watchdog retries it, and a failure of the retry
+    // says nothing more.
+    bool retryingDevice_ = false;
     ReceiveRing ring_;
     std::thread reader_;
     std::atomic<bool> readerRunning_{false};

@@ -2,7 +2,7 @@
 
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/Files.h"
+#include "platform/io/Files.h"
 #include "platform/MessageMap.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"

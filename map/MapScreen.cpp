@@ -1,16 +1,21 @@
 #include "map/MapScreen.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
 #include "platform/DialogImage.h"
-#include "platform/Files.h"
+#include "platform/io/Files.h"
 #include "platform/ImageLoader.h"
 #include "platform/MessageMap.h"
 #include "platform/RectangleTracker.h"
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "resources/Commands.h"
@@ -139,24 +144,62 @@ void MapScreen::repaintOnlineButton() {
 
 // ---- slots ----
 
+std::string MapScreen::userCalibrationFile(const std::u16string& imagePath) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* entry = getpwuid(getuid());
+        home = entry != nullptr ? entry->pw_dir : nullptr;
+    }
+    const std::string folder = map::UserCalibrationFolder(std::getenv("XDG_DATA_HOME"), home);
+    if (folder.empty())
+        return {};
+    return map::UserCalibrationFileName(folder, map::CanonicalImagePath(ToUtf8(imagePath)));
+}
+
+std::optional<platform::Surface> MapScreen::decodeImage(const std::u16string& path,
+                                                        std::string& reason) {
+    platform::ImageLoader loader;
+    std::optional<platform::Surface> image = loader.load(ToUtf8(path));
+    reason = loader.lastError();
+    return image;
+}
+
+void MapScreen::reportUnshownImage(const std::u16string& path, const std::string& reason) {
+    platform::Services::prompts().messageBox(u"Unable to show the map image\n" +
+                                                 ShownFileName(path) + u"\n" +
+                                                 ShownFileName(WideFileName(reason)),
+                                             u"Error", platform::BoxStyle::OkForeground);
+}
+
 bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
     unloadSlot(slot);
     geoView = false;
-    const std::string file = ToUtf8(path);
-    platform::ImageLoader loader;
-    std::optional<platform::Surface> image = loader.load(file);
+    std::string reason;
+    std::optional<platform::Surface> image = decodeImage(path, reason);
     if (!image)
         return false;
-    slot.image = std::move(*image);
+    return takeImage(path, std::move(*image), slot);
+}
+
+bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot) {
+    unloadSlot(slot);
+    geoView = false;
+    slot.image = std::move(image);
+    slot.file = path;
     map::SlotGeometry& g = slot.geometry;
     g.width = slot.image.width();
     g.height = slot.image.height();
 
-    // Others may read the calibration meanwhile, but no writer of ours may hold it; a name
-    // that is no regular file (a FIFO, a device) counts as missing.
-    const std::string calibration = map::CalibrationFileName(file);
+    // The user's own copy first (saved there when the image's folder took no file, and
+    // newer than any file beside the image), else the file beside the image. Others may
+    // read the calibration meanwhile, but no writer of ours may hold it; a name that is no
+    // regular file (a FIFO, a device) counts as missing.
+    const std::string user = userCalibrationFile(path);
+    const std::string beside = map::CalibrationFileName(ToUtf8(path));
     platform::File opened;
-    if (!opened.open(calibration, platform::FileMode::Read, platform::FileSharing::Shared)) {
+    if ((user.empty() ||
+         !opened.open(user, platform::FileMode::Read, platform::FileSharing::Shared)) &&
+        !opened.open(beside, platform::FileMode::Read, platform::FileSharing::Shared)) {
         closeTrack();
         map::SetPixelCalibration(g);
         return false;
@@ -177,6 +220,7 @@ void MapScreen::unloadSlot(MapSlot& slot) {
         return;
     slot.image = platform::Surface();
     slot.geometry.name.clear();
+    slot.file.clear();
 }
 
 // ---- Map menu ----
@@ -185,10 +229,18 @@ void MapScreen::onMapLoad() {
     const platform::FileChoice choice = platform::Services::prompts().openFile(ImageFilter, u"");
     if (!choice.chosen)
         return;
+    // An image that cannot be shown changes nothing: the former map, its name and the
+    // stored settings stay, and the user learns which file and why.
+    std::string reason;
+    std::optional<platform::Surface> image = decodeImage(choice.path, reason);
+    if (!image) {
+        reportUnshownImage(choice.path, reason);
+        return;
+    }
     unloadSlot(*secondarySlot);
     mapPath = FolderOf(choice.path);
     mapName = choice.name.empty() ? FileNameOf(choice.path) : choice.name;
-    if (loadSlot(choice.path, *currentSlot))
+    if (takeImage(choice.path, std::move(*image), *currentSlot))
         setOnline(true);
     if (currentSlot->loaded()) {
         mapLoaded = true;
@@ -263,9 +315,17 @@ void MapScreen::loadMapSettings() {
         mapPath = FolderOf(RunDefaultMap());
         mapName = FileNameOf(RunDefaultMap());
     }
-    setOnline(loadSlot(mapPath + mapName, *currentSlot));
-    if (currentSlot->loaded())
+    const std::u16string path = mapPath + mapName;
+    std::string reason;
+    std::optional<platform::Surface> image = decodeImage(path, reason);
+    if (image) {
+        setOnline(takeImage(path, std::move(*image), *currentSlot));
         mapLoaded = true;
+    } else {
+        // The settings keep naming it: a card that is not mounted now may be next time.
+        setOnline(false);
+        reportUnshownImage(path, reason);
+    }
     setMapNameLabel(mapName);
     viewAllMap();
 }
@@ -311,10 +371,12 @@ MapSlot* MapScreen::adjoiningSlot(int x, int y) {
     }
     if (chosen.edgeDistance >= 0)
         return secondarySlot;
-    // Crossed into the adjoining map: it becomes the current one.
+    // Crossed into the adjoining map: it becomes the current one. `mapName` is its file (a
+    // neighbour lies in the map's folder), which calibration writes beside and the settings
+    // store; the label shows its display name.
     std::swap(currentSlot, secondarySlot);
-    mapName = currentSlot->geometry.name;
-    setMapNameLabel(mapName);
+    mapName = FileNameOf(currentSlot->file);
+    setMapNameLabel(currentSlot->geometry.name);
     mapScaleX = currentSlot->geometry.degPerPixelX;
     mapScaleY = currentSlot->geometry.degPerPixelY;
     return currentSlot;
@@ -366,9 +428,14 @@ void MapScreen::update(SentenceCode code) {
     repaintControl(ids::SatellitesLabel);
     if (navState.satsInUse == 0 || !online)
         return;
-    char dms[DmsTextRoom];
-    setText(ids::LongitudeEdit, FromWindows1252(FormatDmsLon(navState.fixWest, dms, sizeof dms)));
-    setText(ids::LatitudeEdit, FromWindows1252(FormatDmsLat(navState.fixColat, dms, sizeof dms)));
+    // While calibrating, the fields hold what the user types for the reference points.
+    if (!calibrating) {
+        char dms[DmsTextRoom];
+        setText(ids::LongitudeEdit,
+                FromWindows1252(FormatDmsLon(navState.fixWest, dms, sizeof dms)));
+        setText(ids::LatitudeEdit,
+                FromWindows1252(FormatDmsLat(navState.fixColat, dms, sizeof dms)));
+    }
     if (!geoView)
         return;
     map::PixelPoint p = map::GeoToArea(view, navState.fixColat, navState.fixWest);

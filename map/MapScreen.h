@@ -39,6 +39,9 @@ class RectangleTracker;
 struct MapSlot {
     platform::Surface image;
     map::SlotGeometry geometry;
+    // The image's file as loaded (full path); empty when none. The geometry's `name` is the
+    // map's display name, which a calibration file may set to anything.
+    std::u16string file;
     bool loaded() const { return !image.isEmpty(); }
 };
 
@@ -49,7 +52,9 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
 
     // ---- slots and settings ----
     // Loads the image at `path` and its calibration file into `slot`; true when the
-    // calibration is complete. No image: false, the slot stays empty, nothing is reported.
+    // calibration is complete. No image: false, the slot stays empty, nothing is reported
+    // (the adjoining maps' step). Map > Load and the start-up restore decode first and report
+    // an image that cannot be shown (decodeImage, reportUnshownImage).
     bool loadSlot(const std::u16string& path, MapSlot& slot);
     void unloadSlot(MapSlot& slot);
     void saveMapSettings();
@@ -106,7 +111,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     MapSlot* currentSlot;
     MapSlot* secondarySlot;
     std::u16string mapPath;  // folder of the image of Map > Load, with its trailing "/"
-    std::u16string mapName;  // file name of that image
+    std::u16string mapName;  // file name of that image (of the current one, after crossing)
     bool mapLoaded = false;
     bool mapConnect = false;
     bool geoView = false;
@@ -135,6 +140,19 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
   private:
     map::MapLook look() const;
     void setMapNameLabel(const std::u16string& text);
+    // The image at `path`, or nullopt with the loader's reason.
+    static std::optional<platform::Surface> decodeImage(const std::u16string& path,
+                                                        std::string& reason);
+    // The box naming an image that cannot be shown and the reason.
+    static void reportUnshownImage(const std::u16string& path, const std::string& reason);
+    // The calibration file of the image at `imagePath` in the user's own folder
+    // (CalibrationFile.h); "" when the user has no such folder.
+    static std::string userCalibrationFile(const std::u16string& imagePath);
+    // Writes the calibration of the current slot; when the image's folder takes no file,
+    // says why and offers the user's own folder. True when a file holds it now.
+    bool writeCalibration(const std::string& text);
+    // loadSlot with the image decoded: `slot` takes it and its calibration file.
+    bool takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot);
     void repaintOnlineButton();
 
     // Map menu.

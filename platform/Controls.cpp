@@ -11,6 +11,8 @@
 #include <QRegularExpressionValidator>
 #include <QStyleOptionFrame>
 
+#include <unordered_map>
+
 #include "platform/DialogWidget.h"
 
 namespace marvenna::platform {
@@ -53,15 +55,15 @@ void DrawText(QPainter& painter, const QRect& box, int flags, const QString& tex
 // stretch of the same face, down to half its width) rather than cut off. Measured with the
 // painter, so the zoom's own glyph widths count; one pixel of the box stays free, so that a
 // text never touches what lies beside it.
-QFont FittingFont(QPainter& painter, const QFont& font, const QRect& box, int flags,
-                  const QString& text) {
-    if (text.isEmpty() || box.width() <= 1)
-        return font;
-    const QRect room = box.adjusted(0, 0, -1, 0);
+// The stretch that fits, found by measuring (see FittingFont).
+int MeasureFittingStretch(QPainter& painter, const QFont& font, const QRect& room, int flags,
+                          const QString& text) {
     const QPen pen = painter.pen();
     painter.setPen(Qt::black);  // the painter measures nothing without a pen
     QFont face = font;
+    int chosen = 100;
     for (int stretch = 100; stretch >= MinStretch; stretch -= 5) {
+        chosen = stretch;
         face.setStretch(stretch);
         painter.setFont(face);
         const QRect used = painter.boundingRect(room, flags, text);
@@ -73,6 +75,46 @@ QFont FittingFont(QPainter& painter, const QFont& font, const QRect& box, int fl
             break;
     }
     painter.setPen(pen);
+    return chosen;
+}
+
+QFont FittingFont(QPainter& painter, const QFont& font, const QRect& box, int flags,
+                  const QString& text) {
+    if (text.isEmpty() || box.width() <= 1)
+        return font;
+    const QRect room = box.adjusted(0, 0, -1, 0);
+    // Measured once per text, face, box, flags and scale (the zoom), then kept: a label is
+    // painted far more often than its text changes. Bounded: emptied when full.
+    struct Key {
+        QString text;
+        QString face;
+        int width, height, flags;
+        qreal scale, pixelRatio;
+        int dpi;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return qHash(k.text) ^ (qHash(k.face) << 1) ^
+                   (static_cast<size_t>(k.width) << 20) ^ (static_cast<size_t>(k.height) << 8) ^
+                   static_cast<size_t>(k.flags) ^ qHash(k.scale);
+        }
+    };
+    static std::unordered_map<Key, int, KeyHash> known;
+    constexpr size_t KnownLimit = 2048;
+    const QPaintDevice* device = painter.device();
+    const Key key{text,          font.key(),
+                  room.width(),  room.height(),
+                  flags,         painter.worldTransform().m11(),
+                  device != nullptr ? device->devicePixelRatioF() : 1.0,
+                  device != nullptr ? device->logicalDpiX() : 0};
+    auto found = known.find(key);
+    if (found == known.end()) {
+        if (known.size() >= KnownLimit) known.clear();
+        found = known.emplace(key, MeasureFittingStretch(painter, font, room, flags, text)).first;
+    }
+    QFont face = font;
+    face.setStretch(found->second);
     return face;
 }
 

@@ -304,6 +304,9 @@ void Dialog::setText(int id, const std::u16string& text) {
     QWidget* c = impl_->control(id);
     if (c == nullptr) return;
     const QString value = ToQString(text);
+    // A text the control shows already costs nothing: no layout, no repaint (the readouts
+    // are set on every sentence, most of them to what they show).
+    if (ControlText(c) == value) return;
     SetControlText(c, value);
     const ControlLayout* layout = impl_->controlLayouts[id];
     if (layout != nullptr && layout->kind == ControlKind::Label) {

@@ -1,11 +1,10 @@
-# The platform services: settings store, files, drawing surface, image loading.
-# Included from platform/CMakeLists.txt.
+# The platform services that draw: the drawing surface and image loading, over the Qt-free
+# file and settings layer (platform/io). Included from platform/CMakeLists.txt.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui)
 
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/io ${CMAKE_CURRENT_BINARY_DIR}/io)
+
 add_library(marvenna_platform_services STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/IniDocument.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Surface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageLoader.cpp
 )
@@ -13,6 +12,6 @@ target_include_directories(marvenna_platform_services PUBLIC ${PROJECT_SOURCE_DI
 # Qt is private: only Surface.h names QImage, by a forward declaration; code that calls
 # Surface::image() links Qt6::Gui itself.
 target_link_libraries(marvenna_platform_services
-  PUBLIC marvenna_core
+  PUBLIC marvenna_core marvenna_io
   PRIVATE marvenna_warnings Qt6::Core Qt6::Gui)
 set_target_properties(marvenna_platform_services PROPERTIES AUTOMOC OFF)

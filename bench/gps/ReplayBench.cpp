@@ -27,7 +27,7 @@
 #include "platform/MessageMap.h"
 #include "platform/Prompts.h"
 #include "platform/QtTimers.h"
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "resources/SetupLayout.h"

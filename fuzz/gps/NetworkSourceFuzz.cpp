@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gps/NetworkSource.h"
-#include "platform/NetSource.h"
+#include "platform/io/NetSource.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/IniDocument.h"
+#include "platform/io/IniDocument.h"
 
 namespace {
 

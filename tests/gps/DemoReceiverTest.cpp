@@ -6,7 +6,7 @@
 #include "core/NavState.h"
 #include "gps/DemoReceiver.h"
 #include "gps/SentenceAssembler.h"
-#include "platform/SerialPort.h"
+#include "platform/io/SerialPort.h"
 #include "support/Pty.h"
 #include "tests/support/ScriptedPrompts.h"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <termios.h>
 
-#include "platform/SerialPort.h"
+#include "platform/io/SerialPort.h"
 #include "support/Pty.h"
 #include "tests/support/ProcessState.h"
 

@@ -13,7 +13,7 @@
 
 #include "core/NavState.h"
 #include "core/Windows1252.h"
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 #include "resources/GlideSlopePanelLayout.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/NavigateLayout.h"

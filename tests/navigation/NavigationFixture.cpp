@@ -4,7 +4,7 @@
 
 #include "core/GreatCircle.h"
 #include "core/NavState.h"
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenSwitch.h"
 #include "shell/base/Screens.h"

@@ -8,7 +8,7 @@
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenStack.h"
 #include "shell/base/ScreenSwitch.h"

@@ -8,7 +8,7 @@
 #include "core/NavState.h"
 #include "platform/DeviceWindow.h"
 #include "platform/MessageMap.h"
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/TraceLayout.h"
 #include "shell/base/Palette.h"

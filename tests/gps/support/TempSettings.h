@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Registry.h"
+#include "platform/io/Registry.h"
 #include "tests/support/TempDir.h"
 
 namespace marvenna::testing {

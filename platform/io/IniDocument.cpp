@@ -1,4 +1,4 @@
-#include "platform/IniDocument.h"
+#include "platform/io/IniDocument.h"
 
 #include <utility>
 

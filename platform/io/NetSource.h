@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/SerialPort.h"
+#include "platform/io/SerialPort.h"
 
 namespace marvenna::platform {
 

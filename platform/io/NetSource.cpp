@@ -1,4 +1,4 @@
-#include "platform/NetSource.h"
+#include "platform/io/NetSource.h"
 
 #include <fcntl.h>
 #include <netdb.h>
