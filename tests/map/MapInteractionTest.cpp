@@ -226,6 +226,21 @@ class CalibrationElsewhereTest : public CalibrationTest {
 };
 
 // A folder stands where the calibration file should go: refused as root too.
+// The task bar names the file that was written: the user's copy when the offer was taken,
+// nothing when it was refused.
+TEST_F(CalibrationElsewhereTest, TheTaskBarNamesTheUsersCopyAndNothingWhenRefused) {
+    std::filesystem::create_directory(dir.file("plan.cal"));
+    prompts.answerBox(platform::BoxAnswer::No);
+    calibrate();
+    EXPECT_NE(TaskBarText().rfind(u"Saved", 0), 0u);
+    prompts.answerBox(platform::BoxAnswer::Yes);
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapCalibrate));
+    calibrate();
+    const std::vector<std::string> files = userFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(TaskBarText(), u"Saved " + Wide(std::filesystem::path(files[0]).filename().string()));
+}
+
 TEST_F(CalibrationElsewhereTest, AcceptedOfferKeepsTheCalibrationForThatImageOnly) {
     std::filesystem::create_directory(dir.file("plan.cal"));
     prompts.answerBox(platform::BoxAnswer::Yes);
