@@ -79,7 +79,7 @@ public:
     const QString& title() const { return title_; }
     const QString& shownText() const { return notice_.isEmpty() ? title_ : notice_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), TaskBarColour);
@@ -100,9 +100,9 @@ protected:
         } else {
             // A long file name loses its middle, never its end.
             painter.setPen(NoticeColour);
-            painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(notice_, Qt::ElideMiddle,
-                                                              room.width()));
+            painter.drawText(
+                room, Qt::AlignLeft | Qt::AlignVCenter,
+                painter.fontMetrics().elidedText(notice_, Qt::ElideMiddle, room.width()));
         }
     }
 

@@ -19,7 +19,7 @@ class Dialog;
 class TaskBarWidget;
 
 class DeviceWindow final : public QWidget, private TimerClient {
-public:
+  public:
     static constexpr int Width = 240;             // [px]
     static constexpr int Height = 320;            // [px]
     static constexpr int TaskBarHeight = 26;      // [px]
@@ -72,7 +72,7 @@ public:
     // screen's title.
     QString taskBarText() const;
 
-private:
+  private:
     void onTimerExpired(int timerId) override;
 
     TaskBarWidget* taskBar_;

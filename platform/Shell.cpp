@@ -26,8 +26,8 @@ bool IsStartIconShown() { return DeviceWindow::instance().isStartIconShown(); }
 bool IsInputPanelButtonShown() { return DeviceWindow::instance().isInputPanelButtonShown(); }
 
 void ShowNotice(std::u16string_view text) {
-    DeviceWindow::instance().showNotice(QString(reinterpret_cast<const QChar*>(text.data()),
-                                                static_cast<qsizetype>(text.size())));
+    DeviceWindow::instance().showNotice(
+        QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
 }
 
 void ShowSavedNotice(std::u16string_view fileName) {
