@@ -7,7 +7,10 @@
 //   - The user-interface thread does everything else: OpenPort, ClosePort, StopLink, the
 //     drain (takeByte), and writes linkState and idleAck.
 //   - linkState and idleAck are atomic words, each written by one side and polled by the
-//     other; the ring's unread count is changed under the ring's lock.
+//     other; the ring's unread count is changed under the ring's lock. Every change of
+//     linkState also wakes the thread (an event descriptor), so that it waits for the port's
+//     bytes or for that change, and looks at linkState at once, instead of sleeping in
+//     slices.
 //   - The port is opened and closed only while the reader thread is idle: ClosePort sets
 //     linkState 0 and waits for the thread's idle acknowledgement (idleAck 10) before it
 //     closes; OpenPort sets linkState 1 only after the port is open and configured.
@@ -51,9 +54,11 @@ inline constexpr char16_t UnableToOpenText[] = u"Unable to open the port";
 inline constexpr char16_t UnableToConfigureText[] = u"Unable to configure the serial port";
 inline constexpr char16_t UnableToSetTimeoutsText[] = u"Unable to set the time-out parameters";
 
-// Sleeps of the reader thread [ms].
-inline constexpr int ReaderIdleSleepMs = 100;    // linkState 0
-inline constexpr int ReaderNoByteSleepMs = 50;   // linkState 1 and the port had nothing
+// Waits of the reader thread [ms]. A serial port's thread waits for bytes or a change of
+// linkState (at most ReaderWaitLimitMs, then it looks again); a network source, a port that
+// failed, and ClosePort's wait for the acknowledgement sleep in slices.
+inline constexpr int ReaderWaitLimitMs = 1000;   // linkState 0, or 1 and the port had nothing
+inline constexpr int ReaderNoByteSleepMs = 50;   // network source without bytes, a failed read
 inline constexpr int CloseAckPollMs = 10;        // ClosePort's wait for idleAck
 
 // What OpenPort was last called with: the port panel's applied settings.
@@ -158,6 +163,10 @@ public:
 
   private:
     void ReaderThread();
+    // linkState changed, and the reader woken to look at it.
+    void setLinkState(int32_t state);
+    // Waits until `fd` (when >= 0) has bytes, linkState changed or `limitMs` passed.
+    void waitForWork(int fd, int limitMs);
     void openSource(const std::string& portName, int32_t baudRate, int32_t receiverIndex);
     void showError(const char16_t* text);
 
@@ -175,6 +184,7 @@ public:
     ReceiveRing ring_;
     std::thread reader_;
     std::atomic<bool> readerRunning_{false};
+    int wakeFd_ = -1;  // event descriptor: linkState changed
 };
 
 }  // namespace marvenna::gps

@@ -10,6 +10,7 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
+#include "map/ChartFiles.h"
 #include "platform/DialogImage.h"
 #include "platform/io/Files.h"
 #include "platform/ImageLoader.h"
@@ -36,7 +37,9 @@ constexpr const char16_t* IsMapLoadedValue = u"IsMapLoaded";
 constexpr const char16_t* MapPathValue = u"MapPath";
 constexpr const char16_t* MapNameValue = u"MapName";
 
-constexpr const char16_t* ImageFilter = u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF||";
+// BMP, JPEG and GIF as the handheld offered them, and the extensions most scans carry
+// besides (a scanner's ".jpg", ".png" and ".tif") in the same entry.
+constexpr const char16_t* ImageFilter = u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||";
 
 std::u16string& RunDefaultMap() {
     static std::u16string path;
@@ -51,6 +54,28 @@ std::u16string FolderOf(const std::u16string& path) {
 std::u16string FileNameOf(const std::u16string& path) {
     const size_t slash = path.rfind(u'/');
     return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+// A TIFF's pixels, which the image loader does not decode; nullopt for any other file.
+std::optional<platform::Surface> LoadTiff(const std::string& path) {
+    {
+        platform::File f;
+        unsigned char magic[4] = {};
+        if (!f.open(path, platform::FileMode::Read, platform::FileSharing::Shared) ||
+            f.read(magic, sizeof magic) != 4 ||
+            !((magic[0] == 'I' && magic[1] == 'I' && magic[2] == 42) ||
+              (magic[0] == 'M' && magic[1] == 'M' && magic[3] == 42))) {
+            return std::nullopt;
+        }
+    }
+    std::string bytes, error;
+    if (!map::ReadWholeFile(path, size_t{1} << 31, bytes, error))
+        return std::nullopt;
+    map::MemorySource source(bytes);
+    const std::optional<map::TiffPixels> pixels = map::DecodeTiff(source, error);
+    if (!pixels)
+        return std::nullopt;
+    return platform::Surface::FromArgb32(pixels->width, pixels->height, pixels->argb);
 }
 
 }  // namespace
@@ -158,9 +183,26 @@ std::string MapScreen::userCalibrationFile(const std::u16string& imagePath) {
 
 std::optional<platform::Surface> MapScreen::decodeImage(const std::u16string& path,
                                                         std::string& reason) {
+    // A KML or KMZ names or holds its image.
+    std::string file = ToUtf8(path);
+    if (map::NamesItsImage(file)) {
+        const map::ChartFile chart = map::ReadChart(file);
+        if (!chart.georeference) {
+            reason = chart.message;
+            return std::nullopt;
+        }
+        file = chart.imagePath;
+    }
     platform::ImageLoader loader;
-    std::optional<platform::Surface> image = loader.load(ToUtf8(path));
+    std::optional<platform::Surface> image = loader.load(file);
     reason = loader.lastError();
+    if (!image) {
+        std::optional<platform::Surface> tiff = LoadTiff(file);
+        if (tiff) {
+            reason.clear();
+            return tiff;
+        }
+    }
     return image;
 }
 
@@ -200,6 +242,27 @@ bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, M
     if ((user.empty() ||
          !opened.open(user, platform::FileMode::Read, platform::FileSharing::Shared)) &&
         !opened.open(beside, platform::FileMode::Read, platform::FileSharing::Shared)) {
+        // No ".cal": the calibration of another tool beside the image, if any.
+        const std::string file = ToUtf8(path);
+        map::ChartFile chart =
+            map::NamesItsImage(file) ? map::ReadChart(file) : map::FindChart(file);
+        if (chart.georeference && chart.georeference->width() == g.width &&
+            chart.georeference->height() == g.height) {
+            slot.georeference = chart.georeference;
+            slot.georeference->boxEdges(g);
+            g.name = FileNameOf(path);
+            geoView = true;
+            return true;
+        }
+        if (chart.georeference) {
+            chart.message = chart.sourcePath + ": made for an image of " +
+                            std::to_string(chart.georeference->width()) + " x " +
+                            std::to_string(chart.georeference->height()) + " pixels";
+        }
+        if (!chart.message.empty()) {
+            platform::Services::prompts().messageBox(WideFileName(chart.message), u"Error",
+                                                     platform::BoxStyle::OkInformation);
+        }
         closeTrack();
         map::SetPixelCalibration(g);
         return false;
@@ -216,6 +279,7 @@ bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, M
 }
 
 void MapScreen::unloadSlot(MapSlot& slot) {
+    slot.georeference.reset();
     if (!slot.loaded())
         return;
     slot.image = platform::Surface();
@@ -399,7 +463,7 @@ void MapScreen::drawArea() {
     in.calibrating = calibrating;
     in.track = track_.points;
     in.marker = online && geoView && navState.satsInUse != 0;
-    in.fix = {navState.fixColat, navState.fixWest};
+    in.fix = fixInView();
     in.course = navState.courseOverGround;
     if (waypointsShown && follower_ != nullptr) {
         FollowedRoute& followed = follower_->followedRoute();
@@ -438,7 +502,8 @@ void MapScreen::update(SentenceCode code) {
     }
     if (!geoView)
         return;
-    map::PixelPoint p = map::GeoToArea(view, navState.fixColat, navState.fixWest);
+    const map::GeoPoint f = fixInView();
+    map::PixelPoint p = map::GeoToArea(view, f.colat, f.west);
     if (map::NeedsRecentring(p)) {
         map::Recentre(view, p);
         placeSlot(currentSlot);
@@ -446,6 +511,27 @@ void MapScreen::update(SentenceCode code) {
     }
     placeSlot(adjoiningSlot(p.x, p.y));
     redraw();
+}
+
+map::GeoPoint MapScreen::fixInView() const {
+    const map::GeoPoint fix{navState.fixColat, navState.fixWest};
+    const MapSlot& c = *currentSlot;
+    map::GeoPoint v = fix;
+    if (c.loaded() && c.georeference && !map::ToViewSpace(&*c.georeference, c.geometry, fix, v)) {
+        v = fix;
+    }
+    return v;
+}
+
+map::GeoPoint MapScreen::positionAt(map::PixelPoint window) const {
+    const map::GeoPoint v = map::WindowToGeo(view, window);
+    const MapSlot& c = *currentSlot;
+    map::GeoPoint position = v;
+    if (c.loaded() && c.georeference &&
+        !map::FromViewSpace(&*c.georeference, c.geometry, v, position)) {
+        position = v;
+    }
+    return position;
 }
 
 void MapScreen::onPaint() {

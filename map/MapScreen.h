@@ -19,6 +19,7 @@
 
 #include "core/SentenceParser.h"
 #include "map/CalibrationFile.h"
+#include "map/Georeference.h"
 #include "map/MapLayers.h"
 #include "map/MapTrack.h"
 #include "map/MapView.h"
@@ -35,10 +36,12 @@ namespace platform {
 class RectangleTracker;
 }
 
-// One map image with its calibration; loaded when `image` holds pixels.
+// One map image with its calibration; loaded when `image` holds pixels. `georeference`: the
+// calibration of another tool (no ".cal" beside the image); `geometry` then holds its box.
 struct MapSlot {
     platform::Surface image;
     map::SlotGeometry geometry;
+    std::optional<map::Georeference> georeference;
     // The image's file as loaded (full path); empty when none. The geometry's `name` is the
     // map's display name, which a calibration file may set to anything.
     std::u16string file;
@@ -139,6 +142,10 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
 
   private:
     map::MapLook look() const;
+    // The fix in the current slot's view space, and a window point's position
+    // (Georeference.h: ToViewSpace, FromViewSpace).
+    map::GeoPoint fixInView() const;
+    map::GeoPoint positionAt(map::PixelPoint window) const;
     void setMapNameLabel(const std::u16string& text);
     // The image at `path`, or nullopt with the loader's reason.
     static std::optional<platform::Surface> decodeImage(const std::u16string& path,

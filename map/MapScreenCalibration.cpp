@@ -158,6 +158,7 @@ void MapScreen::onCalibrationOk() {
     }
     map::SlotGeometry& g = currentSlot->geometry;
     map::CalibrateFromPoints(g, topLeft, bottomRight);
+    currentSlot->georeference.reset();  // the new ".cal" wins over another tool's file
     // The new calibration is in use whether or not its file can be written.
     if (writeCalibration(map::CalibrationText(ToWindows1252(mapName), g)))
         geoView = true;

@@ -64,12 +64,17 @@ platform::ControlColours GoToPanel::colours(int controlId) {
 }
 
 void GoToPanel::onLoad() {
-    const platform::FileChoice choice =
-        platform::Services::prompts().openFile(PositionsFilter, u"");
+    platform::Prompts& prompts = platform::Services::prompts();
+    const platform::FileChoice choice = prompts.openFile(PositionsFilter, u"");
     if (!choice.chosen) return;
+    // A file that gives no position would steer to the former target, or to the initial
+    // one at the North Pole: it is refused, and the former choice stays stored.
+    if (!loadTarget(choice.path, choice.title)) {
+        prompts.messageBox(u"can't read File! ", choice.path, platform::BoxStyle::OkForeground);
+        return;
+    }
     posPath = choice.path;
     posTitle = choice.title;
-    loadTarget(posPath, posTitle);
     saveNavSettings();
 }
 
@@ -86,7 +91,8 @@ bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
     // positions line: nothing that could be a target, so nothing changes.
     const bool gotLine = ReadPositionsFile(lines, record);
     lines.close();
-    if (!gotLine)
+    // No positions line, or coordinates that are no place on the earth: nothing changes.
+    if (!gotLine || !IsReadablePosition(record))
         return false;
 
     navState.targetWest = record.west;
@@ -95,7 +101,7 @@ bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
     navState.selectedObsCourse = record.obsCourse;
     navState.targetHasObs = record.obsFlag;
     showTarget(title);
-    return record.code == SentenceCode::Position;
+    return true;
 }
 
 void GoToPanel::showTarget(const std::u16string& title) {

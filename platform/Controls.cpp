@@ -530,6 +530,18 @@ int InsertListItem(QWidget* control, int index, const QString& text) {
     return -1;
 }
 
+void AppendListItems(QWidget* control, const QStringList& texts) {
+    auto* list = dynamic_cast<QListWidget*>(control);
+    if (list == nullptr || texts.isEmpty())
+        return;
+    if (control->property(SortedProperty).toBool()) {
+        for (const QString& text : texts) InsertListItem(control, -1, text);
+        return;
+    }
+    const QSignalBlocker quiet(list);
+    list->addItems(texts);
+}
+
 // Text access shared with Dialog.cpp.
 QString ControlText(const QWidget* control) {
     if (auto* label = dynamic_cast<const LabelWidget*>(control)) return label->text();

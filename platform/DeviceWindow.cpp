@@ -9,6 +9,7 @@
 #include "platform/Dialog.h"
 #include "platform/DialogWidget.h"
 #include "platform/MessageMap.h"
+#include "platform/PointerPixels.h"
 #include "platform/Services.h"
 
 namespace marvenna::platform {
@@ -138,6 +139,7 @@ protected:
 DeviceWindow::DeviceWindow() : previous_(g_current) {
     g_current = this;
     InstallAccessibility();
+    InstallWholePixelPointer();
     setWindowTitle("Marvenna");
     setFixedSize(Width, Height);
     setAccessibleName("Marvenna");
@@ -273,6 +275,14 @@ void DeviceWindow::onTimerExpired(int timerId) {
 
 QString DeviceWindow::taskBarText() const {
     return taskBar_->shownText();
+}
+
+bool DeviceWindow::isPrompt(const QWidget* widget) const {
+    for (const Prompt& p : prompts_) {
+        if (p.widget != nullptr && p.widget == widget)
+            return true;
+    }
+    return false;
 }
 
 void DeviceWindow::screensChanged() {

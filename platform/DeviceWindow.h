@@ -59,6 +59,8 @@ class DeviceWindow final : public QWidget, private TimerClient {
     void beginPrompt(QWidget* prompt, const QString& title);
     void endPrompt(QWidget* prompt);
     QWidget* topPrompt() const;
+    // Whether `widget` is one of the prompts now up.
+    bool isPrompt(const QWidget* widget) const;
 
     // A short notice in the task bar (what was just saved), in place of the title for
     // NoticeMs on the timers service; the task bar shows meanwhile, also over a full-screen

@@ -16,7 +16,8 @@ namespace marvenna::platform {
 namespace {
 
 bool isAcceptedFormat(const QByteArray& format) {
-    return format == "bmp" || format == "jpeg" || format == "jpg" || format == "gif";
+    return format == "bmp" || format == "jpeg" || format == "jpg" || format == "gif" ||
+           format == "png" || format == "tiff" || format == "tif";
 }
 
 // The formats a Surface keeps at 1 byte a pixel (Surface.h).
@@ -74,8 +75,8 @@ std::optional<Surface> ImageLoader::load(const std::string& path) {
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
     if (!isAcceptedFormat(format)) {
-        lastError_ = device.size() == 0 ? "an empty file, not a BMP, JPEG or GIF image"
-                     : format.isEmpty() ? "not a BMP, JPEG or GIF image"
+        lastError_ = device.size() == 0 ? "an empty file, not a BMP, JPEG, GIF, PNG or TIFF image"
+                     : format.isEmpty() ? "not a BMP, JPEG, GIF, PNG or TIFF image"
                                         : "unsupported image format: " + format.toStdString();
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// The image loader: decodes a BMP, JPEG or GIF file (told apart by their contents, not by
+// The image loader: decodes a BMP, JPEG, GIF, PNG or TIFF file (told apart by their contents,
+// not by
 // their names) into a Surface that copies and stretches read from. Anything else, or a file
 // that cannot be read or decoded, gives no image and a reason for a message.
 //

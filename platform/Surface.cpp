@@ -1,5 +1,7 @@
 #include "platform/Surface.h"
 
+#include <cstring>
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -353,6 +355,19 @@ Surface::Surface(int width, int height) : Surface() {
 }
 
 Surface::Surface(const QImage& image) : Surface() { impl_->image = acceptedImage(image); }
+
+Surface Surface::FromArgb32(int width, int height, std::span<const uint32_t> pixels) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        return Surface();
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(image.scanLine(y), pixels.data() + static_cast<size_t>(y) * width,
+                    static_cast<size_t>(width) * 4);
+    }
+    return Surface(image);
+}
 
 Surface::~Surface() = default;
 // A moved-from surface is an empty one, still safe to use.

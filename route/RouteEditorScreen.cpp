@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/Coordinates.h"
 #include "core/Windows1252.h"
@@ -96,8 +98,10 @@ void RouteEditorScreen::onLoad() {
     setCheck(ids::ToNextCheckBox, route_.toNext);
     setCheck(ids::LoopCheckBox, route_.loop);
     setInt(ids::RadiusEdit, route_.toNextRadius, /*isSigned=*/true);
+    std::vector<std::u16string> titles;
     for (const Waypoint* w = route_.first(); w != nullptr; w = route_.next(*w))
-        listAdd(ids::WaypointList, w->title);
+        titles.push_back(w->title);
+    listAddAll(ids::WaypointList, titles);  // one change, however long the route
     listSelect(ids::WaypointList, 0);
     showWaypoint(route_.first());
 }

@@ -1,6 +1,9 @@
 #include "shell/Startup.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "core/GreatCircle.h"
 #include "core/NavState.h"
@@ -30,6 +33,7 @@
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenSwitch.h"
 #include "shell/base/Screens.h"
+#include "team/TeamGlue.h"
 
 namespace marvenna {
 namespace {
@@ -53,9 +57,37 @@ struct ScreenObjects {
     std::unique_ptr<RouteEditorScreen> routeEditor;
     std::unique_ptr<MainMenuScreen> mainMenu;
     std::unique_ptr<gps::NmeaOutputLink> nmeaOutput;
+    std::unique_ptr<team::TeamGlue> team;
+    // Where the followed team member last put the go-to target (colatitude, west longitude):
+    // a target set since by anyone else (a positions file, a capture, Dist) ends the
+    // following. Empty until the member first moved it.
+    std::optional<std::pair<double, double>> teamTarget;
 };
 
 ScreenObjects objects;
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The followed team member moved: the go-to target goes with it, shown on the Go-To panel
+// under the member's name, while nobody else has set another target meanwhile.
+void MoveTargetToTeamMember(ScreenObjects& o, const team::TeamMember& member) {
+    if (o.teamTarget && (navState.targetColat != o.teamTarget->first ||
+                         navState.targetWest != o.teamTarget->second)) {
+        o.team->unfollow();
+        o.teamTarget.reset();
+        return;
+    }
+    navState.targetColat = 90.0 - member.report.lat;
+    navState.targetWest = -member.report.lon;
+    navState.targetAltitude = member.report.altitude;
+    navState.targetHasObs = false;
+    o.teamTarget = std::make_pair(navState.targetColat, navState.targetWest);
+    if (o.goTo) o.goTo->showTarget(WideFileName(member.report.name));
+}
 
 // What the NMEA output steers by: the target and the numbers the Navigate hook computed for
 // the HSI, while go-to, OBS, track or route navigation is on.
@@ -142,6 +174,11 @@ void StartUp() {
                                                          [&o] { return SteeringNow(o); });
     o.nmeaOutput->start(gps::LoadNmeaOutputSettings(), platform::Services::prompts());
     ReportStep("startNmeaOutput");
+    // Off unless the settings name a broker (settings value "TeamBroker").
+    o.team = std::make_unique<team::TeamGlue>(gps::updateFanOut, &SteadyMs);
+    o.team->setTargetSink([&o](const team::TeamMember& m) { MoveTargetToTeamMember(o, m); });
+    o.team->start(team::LoadTeamSettings(), platform::Services::prompts());
+    ReportStep("startTeam");
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();
@@ -151,7 +188,8 @@ void StartUp() {
 void TearDown() {
     palette.release();
     ScreenObjects& o = objects;
-    o.nmeaOutput.reset();  // reads the screens: ends before them
+    o.nmeaOutput.reset();  // read the screens: end before them
+    o.team.reset();
     Destroy(o.navigate, "Navigate");
     Destroy(o.goTo, "GoTo");
     Destroy(o.obs, "Obs");

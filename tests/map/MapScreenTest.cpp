@@ -43,7 +43,8 @@ TEST_F(MapTest, CalibratedMapLoadsOnlineAndTheMarkerFollowsTheFix) {
     file("city.cal", Degree);
     loadMap(path);
     ASSERT_EQ(prompts.fileRequests().size(), 1u);
-    EXPECT_EQ(prompts.fileRequests()[0].filter, u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF||");
+    EXPECT_EQ(prompts.fileRequests()[0].filter,
+              u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||");
     EXPECT_TRUE(map->mapLoaded);
     EXPECT_TRUE(map->geoView);
     EXPECT_TRUE(map->online);
@@ -265,9 +266,9 @@ TEST_F(MapTest, ImageThatCannotBeShownIsReportedAndTheFormerMapStays) {
     loadMap(city);
     ASSERT_TRUE(map->geoView);
     const std::string whole = test::ReadWholeFile(image("small.jpg", 16, 16));
-    QImage png(4, 4, QImage::Format_RGB32);
-    png.fill(Qt::red);
-    ASSERT_TRUE(png.save(QString::fromStdString(dir.file("scan.bmp")), "PNG"));
+    QImage ppm(4, 4, QImage::Format_RGB32);
+    ppm.fill(Qt::red);
+    ASSERT_TRUE(ppm.save(QString::fromStdString(dir.file("scan.bmp")), "PPM"));
     std::string bmp = "BM" + std::string(12, '\0');
     bmp[10] = 54;
     bmp += std::string("\x28\0\0\0\x20\x4E\0\0\x20\x4E\0\0\x01\0\x08\0", 16) +
@@ -279,7 +280,7 @@ TEST_F(MapTest, ImageThatCannotBeShownIsReportedAndTheFormerMapStays) {
     } cases[] = {
         {"empty.jpg", "", u"an empty file"},
         {"cut.jpg", whole.substr(0, 20), u"cannot decode the image"},
-        {"scan.bmp", test::ReadWholeFile(dir.file("scan.bmp")), u"unsupported image format: png"},
+        {"scan.bmp", test::ReadWholeFile(dir.file("scan.bmp")), u"unsupported image format: ppm"},
         {"huge.bmp", bmp,
          u"cannot decode the BMP image: its header is damaged, or it has more "
          u"than 16384 x 16384 pixels"},

@@ -3,6 +3,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QImage>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,27 @@ TEST(ImageLoader, DecodesBmpAndGifExactly) {
     }
 }
 
+// The commonest forms of scans besides JPEG: PNG (Qt's own reader) and TIFF (the image
+// format plugins, which the set-up installs).
+TEST(ImageLoader, DecodesPngAndTiffExactly) {
+    if (!QImageWriter::supportedImageFormats().contains("tiff"))
+        GTEST_SKIP() << "Qt's TIFF plugin (qt6-image-formats-plugins) is not installed";
+    TempDir dir;
+    ASSERT_TRUE(Quarters(QImage::Format_RGB32).save(QString::fromStdString(dir.file("scan.png")), "PNG"));
+    ASSERT_TRUE(Quarters(QImage::Format_RGB32).save(QString::fromStdString(dir.file("scan.tif")), "TIFF"));
+    for (const char* name : {"scan.png", "scan.tif"}) {
+        SCOPED_TRACE(name);
+        ImageLoader loader;
+        const std::optional<Surface> image = loader.load(dir.file(name));
+        ASSERT_TRUE(image.has_value()) << loader.lastError();
+        EXPECT_EQ(image->width(), 2);
+        EXPECT_EQ(image->pixel(0, 0), Red);
+        EXPECT_EQ(image->pixel(1, 0), Green);
+        EXPECT_EQ(image->pixel(0, 1), Blue);
+        EXPECT_EQ(image->pixel(1, 1), White);
+    }
+}
+
 TEST(ImageLoader, DecodesJpegAndTrustsContentsOverNames) {
     TempDir dir;
     QImage flat(16, 8, QImage::Format_RGB32);
@@ -113,7 +135,7 @@ TEST(ImageLoader, RefusesWhatItCannotDecode) {
     ASSERT_TRUE(small.save(QString::fromStdString(dir.file("whole.jpg")), "JPEG"));
     WriteWholeFile(dir.file("cut.jpg"), ReadWholeFile(dir.file("whole.jpg")).substr(0, 20));
     WriteWholeFile(dir.file("cut.gif"), TinyGif.substr(0, 16));
-    ASSERT_TRUE(small.save(QString::fromStdString(dir.file("other.png")), "PNG"));
+    ASSERT_TRUE(small.save(QString::fromStdString(dir.file("other.ppm")), "PPM"));
     std::filesystem::create_directory(dir.file("folder.bmp"));
     ASSERT_EQ(mkfifo(dir.file("fifo.jpg").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir.file("zero.bmp"));
@@ -122,11 +144,11 @@ TEST(ImageLoader, RefusesWhatItCannotDecode) {
         const char* reason;  // a part of lastError()
     };
     const std::vector<Case> cases = {
-        {"text.jpg", "not a BMP, JPEG or GIF image"},
-        {"empty.bmp", "an empty file, not a BMP, JPEG or GIF image"},
+        {"text.jpg", "not a BMP, JPEG, GIF, PNG or TIFF image"},
+        {"empty.bmp", "an empty file, not a BMP, JPEG, GIF, PNG or TIFF image"},
         {"cut.jpg", "cannot decode"},
         {"cut.gif", "cannot decode"},
-        {"other.png", "unsupported image format: png"},
+        {"other.ppm", "unsupported image format: ppm"},
         {"missing.bmp", "file not found"},
         {"folder.bmp", "not a file"},
         {"fifo.jpg", "not a file"},  // refused at once, never waited on

@@ -4,14 +4,19 @@
 
 #include <sys/stat.h>
 
+#include <QLineEdit>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/NavState.h"
 #include "platform/DeviceWindow.h"
+#include "platform/FileChooser.h"
 #include "platform/MessageMap.h"
+#include "platform/QtPrompts.h"
 #include "resources/Commands.h"
 #include "resources/MainMenuLayout.h"
 #include "resources/RouteEditorLayout.h"
@@ -452,6 +457,39 @@ TEST_F(RouteEditorTest, CloseReturnsToTheOpenerEveryTimeWithoutFillingTheStack) 
         ASSERT_TRUE(opener.hasFocus()) << "visit " << visit;
     }
     opener.destroy();
+}
+
+// A route saved as "myroute" through the program's own save dialog gets the route type's
+// extension, so that the load dialog lists it.
+TEST_F(RouteEditorTest, ARouteSavedUnderANameWithoutExtensionIsListedByTheLoadDialog) {
+    add(positions("A.pos", ThresholdLine));
+    platform::QtPrompts real;
+    platform::Services::install(clock, real);
+    std::vector<std::string> listed;
+    QTimer::singleShot(0, [&] {
+        platform::FileChooser* chooser = platform::FileChooser::current();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(chooser->setFolder(dir.path().string()));
+        auto* name = chooser->findChild<QLineEdit*>();
+        name->setFocus();
+        QTest::keyClicks(name, "myroute");
+        QTest::keyClick(name, Qt::Key_Return);
+        if (!chooser->isFinished())
+            chooser->cancel();
+    });
+    menu(cmd::RouteSave);
+    QTimer::singleShot(0, [&] {
+        platform::FileChooser* chooser = platform::FileChooser::current();
+        ASSERT_NE(chooser, nullptr);
+        for (const platform::FileChooser::Entry& e : chooser->entries())
+            if (!e.folder)
+                listed.push_back(e.name);
+        chooser->cancel();
+    });
+    menu(cmd::RouteLoad);
+    platform::Services::install(clock, prompts);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("myroute.wpt")));
+    EXPECT_EQ(listed, (std::vector<std::string>{"myroute.wpt"}));
 }
 
 }  // namespace marvenna::testing
