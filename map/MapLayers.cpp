@@ -133,8 +133,10 @@ void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& 
 }
 
 std::optional<DrawnScaleBar> DrawScaleBar(platform::Surface& area, const MapLook& look,
-                                          const MapView& view, ScaleUnits units) {
-    const std::optional<ScaleBar> bar = ChooseScaleBar(view, ScaleBarRow, ScaleBarLeft, units);
+                                          const MapView& view, ScaleUnits units,
+                                          const ViewToEarth& toEarth) {
+    const std::optional<ScaleBar> bar =
+        ChooseScaleBar(view, ScaleBarRow, ScaleBarLeft, units, toEarth);
     if (!bar)
         return std::nullopt;
     DrawnScaleBar drawn;
@@ -196,7 +198,7 @@ std::optional<DrawnScaleBar> DrawMapArea(platform::Surface& area, const AreaInpu
         DrawWaypoints(area, in.look, in.view, *in.waypoints, in.currentWaypoint);
     std::optional<DrawnScaleBar> scale;
     if (in.scaleBar)
-        scale = DrawScaleBar(area, in.look, in.view, in.scaleUnits);
+        scale = DrawScaleBar(area, in.look, in.view, in.scaleUnits, in.toEarth);
     if (in.marker) {
         DrawPositionMarker(area, in.look, GeoToArea(in.view, in.fix.colat, in.fix.west), in.course);
     }

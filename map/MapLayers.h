@@ -90,7 +90,8 @@ struct DrawnScaleBar {
 inline constexpr int ScaleBarLeft = ScaleBarMargin + ScaleBarPadding;
 inline constexpr int ScaleBarRow = AreaSize - ScaleBarMargin - ScaleBarPadding - 2;
 std::optional<DrawnScaleBar> DrawScaleBar(platform::Surface& area, const MapLook& look,
-                                          const MapView& view, ScaleUnits units);
+                                          const MapView& view, ScaleUnits units,
+                                          const ViewToEarth& toEarth = {});
 
 // Layer 8: the position marker, a triangle with its tip at `fix` and two corners 30 px
 // behind it, 14 degrees either side of `course` [deg]; blue inside, orange rim of 3.
@@ -112,6 +113,7 @@ struct AreaInputs {
     const Waypoint* currentWaypoint = nullptr;
     bool scaleBar = false;  // the view is geographic: the bar is drawn where it can be
     ScaleUnits scaleUnits;
+    ViewToEarth toEarth;  // the view's C/W to the earth's (empty: they are the earth's)
 };
 // The layers in their order; the waypoint layer writes the waypoints' mapX and mapY. Gives
 // the scale bar as drawn (none when not asked for or the view has no usable scale).

@@ -472,6 +472,13 @@ void MapScreen::drawArea() {
     }
     in.scaleBar = geoView;
     in.scaleUnits = scaleUnits_;
+    // A chart of another projection: its bar is measured between the earth's positions.
+    if (currentSlot->loaded() && currentSlot->georeference) {
+        const MapSlot& c = *currentSlot;
+        in.toEarth = [&c](const map::GeoPoint& v, map::GeoPoint& position) {
+            return map::FromViewSpace(&*c.georeference, c.geometry, v, position);
+        };
+    }
     scaleBar_ = map::DrawMapArea(area_, in);
 }
 

@@ -19,11 +19,15 @@ constexpr int MeasureSpan = 100;         // [px] the row's scale is first measur
 constexpr double WidestBarSpan = 180.0;  // [deg] of longitude the shortest bar may take
 constexpr int Refinements = 2;           // passes that correct the length on the sphere
 
-// The metres along area row `row` from column `left` over `px` pixels (fractions allowed).
-double RowMetres(const MapView& view, int row, int left, double px) {
+// The metres along area row `row` from column `left` over `px` pixels (fractions allowed);
+// 0 where an end has no position.
+double RowMetres(const MapView& view, int row, int left, double px, const ViewToEarth& toEarth) {
     const double colat = view.viewTop + row * view.degPerScreenY;
     const double west = view.viewLeft - left * view.degPerScreenX;
-    return SphereDistance({colat, west}, {colat, west - px * view.degPerScreenX});
+    GeoPoint from{colat, west}, to{colat, west - px * view.degPerScreenX};
+    if (toEarth && (!toEarth(GeoPoint(from), from) || !toEarth(GeoPoint(to), to)))
+        return 0.0;
+    return SphereDistance(from, to);
 }
 
 struct Step {
@@ -69,13 +73,14 @@ double SphereDistance(GeoPoint a, GeoPoint b) {
     return 2.0 * EarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
-std::optional<ScaleBar> ChooseScaleBar(const MapView& view, int row, int left, ScaleUnits units) {
+std::optional<ScaleBar> ChooseScaleBar(const MapView& view, int row, int left, ScaleUnits units,
+                                       const ViewToEarth& toEarth) {
     const double perPixel = view.degPerScreenX;
     if (!(perPixel > 0.0) || !std::isfinite(perPixel) || !std::isfinite(view.viewLeft) ||
         !std::isfinite(view.viewTop) || !std::isfinite(view.degPerScreenY) ||
         ScaleBarMinPx * perPixel > WidestBarSpan)
         return std::nullopt;
-    const double metresPerPx = RowMetres(view, row, left, MeasureSpan) / MeasureSpan;
+    const double metresPerPx = RowMetres(view, row, left, MeasureSpan, toEarth) / MeasureSpan;
     if (!(metresPerPx > 0.0) || !std::isfinite(metresPerPx))
         return std::nullopt;
 
@@ -91,7 +96,7 @@ std::optional<ScaleBar> ChooseScaleBar(const MapView& view, int row, int left, S
     // The first measure holds for a short span; over the bar itself the sphere decides.
     double length = best->metres / metresPerPx;
     for (int i = 0; i < Refinements; ++i) {
-        const double measured = RowMetres(view, row, left, length);
+        const double measured = RowMetres(view, row, left, length, toEarth);
         if (!(measured > 0.0))
             return std::nullopt;
         length *= best->metres / measured;

@@ -1,10 +1,12 @@
 #pragma once
 // The map's scale bar: a round distance (1, 2 or 5 times a power of ten of the display unit)
-// and the number of pixels it takes along one row of the area. The projection is linear in
-// degrees, so a pixel's worth of metres changes with the latitude: the bar is true for the
-// row it is drawn on, measured on the sphere (the radius of the great-circle distance) from
-// its left end to its right end. No Qt.
+// and the number of pixels it takes along one row of the area. The view is linear in its
+// C/W, which are degrees (or, for a chart of another projection, the chart's view space), so
+// a pixel's worth of metres changes across the area: the bar is true for the row it is drawn
+// on, measured on the sphere (the radius of the great-circle distance) between the earth's
+// positions of its left end and its right end. No Qt.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,12 +34,18 @@ struct ScaleBar {
 inline constexpr int ScaleBarMinPx = 40;   // [px]
 inline constexpr int ScaleBarMaxPx = 100;  // [px]
 
+// Where a point of the view's C/W lies on the earth; false where it has no position. Empty:
+// the view's C/W are the earth's (a map calibrated in degrees).
+using ViewToEarth = std::function<bool(const GeoPoint& viewPoint, GeoPoint& position)>;
+
 // The bar for area row `row` with its left end at column `left`: the longest round distance
 // whose length is at most ScaleBarMaxPx (as first measured; the length is then made true on
 // the sphere). None for a view without a scale (zero, negative, not a number), where the
 // row spans nothing (a pole), where not even the shortest distance (1 m or 1 ft) is short
-// enough, or where ScaleBarMinPx pixels would span more than 180 degrees of longitude.
-std::optional<ScaleBar> ChooseScaleBar(const MapView& view, int row, int left, ScaleUnits units);
+// enough, where ScaleBarMinPx pixels would span more than 180 degrees of longitude, or where
+// `toEarth` gives an end no position.
+std::optional<ScaleBar> ChooseScaleBar(const MapView& view, int row, int left, ScaleUnits units,
+                                       const ViewToEarth& toEarth = {});
 
 // The distance [m] on the sphere between two points (C, W) [deg], for the bar: the same
 // radius as the great-circle distance of navigation, in doubles throughout.
