@@ -25,6 +25,7 @@
 #include "map/MapView.h"
 #include "map/PointerModes.h"
 #include "map/SlotGeometry.h"
+#include "map/TargetDisplay.h"
 #include "map/WaypointOverlay.h"
 #include "platform/Dialog.h"
 #include "platform/Surface.h"
@@ -109,6 +110,13 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // Wpt > View all: the route's view box with square degrees, while the waypoints are shown.
     void viewAllWaypoints();
     map::WaypointDisplay& waypointDisplay() { return *this; }
+
+    // ---- the measured target ----
+    // Told of every Dist measurement, whose second point becomes the go-to target (start-up
+    // wires the Go-To panel; null: nobody). It must outlive its use here.
+    void setTargetDisplay(map::TargetDisplay* display) { targetDisplay_ = display; }
+    // The title the measured point is shown under.
+    static constexpr const char16_t* MeasuredTargetTitle = u"Dist";
 
     // ---- state ----
     MapSlot* currentSlot;
@@ -201,6 +209,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     map::MapTrack track_;
     std::function<void()> trackChanged_;
     map::WaypointFollower* follower_ = nullptr;
+    map::TargetDisplay* targetDisplay_ = nullptr;
     std::unique_ptr<platform::RectangleTracker> band_;
     map::ScaleUnits scaleUnits_;
     std::optional<map::DrawnScaleBar> scaleBar_;

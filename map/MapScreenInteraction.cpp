@@ -146,7 +146,8 @@ void MapScreen::drawDistMarks(map::PressAction action) {
 
 // The distance between the two points, through the navigation state like any other: the
 // first point is the position until the next GGA, the second the target until a navigation
-// panel sets another.
+// panel sets another. Whoever shows the target is told, so that it names the point the HSI
+// now steers to.
 void MapScreen::measure() {
     const map::GeoPoint from = positionAt(pointer.pressPoint);
     const map::GeoPoint to = positionAt(pointer.endPoint);
@@ -156,6 +157,8 @@ void MapScreen::measure() {
     navState.targetWest = to.west;
     ComputeCourseDistance();
     setText(ids::ModeButton, FromWindows1252(map::DistanceText(navState.targetDistance)));
+    if (targetDisplay_ != nullptr)
+        targetDisplay_->showTarget(MeasuredTargetTitle);
 }
 
 // ---- leaving ----

@@ -466,7 +466,10 @@ QWidget* CreateControlWidget(DialogWidget& parent, const resources::ControlLayou
     case ControlKind::ListBox: {
         auto* list = new ListBoxWidget(&parent);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        QObject::connect(list, &QListWidget::currentRowChanged, &parent, [&parent, id] {
+        // Told once the chosen item is selected: a tap moves the current row first and
+        // selects it after, so the current row's change would come while the former item
+        // is still the selected one. Keys and the item's accessibility action end the same.
+        QObject::connect(list, &QListWidget::itemSelectionChanged, &parent, [&parent, id] {
             parent.deliver({MessageKind::SelectionChange, id});
         });
         widget = list;

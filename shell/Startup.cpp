@@ -66,6 +66,17 @@ struct ScreenObjects {
 
 ScreenObjects objects;
 
+// The map's measured target shown on the Go-To panel, as position capture shows its own.
+class GoToTargetGlue final : public map::TargetDisplay {
+  public:
+    void showTarget(const std::u16string& title) override {
+        if (screens.goTo != nullptr)
+            screens.goTo->showTarget(title);
+    }
+};
+
+GoToTargetGlue goToTargetGlue;
+
 int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -150,6 +161,8 @@ void StartUp() {
     o.track->setTrackOwner(&o.map->trackOwner());
     o.route->setWaypointDisplay(&o.map->waypointDisplay());
     o.map->setWaypointFollower(o.route.get());
+    // A Dist measurement makes its second point the target: the Go-To panel names it.
+    o.map->setTargetDisplay(&goToTargetGlue);
     Create(ScreenId::Hsi, screens.hsi, o.hsi, "Hsi");
     Create(ScreenId::Trace, screens.trace, o.trace, "Trace");
     Create(ScreenId::Setup, screens.setup, o.setup, "Setup");

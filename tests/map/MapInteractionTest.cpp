@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "core/NavState.h"
 #include "core/SentenceParser.h"
+#include "map/TargetDisplay.h"
 #include "platform/DeviceWindow.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
@@ -109,11 +112,44 @@ TEST_F(InteractionTest, DistMarksTwoPointsAndShowsTheirDistanceAsTheTarget) {
     EXPECT_EQ(map->getText(ids::ModeButton), text);
 }
 
+// Whoever shows the target hears of the measured point once it is the target.
+struct RecordedTargets final : map::TargetDisplay {
+    void showTarget(const std::u16string& title) override {
+        shown.push_back({title, navState.targetColat, navState.targetWest});
+    }
+    struct Shown {
+        std::u16string title;
+        double colat, west;
+    };
+    std::vector<Shown> shown;
+};
+
+TEST_F(InteractionTest, DistTellsTheTargetDisplayOfTheMeasuredPoint) {
+    RecordedTargets targets;
+    map->setTargetDisplay(&targets);
+    loadCity();
+    ASSERT_TRUE(PressToolButton(*map, cmd::DistMode));
+    Tap(*map, 60, 114);
+    EXPECT_TRUE(targets.shown.empty()) << "the first point is no target";
+    Tap(*map, 180, 234);
+    const map::GeoPoint second = map::WindowToGeo(map->view, {180, 234});
+    ASSERT_EQ(targets.shown.size(), 1u);
+    EXPECT_EQ(targets.shown[0].title, u"Dist");
+    EXPECT_DOUBLE_EQ(targets.shown[0].colat, second.colat);
+    EXPECT_DOUBLE_EQ(targets.shown[0].west, second.west);
+    map->setTargetDisplay(nullptr);
+}
+
 TEST_F(InteractionTest, DistWithoutAGeographicFrameTakesNoPoint) {
+    RecordedTargets targets;
+    map->setTargetDisplay(&targets);
     showMap();
     ASSERT_TRUE(PressToolButton(*map, cmd::DistMode));
     Tap(*map, 60, 114);
+    Tap(*map, 180, 234);
     EXPECT_EQ(map->pointer.distClicks, 0);
+    EXPECT_TRUE(targets.shown.empty());
+    map->setTargetDisplay(nullptr);
 }
 
 TEST_F(InteractionTest, TapInLocalReadsOutTheTappedPoint) {
