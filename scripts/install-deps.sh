@@ -20,6 +20,9 @@ packages=(
   at-spi2-core
   # the end-to-end test of the gpsd source: gpsd, and gpsfake, which runs its own gpsd
   gpsd gpsd-clients
+  # GPX: the reader's XML parser; the tests' checks of written GPX (schema, other readers,
+  # the statistics)
+  libexpat1-dev gpsbabel libxml2-utils gpxinfo
 )
 
 missing=()
