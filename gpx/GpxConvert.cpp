@@ -120,17 +120,17 @@ std::string SentenceTextOfDegrees(std::string_view text, size_t degreeDigits, in
     const int64_t perDegree = 60 * Power10(digits);
     const int64_t degrees = total / perDegree;
     const int64_t minutes = total % perDegree;
-    char out[48];
-    const int width = static_cast<int>(degreeDigits);
+    const auto padded = [](int64_t value, size_t width) {
+        std::string number = std::to_string(value);
+        if (number.size() < width)
+            number.insert(0, width - number.size(), '0');
+        return number;
+    };
+    std::string out = padded(degrees, degreeDigits);
+    out += padded(minutes / Power10(digits), 2);
     if (digits > 0)
-        std::snprintf(out, sizeof out, "%0*lld%02lld.%0*lld,%c", width,
-                      static_cast<long long>(degrees),
-                      static_cast<long long>(minutes / Power10(digits)), digits,
-                      static_cast<long long>(minutes % Power10(digits)),
-                      negative ? negativeLetter : positive);
-    else
-        std::snprintf(out, sizeof out, "%0*lld%02lld,%c", width, static_cast<long long>(degrees),
-                      static_cast<long long>(minutes), negative ? negativeLetter : positive);
+        out.append(".").append(padded(minutes % Power10(digits), static_cast<size_t>(digits)));
+    out.append(",").append(1, negative ? negativeLetter : positive);
     return out;
 }
 

@@ -125,7 +125,7 @@ std::optional<double> ReadDecimal(std::string_view text) {
     size_t at = 0;
     if (text[0] == '+' || text[0] == '-') {
         if (text[0] == '-')
-            normal = "-";
+            normal.push_back('-');
         at = 1;
     }
     if (text[at] == '.')

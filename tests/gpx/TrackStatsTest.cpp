@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
+#include <cstdlib>
 
 #include "gpx/GpxConvert.h"
 #include "gpx/TrackStats.h"
@@ -59,12 +59,15 @@ TEST(TrackStats, SegmentsAndMissingValues) {
     EXPECT_NEAR(SurfaceDistance(0, 0, 0, 180), EarthRadius * 3.14159265358979323846, 1e-6);
 }
 
-// The number that the first group of `pattern` matches in `text`.
-double Figure(const std::string& text, const std::string& pattern) {
-    const std::regex compiled(pattern);
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(text, m, compiled)) << pattern << " in\n" << text;
-    return m.empty() ? -1 : std::stod(m[1]);
+// The number after `label` (and after `then`, when given, further on) in `text`.
+double Figure(const std::string& text, const std::string& label, const std::string& then = "") {
+    size_t at = text.find(label);
+    if (at != std::string::npos && !then.empty())
+        at = text.find(then, at + label.size());
+    EXPECT_NE(at, std::string::npos) << label << " " << then << " in\n" << text;
+    if (at == std::string::npos)
+        return -1;
+    return std::strtod(text.c_str() + at + (then.empty() ? label : then).size(), nullptr);
 }
 
 // gpxinfo prints lengths in km to three decimals, times in whole seconds (with -s), speeds
@@ -82,17 +85,12 @@ TEST(TrackStats, AgreeWithGpxinfoOnTheDemoFlight) {
     ASSERT_EQ(RunCommand("gpxinfo -s '" + gpx + "'", &theirs), 0) << theirs;
     ASSERT_EQ(RunCommand(std::string(MARVENNA_CONVERT) + " info '" + gpx + "'", &ours), 0) << ours;
     std::filesystem::remove_all(dir);
-    EXPECT_NEAR(Figure(ours, "length 2D: ([0-9.]+)"), Figure(theirs, "Length 2D: ([0-9.]+)"),
-                0.0015);
-    EXPECT_NEAR(Figure(ours, "length 3D: ([0-9.]+)"), Figure(theirs, "Length 3D: ([0-9.]+)"),
-                0.0015);
-    EXPECT_NEAR(Figure(ours, R"(moving time: [0-9:]+ \(([0-9]+))"),
-                Figure(theirs, "Moving time: ([0-9]+)"), 1);
-    EXPECT_NEAR(Figure(ours, "maximum speed: ([0-9.]+)"), Figure(theirs, R"(\(raw: ([0-9.]+))"),
-                0.011);
-    EXPECT_NEAR(Figure(ours, "average speed: ([0-9.]+)"), Figure(theirs, "Avg speed: ([0-9.]+)"),
-                0.011);
-    EXPECT_EQ(Figure(ours, R"(duration: [0-9:]+ \(([0-9]+))"), 531);  // 10:14:00 .. 10:22:51
+    EXPECT_NEAR(Figure(ours, "length 2D: "), Figure(theirs, "Length 2D: "), 0.0015);
+    EXPECT_NEAR(Figure(ours, "length 3D: "), Figure(theirs, "Length 3D: "), 0.0015);
+    EXPECT_NEAR(Figure(ours, "moving time: ", "("), Figure(theirs, "Moving time: "), 1);
+    EXPECT_NEAR(Figure(ours, "maximum speed: "), Figure(theirs, "Max speed: ", "(raw: "), 0.011);
+    EXPECT_NEAR(Figure(ours, "average speed: "), Figure(theirs, "Avg speed: "), 0.011);
+    EXPECT_EQ(Figure(ours, "duration: ", "("), 531);  // 10:14:00 .. 10:22:51
 }
 
 }  // namespace
