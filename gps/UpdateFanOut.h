@@ -55,6 +55,13 @@ using UpdateHook = std::function<void(SentenceCode code, const char* sentence)>;
 // as a zero-terminated text too, up to any zero byte the receiver sent). Valid for the call.
 using LogHook = std::function<void(const char* chunk, size_t length)>;
 
+// Where a dispatched sentence came from, for the NMEA output.
+enum class SentenceSource { Receiver, Replay };
+// The NMEA output (other programs, autopilots): hears every sentence after the slots of
+// either order, so that it sends what the screens computed for that sentence.
+using OutputHook =
+    std::function<void(SentenceCode code, const char* sentence, SentenceSource source)>;
+
 class UpdateFanOut {
 public:
     void plug(UpdateHookSlot slot, UpdateHook hook) { hooks_[Index(slot)] = std::move(hook); }
@@ -65,13 +72,19 @@ public:
     void plugLog(LogHook hook) { log_ = std::move(hook); }
     void unplugLog() { log_ = nullptr; }
 
+    // The NMEA output: after the hooks of either order, when plugged (off by default).
+    void plugOutput(OutputHook hook) { output_ = std::move(hook); }
+    void unplugOutput() { output_ = nullptr; }
+
     // Calls the plugged hooks of LiveFanOutOrder, in that order.
     void dispatchLive(SentenceCode code, const char* sentence) const {
         dispatch(LiveFanOutOrder, code, sentence);
+        if (output_) output_(code, sentence, SentenceSource::Receiver);
     }
     // Calls the plugged hooks of ReplayFanOutOrder, in that order.
     void dispatchReplay(SentenceCode code, const char* sentence) const {
         dispatch(ReplayFanOutOrder, code, sentence);
+        if (output_) output_(code, sentence, SentenceSource::Replay);
     }
     void logRaw(const char* chunk, size_t length) const {
         if (log_) log_(chunk, length);
@@ -91,6 +104,7 @@ private:
 
     std::array<UpdateHook, UpdateHookCount> hooks_{};
     LogHook log_;
+    OutputHook output_;
 };
 
 // The program's fan-out: the sentence assembler and trace replay dispatch through it, and each

@@ -18,6 +18,10 @@ packages=(
   xvfb xauth x11-apps
   # accessibility bridge (AT-SPI) used by screen readers and UI test tools
   at-spi2-core
+  # the install test validates the desktop entry
+  desktop-file-utils
+  # coordinate formats (UTM/UPS, MGRS); GeoConvert is the oracle of their tests
+  libgeographiclib-dev geographiclib-tools
   # the end-to-end test of the gpsd source: gpsd, and gpsfake, which runs its own gpsd
   gpsd gpsd-clients
   # GPX: the reader's XML parser; the tests' checks of written GPX (schema, other readers,

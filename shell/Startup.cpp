@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "core/GreatCircle.h"
+#include "core/NavState.h"
+#include "core/Windows1252.h"
 #include "gps/GpsInput.h"
+#include "gps/NmeaOutputLink.h"
 #include "gps/PortSetupPanel.h"
 #include "gps/SimulatePanel.h"
 #include "hsi/HsiScreen.h"
@@ -48,9 +51,30 @@ struct ScreenObjects {
     std::unique_ptr<DisplaySetupPanel> displaySetup;
     std::unique_ptr<RouteEditorScreen> routeEditor;
     std::unique_ptr<MainMenuScreen> mainMenu;
+    std::unique_ptr<gps::NmeaOutputLink> nmeaOutput;
 };
 
 ScreenObjects objects;
+
+// What the NMEA output steers by: the target and the numbers the Navigate hook computed for
+// the HSI, while go-to, OBS, track or route navigation is on.
+std::optional<gps::SteeringSnapshot> SteeringNow(const ScreenObjects& o) {
+    if (!o.navigate || !o.goTo) return std::nullopt;
+    const NavigateScreen& nav = *o.navigate;
+    if (!(nav.navOn || nav.obsOn || nav.trackOn || nav.routeOn)) return std::nullopt;
+    gps::SteeringSnapshot s;
+    s.targetColat = navState.targetColat;
+    s.targetWest = navState.targetWest;
+    s.targetDistance = navState.targetDistance;
+    s.targetCourse = navState.targetCourse;
+    s.courseOverGround = navState.courseOverGround;
+    s.speedKmh = navState.speedKmh;
+    s.obsActive = nav.obsOn;
+    s.obsCourse = navState.selectedObsCourse;
+    s.arrivalRadius = nav.routeOn ? navState.routeRadius : -1;
+    s.destinationName = ToWindows1252(o.goTo->posTitle);
+    return s;
+}
 
 // Creates one screen hidden, runs its own initialisation and registers it under `id`.
 template <class Screen, class... Host>
@@ -110,6 +134,11 @@ void StartUp() {
     ReportStep("loadMapSettings");
     o.trace->loadDocSettings();
     ReportStep("loadDocSettings");
+    // Off unless the settings name a target (settings value "NmeaOut").
+    o.nmeaOutput = std::make_unique<gps::NmeaOutputLink>(gps::updateFanOut,
+                                                         [&o] { return SteeringNow(o); });
+    o.nmeaOutput->start(gps::LoadNmeaOutputSettings(), platform::Services::prompts());
+    ReportStep("startNmeaOutput");
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();
@@ -119,6 +148,7 @@ void StartUp() {
 void TearDown() {
     palette.release();
     ScreenObjects& o = objects;
+    o.nmeaOutput.reset();  // reads the screens: ends before them
     Destroy(o.navigate, "Navigate");
     Destroy(o.goTo, "GoTo");
     Destroy(o.obs, "Obs");

@@ -88,6 +88,9 @@ public:
     void close();
 
     bool isOpen() const { return fd_ >= 0; }
+    // The open device, for a writer that queues its own bytes without waiting (the NMEA
+    // output); still owned by the port.
+    int descriptor() const { return fd_; }
     int lastError() const { return lastError_; }
     const std::string& devicePath() const { return devicePath_; }
 
