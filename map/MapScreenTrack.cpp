@@ -3,11 +3,16 @@
 // and the Wpt menu.
 
 #include "core/Windows1252.h"
+#include "gpx/GpxConvert.h"
 #include "map/MapScreen.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 
 namespace marvenna {
+
+namespace {
+constexpr const char16_t* GpxFilter = u"GPX|*.gpx||";
+}  // namespace
 
 void MapScreen::onTrackLoad() {
     const platform::FileChoice choice =
@@ -39,6 +44,7 @@ bool MapScreen::loadTrack(const std::u16string& path, const std::u16string& file
         case map::TrackReadResult::Loaded:
             break;
     }
+    trackPath_ = path;
     // An image shown with its pixel calibration does not fit the track's coordinates.
     if (!geoView)
         onMapClose();
@@ -84,6 +90,58 @@ void MapScreen::onTrackViewAll() {
     viewAllTrack();
     if (isVisible())
         repaint();
+}
+
+// ---- GPX ----
+
+void MapScreen::onTrackImportGpx() {
+    platform::Prompts& prompts = platform::Services::prompts();
+    const platform::FileChoice gpxFile = prompts.openFile(GpxFilter, u"");
+    if (!gpxFile.chosen)
+        return;
+    gpx::GpxContents contents;
+    std::string message;
+    if (!gpx::ListGpx(ToUtf8(gpxFile.path), contents, message) || contents.tracks.empty()) {
+        prompts.messageBox(message.empty() ? u"no track in the file" : WideFileName(message),
+                           gpxFile.name, platform::BoxStyle::OkForeground);
+        return;
+    }
+    const platform::FileChoice trackFile = prompts.saveFile(u"TRACK|*.trk||", gpxFile.title);
+    if (!trackFile.chosen)
+        return;
+    // The first track; the others are named in the box after the load.
+    const gpx::ConvertResult result =
+        gpx::GpxToTrack(ToUtf8(gpxFile.path), ToUtf8(trackFile.path), 0);
+    if (!result.ok) {
+        prompts.messageBox(WideFileName(result.message), u"Error",
+                           platform::BoxStyle::OkForeground);
+        return;
+    }
+    if (!loadTrack(trackFile.path, trackFile.name) || contents.tracks.size() < 2)
+        return;
+    std::string others = "The file holds " + std::to_string(contents.tracks.size()) +
+                         " tracks; the first was imported (use marvenna-convert -n N for "
+                         "another).";
+    prompts.messageBox(WideFileName(others), gpxFile.name, platform::BoxStyle::OkInformation);
+}
+
+void MapScreen::onTrackExportGpx() {
+    platform::Prompts& prompts = platform::Services::prompts();
+    if (!track_.loaded() || trackPath_.empty()) {
+        prompts.messageBox(u"no track loaded", u"Error", platform::BoxStyle::OkForeground);
+        return;
+    }
+    const size_t slash = trackPath_.rfind(u'/');
+    std::u16string title = trackPath_.substr(slash == std::u16string::npos ? 0 : slash + 1);
+    if (const size_t dot = title.rfind(u'.'); dot != std::u16string::npos && dot > 0)
+        title.resize(dot);
+    const platform::FileChoice gpxFile = prompts.saveFile(GpxFilter, title);
+    if (!gpxFile.chosen)
+        return;
+    const gpx::ConvertResult result = gpx::TrackToGpx(ToUtf8(trackPath_), ToUtf8(gpxFile.path));
+    if (!result.ok)
+        prompts.messageBox(WideFileName(result.message), u"Error",
+                           platform::BoxStyle::OkForeground);
 }
 
 // ---- waypoints ----

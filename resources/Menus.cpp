@@ -27,6 +27,9 @@ constexpr MenuItem kTrackItems[] = {
     {Item, TrackClose, "Close"},
     kSeparator,
     {Item, TrackViewAll, "View all"},
+    kSeparator,
+    {Item, TrackImportGpx, "Import GPX\u2026"},
+    {Item, TrackExportGpx, "Export GPX\u2026"},
 };
 constexpr MenuItem kWaypointItems[] = {
     {Item, NextWaypoint, "next WPT"},

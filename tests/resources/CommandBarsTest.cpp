@@ -54,7 +54,8 @@ TEST(MapMenuBar, MenusHoldTheirItemsAndSeparatorsInOrder) {
               (Entries{{32781, "Load"}, {32782, "Close"}, {0, "-"}, {32783, "View all"},
                        {0, "-"}, {32789, "Calibrate"}}));
     EXPECT_EQ(EntriesOf(bar.buttons[1]),
-              (Entries{{32787, "Load"}, {32788, "Close"}, {0, "-"}, {32821, "View all"}}));
+              (Entries{{32787, "Load"}, {32788, "Close"}, {0, "-"}, {32821, "View all"},
+                       {0, "-"}, {32850, "Import GPX\u2026"}, {32851, "Export GPX\u2026"}}));
     EXPECT_EQ(EntriesOf(bar.buttons[2]),
               (Entries{{32842, "next WPT"}, {32843, "prev WPT"}, {0, "-"}, {32841, "View all"}}));
 }
