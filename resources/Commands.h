@@ -35,6 +35,8 @@ inline constexpr int Return = 32792;   // back to the previous screen
 inline constexpr int RouteLoad = 32827;
 inline constexpr int RouteSave = 32828;
 inline constexpr int RouteNew = 32829;
+inline constexpr int RouteImportGpx = 32852;  // a GPX route into a route file, then loaded
+inline constexpr int RouteExportGpx = 32853;  // the editor's route as GPX
 
 // Route editor tool bar 155.
 inline constexpr int AddWaypoint = 32839;

@@ -48,6 +48,9 @@ constexpr MenuItem kRouteItems[] = {
     {Item, RouteLoad, "Load"},
     {Item, RouteSave, "Save"},
     {Item, RouteNew, "New"},
+    kSeparator,
+    {Item, RouteImportGpx, "Import GPX\u2026"},
+    {Item, RouteExportGpx, "Export GPX\u2026"},
 };
 constexpr MenuButton kRouteEditorButtons[] = {
     {"r", kRouteItems, "Route"},

@@ -13,6 +13,7 @@
 #include "resources/ToolBars.h"
 #include "route/RouteFile.h"
 #include "route/RouteFileGlue.h"
+#include "route/RouteGpx.h"
 #include "shell/base/ScreenStack.h"
 
 namespace marvenna {
@@ -24,6 +25,7 @@ namespace {
 
 // The add command's file dialog.
 constexpr const char16_t* PositionsFilter = u"Positions|*.pos|txt|*.txt||";
+constexpr const char16_t* GpxFilter = u"GPX|*.gpx||";
 // "-2147483648 m", "359 °": a whole number and its unit.
 constexpr size_t NumberTextRoom = 24;
 
@@ -37,6 +39,8 @@ const platform::MessageMapBase* RouteEditorScreen::messageMap() const {
         OnCommand(commands::RouteLoad, &RouteEditorScreen::onLoad),
         OnCommand(commands::RouteSave, &RouteEditorScreen::onSave),
         OnCommand(commands::RouteNew, &RouteEditorScreen::onNew),
+        OnCommand(commands::RouteImportGpx, &RouteEditorScreen::onImportGpx),
+        OnCommand(commands::RouteExportGpx, &RouteEditorScreen::onExportGpx),
         OnCommand(commands::AddWaypoint, &RouteEditorScreen::onAdd),
         OnCommand(commands::DeleteWaypoint, &RouteEditorScreen::onDelete),
         OnCommand(commands::MoveWaypointUp, &RouteEditorScreen::onMoveUp),
@@ -92,6 +96,10 @@ void RouteEditorScreen::onLoad() {
     listClear(ids::WaypointList);
     ReadRouteFile(route_, platform::Services::prompts());
     // Whether or not a file was read: the route's values.
+    showRoute();
+}
+
+void RouteEditorScreen::showRoute() {
     setCheck(ids::ToNextCheckBox, route_.toNext);
     setCheck(ids::LoopCheckBox, route_.loop);
     setInt(ids::RadiusEdit, route_.toNextRadius, /*isSigned=*/true);
@@ -111,6 +119,63 @@ void RouteEditorScreen::onNew() {
     route_.clear();
     showWaypoint(nullptr);
     listClear(ids::WaypointList);
+}
+
+void RouteEditorScreen::onImportGpx() {
+    platform::Prompts& prompts = platform::Services::prompts();
+    const platform::FileChoice gpxFile = prompts.openFile(GpxFilter, u"");
+    if (!gpxFile.chosen)
+        return;
+    gpx::GpxContents contents;
+    std::string message;
+    if (!gpx::ListGpx(ToUtf8(gpxFile.path), contents, message) || contents.routes.empty()) {
+        prompts.messageBox(message.empty() ? u"no route in the file" : WideFileName(message),
+                           gpxFile.name, platform::BoxStyle::OkForeground);
+        return;
+    }
+    const platform::FileChoice routeFile = prompts.saveFile(RouteSaveFilter, gpxFile.title);
+    if (!routeFile.chosen)
+        return;
+    // The first route; the others are named in the box after the load.
+    const gpx::ConvertResult result =
+        GpxToRoute(ToUtf8(gpxFile.path), ToUtf8(routeFile.path), 0);
+    if (!result.ok) {
+        prompts.messageBox(WideFileName(result.message), u"Error",
+                           platform::BoxStyle::OkForeground);
+        return;
+    }
+    listClear(ids::WaypointList);
+    ReadChosenRouteFile(route_, routeFile, prompts);
+    showRoute();
+    if (contents.routes.size() > 1)
+        prompts.messageBox(WideFileName("The file holds " +
+                                        std::to_string(contents.routes.size()) +
+                                        " routes; the first was imported (use marvenna-convert "
+                                        "-n N for another)."),
+                           gpxFile.name, platform::BoxStyle::OkInformation);
+}
+
+void RouteEditorScreen::onExportGpx() {
+    platform::Prompts& prompts = platform::Services::prompts();
+    if (route_.isEmpty()) {
+        prompts.messageBox(u"no waypoint to export", u"Error", platform::BoxStyle::OkForeground);
+        return;
+    }
+    const RouteHeader header{isChecked(ids::ToNextCheckBox), getText(ids::RadiusEdit),
+                             isChecked(ids::LoopCheckBox)};
+    const platform::FileChoice gpxFile = prompts.saveFile(GpxFilter, route_.name);
+    if (!gpxFile.chosen)
+        return;
+    const std::u16string& name = route_.name.empty() ? gpxFile.title : route_.name;
+    const gpx::ConvertResult result =
+        RouteToGpx(header, route_, ToUtf8(name), ToUtf8(gpxFile.path),
+                   [&prompts](const std::string& path, const std::string&) {
+                       prompts.messageBox(u"can't read File! ", WideFileName(path),
+                                          platform::BoxStyle::OkForeground);
+                   });
+    if (!result.ok)
+        prompts.messageBox(WideFileName(result.message), u"Error",
+                           platform::BoxStyle::OkForeground);
 }
 
 void RouteEditorScreen::onAdd() {

@@ -17,6 +17,9 @@ namespace marvenna {
 // whose positions file cannot be opened, and "No Route File " with the file's path as
 // caption (the route left empty) when its first line is no route header.
 bool ReadRouteFile(Route& route, platform::Prompts& prompts);
+// The same for a file chosen already (`choice.path`, its title the route's name).
+bool ReadChosenRouteFile(Route& route, const platform::FileChoice& choice,
+                         platform::Prompts& prompts);
 
 // Saves `route` with `header` (the editor's controls at this moment) through the save dialog
 // ("Route|*.WPT||"). Nothing at all for a route without waypoints. A radius text or a

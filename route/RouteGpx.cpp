@@ -41,6 +41,57 @@ std::string Utf8Of8Bit(std::string_view bytes) {
 
 }  // namespace
 
+namespace {
+
+struct Titled {
+    std::u16string title;
+    std::string path;  // UTF-8
+};
+
+gpx::ConvertResult WriteRoute(const gpx::RouteInfo& info, const std::vector<Titled>& waypoints,
+                              const std::string& gpxPath, const SkippedWaypoint& onSkipped) {
+    gpx::ConvertResult result;
+    std::vector<gpx::Point> points;
+    for (const Titled& w : waypoints) {
+        LineFile positions;
+        if (!OpenForSharedReading(w.path, positions)) {
+            if (onSkipped)
+                onSkipped(w.path, platform::ErrorText(errno));
+            ++result.skipped;
+            continue;
+        }
+        char first[PositionsLineRoom];
+        std::optional<gpx::Point> point;
+        if (ReadLine(positions, first, sizeof first))
+            point = gpx::WaypointOfPositionsLine(first, ToUtf8(w.title));
+        if (!point) {
+            if (onSkipped)
+                onSkipped(w.path, "no $GPHOM line");
+            ++result.skipped;
+            continue;
+        }
+        points.push_back(std::move(*point));
+    }
+    const int error = ReplaceFileAtomically(gpxPath, [&](const ReplaceWriter& write) {
+        gpx::GpxWriter writer([&write](std::string_view bytes) { return write(bytes); });
+        writer.begin();
+        writer.beginRoute(info);
+        for (const gpx::Point& p : points)
+            writer.routePoint(p);
+        writer.endRoute();
+        return writer.end();
+    });
+    if (error != 0) {
+        result.message = "can't write " + gpxPath + ": " + platform::ErrorText(error);
+        return result;
+    }
+    result.ok = true;
+    result.points = points.size();
+    return result;
+}
+
+}  // namespace
+
 gpx::ConvertResult RouteToGpx(const std::string& routePath, const std::string& gpxPath,
                               const SkippedWaypoint& onSkipped) {
     gpx::ConvertResult result;
@@ -65,47 +116,25 @@ gpx::ConvertResult RouteToGpx(const std::string& routePath, const std::string& g
     info.own.toNext = field(1).substr(0, 1) == "1";
     info.own.radius = Utf8Of8Bit(field(2));
     info.own.loop = field(3).substr(0, 1) == "1";
-
-    std::vector<gpx::Point> points;
+    std::vector<Titled> waypoints;
     while (ReadLine(lines, line.get(), RouteLineRoom)) {
         if (ParseSentence(line.get()) != SentenceCode::Waypoint)
             continue;
-        const std::u16string title = navState.wptTitle;
-        const std::string path = ToUtf8(navState.wptPath);
-        LineFile positions;
-        if (!OpenForSharedReading(path, positions)) {
-            if (onSkipped)
-                onSkipped(path, platform::ErrorText(errno));
-            ++result.skipped;
-            continue;
-        }
-        char first[PositionsLineRoom];
-        std::optional<gpx::Point> point;
-        if (ReadLine(positions, first, sizeof first))
-            point = gpx::WaypointOfPositionsLine(first, ToUtf8(title));
-        if (!point) {
-            if (onSkipped)
-                onSkipped(path, "no $GPHOM line");
-            ++result.skipped;
-            continue;
-        }
-        points.push_back(std::move(*point));
+        waypoints.push_back({navState.wptTitle, ToUtf8(navState.wptPath)});
     }
-    const int error = ReplaceFileAtomically(gpxPath, [&](const ReplaceWriter& write) {
-        gpx::GpxWriter writer([&write](std::string_view bytes) { return write(bytes); });
-        writer.begin();
-        writer.beginRoute(info);
-        for (const gpx::Point& p : points) writer.routePoint(p);
-        writer.endRoute();
-        return writer.end();
-    });
-    if (error != 0) {
-        result.message = "can't write " + gpxPath + ": " + platform::ErrorText(error);
-        return result;
-    }
-    result.ok = true;
-    result.points = points.size();
-    return result;
+    return WriteRoute(info, waypoints, gpxPath, onSkipped);
+}
+
+gpx::ConvertResult RouteToGpx(const RouteHeader& header, const Route& route,
+                              const std::string& name, const std::string& gpxPath,
+                              const SkippedWaypoint& onSkipped) {
+    gpx::RouteInfo info;
+    info.name = name;
+    info.own = {true, header.toNext, ToUtf8(header.radiusText), header.loop};
+    std::vector<Titled> waypoints;
+    for (const Waypoint* w = route.first(); w != nullptr; w = route.next(*w))
+        waypoints.push_back({w->title, ToUtf8(w->path)});
+    return WriteRoute(info, waypoints, gpxPath, onSkipped);
 }
 
 std::string WaypointFolderOf(const std::string& routePath) {

@@ -23,6 +23,8 @@
 #include <string>
 
 #include "gpx/GpxConvert.h"
+#include "route/RouteFile.h"
+#include "route/RouteModel.h"
 
 namespace marvenna {
 
@@ -33,6 +35,12 @@ inline constexpr size_t RouteTitleRoom = 64;  // [characters]
 using SkippedWaypoint = std::function<void(const std::string& path, const std::string& why)>;
 
 gpx::ConvertResult RouteToGpx(const std::string& routePath, const std::string& gpxPath,
+                              const SkippedWaypoint& onSkipped = {});
+// The same for a route in memory (the route editor's, with its controls' header): each
+// waypoint's positions file is read again, as the route file's reader would. `name` is the
+// GPX route's name.
+gpx::ConvertResult RouteToGpx(const RouteHeader& header, const Route& route,
+                              const std::string& name, const std::string& gpxPath,
                               const SkippedWaypoint& onSkipped = {});
 // The `index`th route (0 first) of the GPX file into the route file `routePath`.
 gpx::ConvertResult GpxToRoute(const std::string& gpxPath, const std::string& routePath,

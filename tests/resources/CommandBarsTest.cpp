@@ -67,7 +67,8 @@ TEST(RouteEditorMenuBar, OneButtonOpensTheRouteMenu) {
     EXPECT_STREQ(bar.buttons[0].text, "r");
     EXPECT_STREQ(bar.buttons[0].menuTitle, "Route");
     EXPECT_EQ(EntriesOf(bar.buttons[0]),
-              (Entries{{32827, "Load"}, {32828, "Save"}, {32829, "New"}}));
+              (Entries{{32827, "Load"}, {32828, "Save"}, {32829, "New"}, {0, "-"},
+                       {32852, "Import GPX\u2026"}, {32853, "Export GPX\u2026"}}));
 }
 
 TEST(ToolBars, ButtonsSendTheirCommandsLeftToRight) {
