@@ -1,6 +1,7 @@
 #include "navigation/GoToPanel.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
@@ -8,6 +9,8 @@
 #include "core/PositionsFile.h"
 #include "core/SentenceParser.h"
 #include "core/Windows1252.h"
+#include "gpx/GpxConvert.h"
+#include "gpx/GpxReader.h"
 #include "hsi/HsiScreen.h"
 #include "navigation/GlideSlopePanel.h"
 #include "navigation/ObsPanel.h"
@@ -24,6 +27,26 @@ namespace marvenna {
 namespace ids = resources::gotopanel;
 
 namespace {
+
+// The first waypoint of a GPX file, and how many it holds.
+class FirstWaypoint : public gpx::GpxHandler {
+  public:
+    void waypoint(const gpx::Point& p) override {
+        if (count++ == 0)
+            point = p;
+    }
+    std::optional<gpx::Point> point;
+    size_t count = 0;
+};
+
+bool IsGpxPath(const std::u16string& path) {
+    if (path.size() < 4)
+        return false;
+    std::u16string ext = path.substr(path.size() - 4);
+    for (char16_t& c : ext)
+        c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    return ext == u".gpx";
+}
 
 constexpr const char16_t* NavOnValue = u"NavOn";
 constexpr const char16_t* GsOnValue = u"GsOn";
@@ -69,11 +92,45 @@ void GoToPanel::onLoad() {
     if (!choice.chosen) return;
     posPath = choice.path;
     posTitle = choice.title;
-    loadTarget(posPath, posTitle);
+    GpxLoad gpx;
+    loadTarget(posPath, posTitle, &gpx);
     saveNavSettings();
+    platform::Prompts& prompts = platform::Services::prompts();
+    if (!gpx.message.empty())
+        prompts.messageBox(WideFileName(gpx.message), choice.name,
+                           platform::BoxStyle::OkForeground);
+    else if (gpx.waypoints > 1)
+        prompts.messageBox(FromWindows1252("The file holds " + std::to_string(gpx.waypoints) +
+                                           " waypoints; the first is the target."),
+                           choice.name, platform::BoxStyle::OkInformation);
 }
 
-bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& title) {
+bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& title,
+                           GpxLoad* gpx) {
+    if (IsGpxPath(path)) {
+        GpxLoad found;
+        FirstWaypoint first;
+        const gpx::ReadResult read = gpx::ReadGpxFile(ToUtf8(path), first);
+        found.waypoints = first.count;
+        if (!read.ok)
+            found.message = read.message;
+        else if (!first.point)
+            found.message = "no waypoint in the file";
+        if (gpx != nullptr)
+            *gpx = found;
+        if (!found.message.empty())
+            return false;
+        // The waypoint as the positions line it converts to, read as a positions file is.
+        const std::string line = gpx::PositionsLineOf(*first.point);
+        LineFile lines;
+        lines.openMemory(line.data(), line.size());
+        PositionsRecord record;
+        if (!ReadPositionsFile(lines, record))
+            return false;
+        setTarget(record);
+        showTarget(first.point->name.empty() ? title : WideFileName(first.point->name));
+        return record.code == SentenceCode::Position;
+    }
     // Others may read the file meanwhile, but no writer of ours may hold it. Only a regular
     // file opens: a FIFO or a device named by the settings would stall the start-up.
     platform::File file;
@@ -88,14 +145,17 @@ bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
     lines.close();
     if (!gotLine)
         return false;
+    setTarget(record);
+    showTarget(title);
+    return record.code == SentenceCode::Position;
+}
 
+void GoToPanel::setTarget(const PositionsRecord& record) {
     navState.targetWest = record.west;
     navState.targetColat = record.colat;
     navState.targetAltitude = record.altitude;
     navState.selectedObsCourse = record.obsCourse;
     navState.targetHasObs = record.obsFlag;
-    showTarget(title);
-    return record.code == SentenceCode::Position;
 }
 
 void GoToPanel::showTarget(const std::u16string& title) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/PositionsFile.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
 #include "navigation/NavigateScreen.h"
@@ -16,8 +17,9 @@ class GoToPanel : public platform::Dialog {
 public:
     explicit GoToPanel(NavigateScreen& host);
 
-    // The file dialog's filter of "Load GoTo".
-    static constexpr const char16_t* PositionsFilter = u"Positions|*.pos|txt|*.txt||";
+    // The file dialog's filter of "Load GoTo": positions files, and GPX files of waypoints.
+    static constexpr const char16_t* PositionsFilter =
+        u"Positions|*.pos|txt|*.txt|GPX|*.gpx||";
 
     // Reads the first line of the file at `path` (a "$GPHOM" line, Windows-1252) through the
     // sentence parser and makes navState's position-file fields the target: longitude,
@@ -27,7 +29,16 @@ public:
     // line feed change nothing and report nothing. Any other first line is parsed whatever
     // it is; the copy then takes whatever the position-file fields held before. Does not
     // switch go-to navigation on. True when the first line was a positions line.
-    bool loadTarget(const std::u16string& path, const std::u16string& title);
+    // A GPX file (".gpx") gives its first waypoint instead, as the positions line its
+    // conversion writes (gpx/GpxConvert.h), through the same parser; its name is shown when
+    // it has one. A GPX file that cannot be read or holds no waypoint changes nothing; what
+    // was found goes to `gpx` when given.
+    struct GpxLoad {
+        size_t waypoints = 0;
+        std::string message;  // why not, for a GPX file that gave no target
+    };
+    bool loadTarget(const std::u16string& path, const std::u16string& title,
+                    GpxLoad* gpx = nullptr);
 
     // Shows `title` as the file name and navState's target (latitude, longitude, altitude)
     // in the target texts; changes no navigation state.
@@ -54,6 +65,7 @@ public:
     std::u16string posTitle;
 
 protected:
+    void setTarget(const PositionsRecord& record);
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;

@@ -85,7 +85,7 @@ TEST_F(GoToPanelTest, LoadGoToMakesTheFilesPositionTheTargetWithoutSwitchingOn) 
 
     ASSERT_EQ(prompts.fileRequests().size(), 1u);
     EXPECT_EQ(prompts.fileRequests()[0],
-              (FileRequest{false, u"Positions|*.pos|txt|*.txt||", u""}));
+              (FileRequest{false, u"Positions|*.pos|txt|*.txt|GPX|*.gpx||", u""}));
     EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9);
     EXPECT_NEAR(navState.targetColat, ThresholdColat, 1e-9);
     EXPECT_EQ(navState.targetAltitude, 468);
@@ -471,6 +471,52 @@ TEST_F(GoToPanelTest, RestoreWithoutASettingsKeyIsSilent) {
     goTo->restoreNavSettings();
     EXPECT_FALSE(nav->navOn);
     EXPECT_TRUE(prompts.boxes().empty());
+}
+
+// A GPX file of waypoints: its first one is the target, named by its name; several are
+// counted in a box; a GPX file without one, or no GPX, changes nothing. Restored at start-up
+// like a positions file.
+TEST_F(GoToPanelTest, LoadGoToTakesTheFirstWaypointOfAGpxFile) {
+    const std::string gpx = writeFile(
+        "field.gpx",
+        "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" xmlns:mv=\"https://marvenna.org/xmlns/gpx/1\">"
+        "<wpt lat=\"48.3184\" lon=\"10.4527\"><ele>468</ele><name>Threshold 26</name>"
+        "<extensions><mv:pos form=\"typed\" obs=\"1\" course=\"258\"/></extensions></wpt>"
+        "<wpt lat=\"1\" lon=\"2\"/></gpx>");
+    loadWithDialog(gpx);
+    EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9);
+    EXPECT_NEAR(navState.targetColat, ThresholdColat, 1e-9);
+    EXPECT_EQ(navState.targetAltitude, 468);
+    EXPECT_EQ(navState.selectedObsCourse, 258);
+    EXPECT_TRUE(navState.targetHasObs);
+    expectLabels(u"Threshold 26", ThresholdLon, ThresholdLat, u"468 m");
+    EXPECT_EQ(StoredString(u"PosPath"), Wide(gpx));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, u"The file holds 2 waypoints; the first is the target.");
+
+    struct Case {
+        const char* bytes;
+        std::u16string message;
+    } cases[] = {
+        {"<gpx><trk/></gpx>", u"no waypoint in the file"},
+        {"<kml/>", u"not a GPX file: the root element is no gpx at line 1"},
+        {"", u"no element found at line 1"},
+    };
+    for (const Case& c : cases) {
+        prompts.clear();
+        loadWithDialog(writeFile("other.gpx", c.bytes));
+        EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9) << c.bytes;
+        expectLabels(u"Threshold 26", ThresholdLon, ThresholdLat, u"468 m");
+        ASSERT_EQ(prompts.boxes().size(), 1u) << c.bytes;
+        EXPECT_EQ(prompts.boxes()[0].text, c.message);
+        EXPECT_EQ(prompts.boxes()[0].caption, u"other.gpx");
+    }
+
+    navState = NavState{};
+    Store(true, Wide(gpx), u"field");
+    goTo->restoreNavSettings();
+    EXPECT_TRUE(nav->navOn);
+    EXPECT_NEAR(navState.targetColat, ThresholdColat, 1e-9);
 }
 
 }  // namespace
