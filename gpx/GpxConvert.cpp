@@ -138,7 +138,7 @@ std::string SentenceTextOfDegrees(std::string_view text, size_t degreeDigits, in
 ConvertResult WriteGpx(const std::string& path,
                        const std::function<bool(GpxWriter&, ConvertResult&)>& body) {
     ConvertResult result;
-    const int error = ReplaceFileAtomically(path, [&](const ReplaceWriter& write) {
+    const int error = ReplaceConvertedFile(path, [&](const ReplaceWriter& write) {
         GpxWriter writer([&write](std::string_view bytes) { return write(bytes); });
         writer.begin();
         if (!body(writer, result))
@@ -162,6 +162,22 @@ bool OpenLines(const std::string& path, LineFile& lines, ConvertResult& result) 
 }
 
 }  // namespace
+
+int ReplaceConvertedFile(
+    const std::string& path,
+    const std::function<int(const std::function<int(std::string_view)>&)>& produce) {
+    platform::File probe;
+    if (!probe.open(path, platform::FileMode::Read) && probe.error() == EBUSY)
+        return EBUSY;
+    probe.close();
+    return ReplaceFileAtomically(path,
+                                 [&produce](const ReplaceWriter& write) { return produce(write); });
+}
+
+int ReplaceConvertedFile(const std::string& path, std::string_view bytes) {
+    return ReplaceConvertedFile(
+        path, [bytes](const std::function<int(std::string_view)>& write) { return write(bytes); });
+}
 
 std::string FileTitle(std::string_view path) {
     const size_t slash = path.rfind('/');
@@ -584,7 +600,7 @@ ConvertResult GpxToTrack(const std::string& gpxPath, const std::string& trackPat
         result.message = "can't open " + gpxPath + ": " + file.errorText();
         return result;
     }
-    const int error = ReplaceFileAtomically(trackPath, [&](const ReplaceWriter& write) {
+    const int error = ReplaceConvertedFile(trackPath, [&](const ReplaceWriter& write) {
         TrackImport import(index, write);
         const ReadResult read = ReadGpx(file, import);
         if (import.error_ != 0)
@@ -658,7 +674,7 @@ ConvertResult GpxToPositions(const std::string& gpxPath, const std::string& posi
                                     std::to_string(pick.count_) + ")");
         return result;
     }
-    const int error = ReplaceFileAtomically(positionsPath, PositionsLineOf(*pick.chosen_));
+    const int error = ReplaceConvertedFile(positionsPath, PositionsLineOf(*pick.chosen_));
     if (error != 0) {
         result.message = "can't write " + positionsPath + ": " + platform::ErrorText(error);
         return result;

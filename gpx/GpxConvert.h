@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,15 @@ struct ConvertResult {
     uint64_t points = 0;   // points written
     uint64_t skipped = 0;  // points GPX or our file could not hold
 };
+
+// Every file a conversion writes goes through here: replaced atomically
+// (core/ReplaceFile.h), and refused with EBUSY while a recording of ours holds it (a track or
+// log being recorded is locked exclusively): a replacement would cut the recording off its
+// file. 0 or the errno.
+int ReplaceConvertedFile(
+    const std::string& path,
+    const std::function<int(const std::function<int(std::string_view)>&)>& produce);
+int ReplaceConvertedFile(const std::string& path, std::string_view bytes);
 
 // A track point of ours as GPX texts, and back; nullopt where GPX (or we) cannot hold it.
 std::optional<Point> GpxPointOf(const TrackPoint& point);

@@ -72,12 +72,11 @@ gpx::ConvertResult WriteRoute(const gpx::RouteInfo& info, const std::vector<Titl
         }
         points.push_back(std::move(*point));
     }
-    const int error = ReplaceFileAtomically(gpxPath, [&](const ReplaceWriter& write) {
+    const int error = gpx::ReplaceConvertedFile(gpxPath, [&](const ReplaceWriter& write) {
         gpx::GpxWriter writer([&write](std::string_view bytes) { return write(bytes); });
         writer.begin();
         writer.beginRoute(info);
-        for (const gpx::Point& p : points)
-            writer.routePoint(p);
+        for (const gpx::Point& p : points) writer.routePoint(p);
         writer.endRoute();
         return writer.end();
     });
@@ -249,12 +248,12 @@ gpx::ConvertResult GpxToRoute(const std::string& gpxPath, const std::string& rou
         files.emplace_back(ToUtf8(path), gpx::PositionsLineOf(pick.points_[i]));
     }
     for (const auto& [path, line] : files) {
-        if (const int error = ReplaceFileAtomically(path, line); error != 0) {
+        if (const int error = gpx::ReplaceConvertedFile(path, line); error != 0) {
             result.message = "can't write " + path + ": " + platform::ErrorText(error);
             return result;
         }
     }
-    if (const int error = ReplaceFileAtomically(routePath, bytes); error != 0) {
+    if (const int error = gpx::ReplaceConvertedFile(routePath, bytes); error != 0) {
         result.message = "can't write " + routePath + ": " + platform::ErrorText(error);
         return result;
     }

@@ -12,6 +12,7 @@
 #include "gpx/GpxConvert.h"
 #include "gpx/GpxReader.h"
 #include "gpx/GpxText.h"
+#include "platform/io/Files.h"
 #include "route/RouteFile.h"
 #include "route/RouteGpx.h"
 #include "tests/gpx/GpxFiles.h"
@@ -177,6 +178,22 @@ TEST_F(GpxConvert, SegmentsJoinAndFailuresChangeNothing) {
         EXPECT_EQ(ReadWhole(at("t.trk")), before) << c.legend;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3) << "no temporaries";
+}
+
+TEST_F(GpxConvert, AFileBeingRecordedIsNotReplaced) {
+    WriteWhole(at("s.gpx"),
+               "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/>"
+               "<trkpt lat=\"3\" lon=\"4\"/></trkseg></trk></gpx>");
+    WriteWhole(at("rec.trk"), TrackBytes({{10, 10}}));
+    platform::File recording;  // as the track recording holds its file
+    ASSERT_TRUE(recording.open(at("rec.trk"), platform::FileMode::Append,
+                               platform::FileSharing::Exclusive));
+    const ConvertResult r = GpxToTrack(at("s.gpx"), at("rec.trk"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "can't write " + at("rec.trk") + ": " + platform::ErrorText(EBUSY));
+    ASSERT_TRUE(recording.write(TrackBytes({{20, 20}})));
+    recording.close();
+    EXPECT_EQ(ReadWhole(at("rec.trk")), TrackBytes({{10, 10}, {20, 20}})) << "nothing lost";
 }
 
 TEST_F(GpxConvert, RouteRoundTrip) {
