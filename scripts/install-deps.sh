@@ -26,7 +26,7 @@ packages=(
   gpsd gpsd-clients
   # GPX: the reader's XML parser; the tests' checks of written GPX (schema, other readers,
   # the statistics)
-  libexpat1-dev gpsbabel libxml2-utils gpxinfo
+  libexpat1-dev gpsbabel libxml2-utils gpxinfo gdal-bin
 )
 
 missing=()

@@ -50,6 +50,28 @@ std::vector<std::pair<double, double>> BabelPoints(const std::string& gpx,
     return points;
 }
 
+// The points GDAL's GPX driver reads from a layer ("track_points", "route_points",
+// "waypoints") of a GPX file, as (lat, lon).
+std::vector<std::pair<double, double>> GdalPoints(const std::string& gpx,
+                                                  const std::string& layer) {
+    std::string out;
+    EXPECT_EQ(RunCommand("ogr2ogr -f CSV /vsistdout/ '" + gpx + "' " + layer +
+                             " -lco GEOMETRY=AS_XY 2>/dev/null",
+                         &out),
+              0)
+        << out;
+    std::vector<std::pair<double, double>> points;
+    std::istringstream lines(out);
+    std::string line;
+    std::getline(lines, line);  // X,Y,...
+    while (std::getline(lines, line)) {
+        double x, y;
+        if (std::sscanf(line.c_str(), "%lf,%lf", &x, &y) == 2)
+            points.emplace_back(y, x);
+    }
+    return points;
+}
+
 class GpxConvert : public ScratchFolder {};
 
 TEST_F(GpxConvert, TrackRoundTripIsTheSameBytes) {
@@ -78,6 +100,15 @@ TEST_F(GpxConvert, TrackRoundTripIsTheSameBytes) {
         for (size_t i = 0; i < points.size(); ++i) {
             EXPECT_NEAR(babel[i].first, 90 - points[i].colat, 1e-6) << i;
             EXPECT_NEAR(babel[i].second, -points[i].west, 1e-6) << i;
+        }
+    }
+    if (HaveTool("ogr2ogr")) {
+        // GDAL prints fifteen significant digits.
+        const auto gdal = GdalPoints(at("t.gpx"), "track_points");
+        ASSERT_EQ(gdal.size(), points.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(gdal[i].first, 90 - points[i].colat, 1e-12) << i;
+            EXPECT_NEAR(gdal[i].second, -points[i].west, 1e-12) << i;
         }
     }
 }
@@ -216,6 +247,11 @@ TEST_F(GpxConvert, RouteRoundTrip) {
             BabelPoints(at("r.gpx"), "-r"),
             (std::vector<std::pair<double, double>>{{48.318402, 10.4527}, {48.316667, 10.458333}}));
     }
+    if (HaveTool("ogr2ogr")) {
+        EXPECT_EQ(GdalPoints(at("r.gpx"), "route_points"),
+                  (std::vector<std::pair<double, double>>{{48.3184017, 10.4527},
+                                                          {48.3166667, 10.4583333}}));
+    }
     std::filesystem::create_directory(at("in"));
     const ConvertResult back = GpxToRoute(at("r.gpx"), at("in/r.wpt"));
     ASSERT_TRUE(back.ok) << back.message;
@@ -279,6 +315,9 @@ TEST_F(GpxConvert, TraceBecomesATrackOfItsFixes) {
               std::string::npos);
     if (HaveTool("gpsbabel")) {
         EXPECT_EQ(BabelPoints(at("d.gpx")).size(), 532u);
+    }
+    if (HaveTool("ogr2ogr")) {
+        EXPECT_EQ(GdalPoints(at("d.gpx"), "track_points").size(), 532u);
     }
     // Across midnight, a GGA before its RMC, a damaged checksum, no fix.
     const auto sentence = [](const std::string& body) {
