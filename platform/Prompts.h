@@ -3,6 +3,7 @@
 // scripted implementation (tests/support) that records every box and answers from a queue.
 
 #include <string>
+#include <vector>
 
 namespace marvenna::platform {
 
@@ -32,6 +33,10 @@ public:
                                 const std::u16string& proposedName) = 0;
     virtual FileChoice saveFile(const std::u16string& filter,
                                 const std::u16string& proposedName) = 0;
+    // One of `items` (the tracks of a GPX file, say) chosen in a list headed by `caption`:
+    // its index, or -1 when cancelled.
+    virtual int chooseItem(const std::u16string& caption,
+                           const std::vector<std::u16string>& items) = 0;
 };
 
 }  // namespace marvenna::platform
