@@ -85,5 +85,8 @@ struct GpxContents {
     std::vector<GpxPart> waypoints, routes, tracks;
 };
 bool ListGpx(const std::string& gpxPath, GpxContents& out, std::string& message);
+// How a part is offered in a list: "NAME (N points)", or "KIND N (...)" without a name
+// (`number` counts from 1).
+std::string PartLabel(const GpxPart& part, const char* kind, size_t number);
 
 }  // namespace marvenna::gpx

@@ -106,23 +106,27 @@ void MapScreen::onTrackImportGpx() {
                            gpxFile.name, platform::BoxStyle::OkForeground);
         return;
     }
+    size_t index = 0;
+    if (contents.tracks.size() > 1) {
+        std::vector<std::u16string> items;
+        for (size_t i = 0; i < contents.tracks.size(); ++i)
+            items.push_back(WideFileName(gpx::PartLabel(contents.tracks[i], "track", i + 1)));
+        const int chosen = prompts.chooseItem(u"Tracks", items);
+        if (chosen < 0)
+            return;
+        index = static_cast<size_t>(chosen);
+    }
     const platform::FileChoice trackFile = prompts.saveFile(u"TRACK|*.trk||", gpxFile.title);
     if (!trackFile.chosen)
         return;
-    // The first track; the others are named in the box after the load.
     const gpx::ConvertResult result =
-        gpx::GpxToTrack(ToUtf8(gpxFile.path), ToUtf8(trackFile.path), 0);
+        gpx::GpxToTrack(ToUtf8(gpxFile.path), ToUtf8(trackFile.path), index);
     if (!result.ok) {
         prompts.messageBox(WideFileName(result.message), u"Error",
                            platform::BoxStyle::OkForeground);
         return;
     }
-    if (!loadTrack(trackFile.path, trackFile.name) || contents.tracks.size() < 2)
-        return;
-    std::string others = "The file holds " + std::to_string(contents.tracks.size()) +
-                         " tracks; the first was imported (use marvenna-convert -n N for "
-                         "another).";
-    prompts.messageBox(WideFileName(others), gpxFile.name, platform::BoxStyle::OkInformation);
+    loadTrack(trackFile.path, trackFile.name);
 }
 
 void MapScreen::onTrackExportGpx() {

@@ -28,15 +28,19 @@ namespace ids = resources::gotopanel;
 
 namespace {
 
-// The first waypoint of a GPX file, and how many it holds.
-class FirstWaypoint : public gpx::GpxHandler {
+// Waypoint number `index` of a GPX file.
+class PickWaypoint : public gpx::GpxHandler {
   public:
+    explicit PickWaypoint(size_t index) : index_(index) {}
     void waypoint(const gpx::Point& p) override {
-        if (count++ == 0)
+        if (count_++ == index_)
             point = p;
     }
     std::optional<gpx::Point> point;
-    size_t count = 0;
+
+  private:
+    size_t index_;
+    size_t count_ = 0;
 };
 
 bool IsGpxPath(const std::u16string& path) {
@@ -53,6 +57,7 @@ constexpr const char16_t* GsOnValue = u"GsOn";
 constexpr const char16_t* ObsOnValue = u"ObsOn";
 constexpr const char16_t* PosPathValue = u"PosPath";
 constexpr const char16_t* PosTitleValue = u"PosTitle";
+constexpr const char16_t* PosWaypointValue = u"PosWaypoint";
 
 // "-12 m": a whole number of metres and its unit.
 constexpr size_t AltitudeTextRoom = 24;
@@ -90,35 +95,43 @@ void GoToPanel::onLoad() {
     const platform::FileChoice choice =
         platform::Services::prompts().openFile(PositionsFilter, u"");
     if (!choice.chosen) return;
+    size_t waypoint = 0;
+    if (IsGpxPath(choice.path)) {
+        // A GPX file that gives no target says why and changes nothing; of several
+        // waypoints the user chooses one.
+        platform::Prompts& prompts = platform::Services::prompts();
+        gpx::GpxContents contents;
+        std::string message;
+        if (!gpx::ListGpx(ToUtf8(choice.path), contents, message) ||
+            contents.waypoints.empty()) {
+            prompts.messageBox(message.empty() ? u"no waypoint in the file"
+                                               : WideFileName(message),
+                               choice.name, platform::BoxStyle::OkForeground);
+            return;
+        }
+        if (contents.waypoints.size() > 1) {
+            std::vector<std::u16string> items;
+            for (size_t i = 0; i < contents.waypoints.size(); ++i)
+                items.push_back(WideFileName(contents.waypoints[i].name.empty()
+                                                 ? "waypoint " + std::to_string(i + 1)
+                                                 : contents.waypoints[i].name));
+            const int chosen = prompts.chooseItem(u"Waypoints", items);
+            if (chosen < 0) return;
+            waypoint = static_cast<size_t>(chosen);
+        }
+    }
     posPath = choice.path;
     posTitle = choice.title;
-    GpxLoad gpx;
-    loadTarget(posPath, posTitle, &gpx);
+    posWaypoint = waypoint;
+    loadTarget(posPath, posTitle, posWaypoint);
     saveNavSettings();
-    platform::Prompts& prompts = platform::Services::prompts();
-    if (!gpx.message.empty())
-        prompts.messageBox(WideFileName(gpx.message), choice.name,
-                           platform::BoxStyle::OkForeground);
-    else if (gpx.waypoints > 1)
-        prompts.messageBox(FromWindows1252("The file holds " + std::to_string(gpx.waypoints) +
-                                           " waypoints; the first is the target."),
-                           choice.name, platform::BoxStyle::OkInformation);
 }
 
 bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& title,
-                           GpxLoad* gpx) {
+                           size_t waypoint) {
     if (IsGpxPath(path)) {
-        GpxLoad found;
-        FirstWaypoint first;
-        const gpx::ReadResult read = gpx::ReadGpxFile(ToUtf8(path), first);
-        found.waypoints = first.count;
-        if (!read.ok)
-            found.message = read.message;
-        else if (!first.point)
-            found.message = "no waypoint in the file";
-        if (gpx != nullptr)
-            *gpx = found;
-        if (!found.message.empty())
+        PickWaypoint first(waypoint);
+        if (!gpx::ReadGpxFile(ToUtf8(path), first).ok || !first.point)
             return false;
         // The waypoint as the positions line it converts to, read as a positions file is.
         const std::string line = gpx::PositionsLineOf(*first.point);
@@ -219,6 +232,10 @@ void GoToPanel::saveNavSettings() {
     written = key.writeNumber(ObsOnValue, host_.obsOn ? 1 : 0) && written;
     written = key.writeString(PosPathValue, posPath) && written;
     written = key.writeString(PosTitleValue, posTitle) && written;
+    // Only for a GPX file, so that a settings file of positions files stays as it was.
+    if (IsGpxPath(posPath))
+        written = key.writeNumber(PosWaypointValue, static_cast<uint32_t>(posWaypoint)) &&
+                  written;
     key.close();
     // A file that may be read but not written: the panel goes on with what it has.
     if (!written)
@@ -234,7 +251,8 @@ void GoToPanel::restoreNavSettings() {
         posTitle = key.readString(PosTitleValue).value_or(u"");
         // A stored file that no longer gives a position (removed, emptied, no positions line)
         // would leave the target at colatitude 0, the North Pole: go-to navigation stays off.
-        if (loadTarget(posPath, posTitle)) {
+        posWaypoint = IsGpxPath(posPath) ? key.readNumber(PosWaypointValue).value_or(0) : 0;
+        if (loadTarget(posPath, posTitle, posWaypoint)) {
             host_.goToButtonBrush = palette.GreenBrush.brush;
             switchGoTo(true);
         }

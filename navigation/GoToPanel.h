@@ -29,16 +29,12 @@ public:
     // line feed change nothing and report nothing. Any other first line is parsed whatever
     // it is; the copy then takes whatever the position-file fields held before. Does not
     // switch go-to navigation on. True when the first line was a positions line.
-    // A GPX file (".gpx") gives its first waypoint instead, as the positions line its
-    // conversion writes (gpx/GpxConvert.h), through the same parser; its name is shown when
-    // it has one. A GPX file that cannot be read or holds no waypoint changes nothing; what
-    // was found goes to `gpx` when given.
-    struct GpxLoad {
-        size_t waypoints = 0;
-        std::string message;  // why not, for a GPX file that gave no target
-    };
+    // A GPX file (".gpx") gives its waypoint number `waypoint` (0 first) instead, as the
+    // positions line its conversion writes (gpx/GpxConvert.h), through the same parser; its
+    // name is shown when it has one. A GPX file that cannot be read or has no such waypoint
+    // changes nothing (false).
     bool loadTarget(const std::u16string& path, const std::u16string& title,
-                    GpxLoad* gpx = nullptr);
+                    size_t waypoint = 0);
 
     // Shows `title` as the file name and navState's target (latitude, longitude, altitude)
     // in the target texts; changes no navigation state.
@@ -63,6 +59,8 @@ public:
     // empty after set-up. Kept whole whatever their length.
     std::u16string posPath;
     std::u16string posTitle;
+    // The waypoint of a GPX file named by posPath (0 first), kept as "PosWaypoint".
+    size_t posWaypoint = 0;
 
 protected:
     void setTarget(const PositionsRecord& record);

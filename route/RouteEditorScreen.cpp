@@ -133,12 +133,21 @@ void RouteEditorScreen::onImportGpx() {
                            gpxFile.name, platform::BoxStyle::OkForeground);
         return;
     }
+    size_t index = 0;
+    if (contents.routes.size() > 1) {
+        std::vector<std::u16string> items;
+        for (size_t i = 0; i < contents.routes.size(); ++i)
+            items.push_back(WideFileName(gpx::PartLabel(contents.routes[i], "route", i + 1)));
+        const int chosen = prompts.chooseItem(u"Routes", items);
+        if (chosen < 0)
+            return;
+        index = static_cast<size_t>(chosen);
+    }
     const platform::FileChoice routeFile = prompts.saveFile(RouteSaveFilter, gpxFile.title);
     if (!routeFile.chosen)
         return;
-    // The first route; the others are named in the box after the load.
     const gpx::ConvertResult result =
-        GpxToRoute(ToUtf8(gpxFile.path), ToUtf8(routeFile.path), 0);
+        GpxToRoute(ToUtf8(gpxFile.path), ToUtf8(routeFile.path), index);
     if (!result.ok) {
         prompts.messageBox(WideFileName(result.message), u"Error",
                            platform::BoxStyle::OkForeground);
@@ -147,12 +156,6 @@ void RouteEditorScreen::onImportGpx() {
     listClear(ids::WaypointList);
     ReadChosenRouteFile(route_, routeFile, prompts);
     showRoute();
-    if (contents.routes.size() > 1)
-        prompts.messageBox(WideFileName("The file holds " +
-                                        std::to_string(contents.routes.size()) +
-                                        " routes; the first was imported (use marvenna-convert "
-                                        "-n N for another)."),
-                           gpxFile.name, platform::BoxStyle::OkInformation);
 }
 
 void RouteEditorScreen::onExportGpx() {

@@ -350,6 +350,28 @@ TEST_F(MapTest, TrackExportsToGpxAndImportsBackThroughTheTrkMenu) {
     EXPECT_EQ(test::ReadWholeFile(dir.file("back.trk")), original);
     EXPECT_EQ(map->trackCount(), 5);
 
+    // Of several tracks the one chosen in the list; a cancelled list changes nothing.
+    file("two.gpx",
+         "<gpx><trk><name>first</name><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk>"
+         "<trk><trkseg><trkpt lat=\"48.25\" lon=\"10.5\"/><trkpt lat=\"48.5\" lon=\"10.5\"/>"
+         "</trkseg></trk></gpx>");
+    prompts.clear();
+    prompts.chooseFile(Wide(dir.file("two.gpx")));
+    prompts.chooseItemAt(-1);
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackImportGpx));
+    EXPECT_EQ(prompts.fileRequests().size(), 1u) << "no save dialog after a cancel";
+    EXPECT_EQ(map->trackCount(), 5);
+    prompts.chooseFile(Wide(dir.file("two.gpx")));
+    prompts.chooseItemAt(1);
+    prompts.chooseFile(Wide(dir.file("second.trk")));
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackImportGpx));
+    ASSERT_EQ(prompts.lists().size(), 2u);
+    EXPECT_EQ(prompts.lists()[1],
+              (std::pair<std::u16string, std::vector<std::u16string>>{
+                  u"Tracks", {u"first (1 point)", u"track 2 (2 points)"}}));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(map->trackCount(), 2);
+
     // Closed: nothing to export.
     ASSERT_TRUE(ChooseMenuItem(*map, c::TrackClose));
     ASSERT_TRUE(ChooseMenuItem(*map, c::TrackExportGpx));

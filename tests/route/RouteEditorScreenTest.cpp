@@ -482,6 +482,21 @@ TEST_F(RouteEditorTest, ExportsToGpxAndImportsBackThroughTheRouteMenu) {
         EXPECT_EQ(items(), (Items{u"Start", u"Hangar"})) << c.legend;
         EXPECT_FALSE(std::filesystem::exists(dir.file("bad.wpt"))) << c.legend;
     }
+    // Of several routes the one chosen in the list.
+    prompts.clear();
+    WriteWholeFile(dir.file("two.gpx"),
+                   "<gpx><rte><name>Alps</name><rtept lat=\"1\" lon=\"2\"><name>X</name></rtept>"
+                   "</rte><rte><name>Lakes</name><rtept lat=\"3\" lon=\"4\"><name>Y</name>"
+                   "</rtept><rtept lat=\"5\" lon=\"6\"><name>Z</name></rtept></rte></gpx>");
+    prompts.chooseFile(Wide(dir.file("two.gpx")));
+    prompts.chooseItemAt(1);
+    prompts.chooseFile(Wide(dir.file("lakes.wpt")));
+    menu(cmd::RouteImportGpx);
+    ASSERT_EQ(prompts.lists().size(), 1u);
+    EXPECT_EQ(prompts.lists()[0].second, (Items{u"Alps (1 point)", u"Lakes (2 points)"}));
+    EXPECT_EQ(items(), (Items{u"Y", u"Z"}));
+    EXPECT_TRUE(prompts.boxes().empty());
+
     prompts.clear();
     menu(cmd::RouteNew);
     menu(cmd::RouteExportGpx);
