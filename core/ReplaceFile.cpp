@@ -74,8 +74,7 @@ int Produce(int fd, const std::function<int(const ReplaceWriter&)>& produce) {
     return error != 0 ? error : writer.flush();
 }
 
-int WriteInPlace(const std::string& path,
-                 const std::function<int(const ReplaceWriter&)>& produce) {
+int WriteInPlace(const std::string& path, const std::function<int(const ReplaceWriter&)>& produce) {
     int fd = -1;
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -90,7 +89,8 @@ int WriteInPlace(const std::string& path,
 }  // namespace
 
 int ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-    return ReplaceFileAtomically(path, [bytes](const ReplaceWriter& write) { return write(bytes); });
+    return ReplaceFileAtomically(path,
+                                 [bytes](const ReplaceWriter& write) { return write(bytes); });
 }
 
 int ReplaceFileAtomically(const std::string& path,

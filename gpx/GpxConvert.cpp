@@ -685,8 +685,8 @@ ConvertResult GpxToPositions(const std::string& gpxPath, const std::string& posi
 }
 
 std::string PartLabel(const GpxPart& part, const char* kind, size_t number) {
-    std::string label = part.name.empty() ? std::string(kind) + " " + std::to_string(number)
-                                          : part.name;
+    std::string label =
+        part.name.empty() ? std::string(kind) + " " + std::to_string(number) : part.name;
     label += " (" + std::to_string(part.points) + (part.points == 1 ? " point)" : " points)");
     return label;
 }

@@ -14,10 +14,10 @@
 #include "hsi/HsiScreen.h"
 #include "navigation/GlideSlopePanel.h"
 #include "navigation/ObsPanel.h"
-#include "platform/io/Files.h"
 #include "platform/MessageMap.h"
-#include "platform/io/Registry.h"
 #include "platform/Services.h"
+#include "platform/io/Files.h"
+#include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
 #include "shell/base/Palette.h"
 #include "shell/base/Screens.h"
@@ -47,8 +47,7 @@ bool IsGpxPath(const std::u16string& path) {
     if (path.size() < 4)
         return false;
     std::u16string ext = path.substr(path.size() - 4);
-    for (char16_t& c : ext)
-        c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    for (char16_t& c : ext) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
     return ext == u".gpx";
 }
 
@@ -102,10 +101,8 @@ void GoToPanel::onLoad() {
         platform::Prompts& prompts = platform::Services::prompts();
         gpx::GpxContents contents;
         std::string message;
-        if (!gpx::ListGpx(ToUtf8(choice.path), contents, message) ||
-            contents.waypoints.empty()) {
-            prompts.messageBox(message.empty() ? u"no waypoint in the file"
-                                               : WideFileName(message),
+        if (!gpx::ListGpx(ToUtf8(choice.path), contents, message) || contents.waypoints.empty()) {
+            prompts.messageBox(message.empty() ? u"no waypoint in the file" : WideFileName(message),
                                choice.name, platform::BoxStyle::OkForeground);
             return;
         }
@@ -116,7 +113,8 @@ void GoToPanel::onLoad() {
                                                  ? "waypoint " + std::to_string(i + 1)
                                                  : contents.waypoints[i].name));
             const int chosen = prompts.chooseItem(u"Waypoints", items);
-            if (chosen < 0) return;
+            if (chosen < 0)
+                return;
             waypoint = static_cast<size_t>(chosen);
         }
     }
@@ -234,8 +232,7 @@ void GoToPanel::saveNavSettings() {
     written = key.writeString(PosTitleValue, posTitle) && written;
     // Only for a GPX file, so that a settings file of positions files stays as it was.
     if (IsGpxPath(posPath))
-        written = key.writeNumber(PosWaypointValue, static_cast<uint32_t>(posWaypoint)) &&
-                  written;
+        written = key.writeNumber(PosWaypointValue, static_cast<uint32_t>(posWaypoint)) && written;
     key.close();
     // A file that may be read but not written: the panel goes on with what it has.
     if (!written)

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/PositionsFile.h"
+#include "navigation/NavigateScreen.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
-#include "navigation/NavigateScreen.h"
 
 namespace marvenna {
 
@@ -18,8 +18,7 @@ public:
     explicit GoToPanel(NavigateScreen& host);
 
     // The file dialog's filter of "Load GoTo": positions files, and GPX files of waypoints.
-    static constexpr const char16_t* PositionsFilter =
-        u"Positions|*.pos|txt|*.txt|GPX|*.gpx||";
+    static constexpr const char16_t* PositionsFilter = u"Positions|*.pos|txt|*.txt|GPX|*.gpx||";
 
     // Reads the first line of the file at `path` (a "$GPHOM" line, Windows-1252) through the
     // sentence parser and makes navState's position-file fields the target: longitude,
@@ -33,8 +32,7 @@ public:
     // positions line its conversion writes (gpx/GpxConvert.h), through the same parser; its
     // name is shown when it has one. A GPX file that cannot be read or has no such waypoint
     // changes nothing (false).
-    bool loadTarget(const std::u16string& path, const std::u16string& title,
-                    size_t waypoint = 0);
+    bool loadTarget(const std::u16string& path, const std::u16string& title, size_t waypoint = 0);
 
     // Shows `title` as the file name and navState's target (latitude, longitude, altitude)
     // in the target texts; changes no navigation state.
@@ -62,7 +60,7 @@ public:
     // The waypoint of a GPX file named by posPath (0 first), kept as "PosWaypoint".
     size_t posWaypoint = 0;
 
-protected:
+  protected:
     void setTarget(const PositionsRecord& record);
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;

@@ -48,11 +48,9 @@ FileChoice QtPrompts::saveFile(const std::u16string& filter, const std::u16strin
     return chooser.run();
 }
 
-int QtPrompts::chooseItem(const std::u16string& caption,
-                          const std::vector<std::u16string>& items) {
+int QtPrompts::chooseItem(const std::u16string& caption, const std::vector<std::u16string>& items) {
     QStringList texts;
-    for (const std::u16string& item : items)
-        texts.push_back(ToQString(item));
+    for (const std::u16string& item : items) texts.push_back(ToQString(item));
     DeviceList list(ToQString(caption), texts);
     return list.run();
 }

@@ -366,9 +366,8 @@ TEST_F(MapTest, TrackExportsToGpxAndImportsBackThroughTheTrkMenu) {
     prompts.chooseFile(Wide(dir.file("second.trk")));
     ASSERT_TRUE(ChooseMenuItem(*map, c::TrackImportGpx));
     ASSERT_EQ(prompts.lists().size(), 2u);
-    EXPECT_EQ(prompts.lists()[1],
-              (std::pair<std::u16string, std::vector<std::u16string>>{
-                  u"Tracks", {u"first (1 point)", u"track 2 (2 points)"}}));
+    EXPECT_EQ(prompts.lists()[1], (std::pair<std::u16string, std::vector<std::u16string>>{
+                                      u"Tracks", {u"first (1 point)", u"track 2 (2 points)"}}));
     EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_EQ(map->trackCount(), 2);
 

@@ -477,12 +477,13 @@ TEST_F(GoToPanelTest, RestoreWithoutASettingsKeyIsSilent) {
 // GPX file without one, or no GPX, says why and changes nothing. Restored at start-up like a
 // positions file, the same waypoint.
 TEST_F(GoToPanelTest, LoadGoToTakesTheChosenWaypointOfAGpxFile) {
-    const std::string gpx = writeFile(
-        "field.gpx",
-        "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" xmlns:mv=\"https://marvenna.org/xmlns/gpx/1\">"
-        "<wpt lat=\"48.3184\" lon=\"10.4527\"><ele>468</ele><name>Threshold 26</name>"
-        "<extensions><mv:pos form=\"typed\" obs=\"1\" course=\"258\"/></extensions></wpt>"
-        "<wpt lat=\"1\" lon=\"2\"/></gpx>");
+    const std::string gpx =
+        writeFile("field.gpx",
+                  "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" "
+                  "xmlns:mv=\"https://marvenna.org/xmlns/gpx/1\">"
+                  "<wpt lat=\"48.3184\" lon=\"10.4527\"><ele>468</ele><name>Threshold 26</name>"
+                  "<extensions><mv:pos form=\"typed\" obs=\"1\" course=\"258\"/></extensions></wpt>"
+                  "<wpt lat=\"1\" lon=\"2\"/></gpx>");
     prompts.chooseItemAt(-1);  // cancelled: nothing changes
     loadWithDialog(gpx);
     EXPECT_EQ(goTo->posPath, u"");
@@ -490,9 +491,8 @@ TEST_F(GoToPanelTest, LoadGoToTakesTheChosenWaypointOfAGpxFile) {
     prompts.chooseItemAt(0);
     loadWithDialog(gpx);
     ASSERT_EQ(prompts.lists().size(), 2u);
-    EXPECT_EQ(prompts.lists()[1],
-              (std::pair<std::u16string, std::vector<std::u16string>>{
-                  u"Waypoints", {u"Threshold 26", u"waypoint 2"}}));
+    EXPECT_EQ(prompts.lists()[1], (std::pair<std::u16string, std::vector<std::u16string>>{
+                                      u"Waypoints", {u"Threshold 26", u"waypoint 2"}}));
     EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9);
     EXPECT_NEAR(navState.targetColat, ThresholdColat, 1e-9);
     EXPECT_EQ(navState.targetAltitude, 468);

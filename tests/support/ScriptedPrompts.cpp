@@ -56,7 +56,8 @@ platform::FileChoice ScriptedPrompts::saveFile(const std::u16string& filter,
 int ScriptedPrompts::chooseItem(const std::u16string& caption,
                                 const std::vector<std::u16string>& items) {
     lists_.emplace_back(caption, items);
-    if (itemAnswers_.empty()) return -1;
+    if (itemAnswers_.empty())
+        return -1;
     const int answer = itemAnswers_.front();
     itemAnswers_.pop_front();
     return answer;
