@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScroller>
 #include <QVBoxLayout>
 
 #include "platform/DeviceWindow.h"
@@ -62,7 +61,6 @@ DeviceList::DeviceList(const QString& caption, const QStringList& items) : capti
     list_->addItems(items);
     list_->setTextElideMode(Qt::ElideMiddle);
     list_->setCurrentRow(items.isEmpty() ? -1 : 0);
-    QScroller::grabGesture(list_->viewport(), QScroller::LeftMouseButtonGesture);
     QObject::connect(list_, &QListWidget::itemActivated, this,
                      [this](QListWidgetItem* item) { answer(list_->row(item)); });
     inner->addWidget(list_, 1);

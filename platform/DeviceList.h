@@ -1,7 +1,7 @@
 #pragma once
-// A list to choose one item from, inside the device window: caption, the items (a drag or the
-// arrow keys scroll them), OK and Cancel, over everything below the task bar. Return or a
-// double tap chooses the current item, Escape cancels.
+// A list to choose one item from, inside the device window: caption, the items (the arrow
+// keys and the scroll bar move through them), OK and Cancel, over everything below the task
+// bar. Return or a double tap chooses the current item, Escape cancels.
 
 #include <QString>
 #include <QStringList>
