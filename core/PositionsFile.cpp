@@ -1,5 +1,6 @@
 #include "core/PositionsFile.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/Coordinates.h"
@@ -17,7 +18,16 @@ bool ReadPositionsFile(LineFile& file, PositionsRecord& out) {
     out.altitude = navState.posAltitude;
     out.obsFlag = navState.posObsFlag;
     out.obsCourse = navState.posObsCourse;
+    SentenceFields fields;
+    SplitSentence(line, fields);
+    out.coordinatesGiven =
+        out.code == SentenceCode::Position && !fields.field[1].empty() && !fields.field[3].empty();
     return true;
+}
+
+bool IsReadablePosition(const PositionsRecord& record) {
+    return record.coordinatesGiven && std::isfinite(record.colat) && std::isfinite(record.west) &&
+           record.colat >= 0.0 && record.colat <= 180.0 && std::fabs(record.west) <= 180.0;
 }
 
 std::string CapturedPositionsLine(std::string_view lonText, std::string_view latText,

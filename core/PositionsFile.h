@@ -30,7 +30,14 @@ struct PositionsRecord {
     int32_t altitude = 0;                     // [m] posAltitude, separation applied
     bool obsFlag = false;                     // posObsFlag
     int32_t obsCourse = 0;                    // [deg] posObsCourse
+    bool coordinatesGiven = false;            // a "$GPHOM" line with both coordinate fields
 };
+
+// Whether `record` holds a position a target may be made of: a "$GPHOM" line that gave both
+// coordinates, each a finite angle in its range (colatitude 0 to 180, longitude -180 to
+// 180). A line of another sentence leaves the former values in the record, and a field that
+// overflows (a huge or "nan" minutes field) gives no place on the earth.
+bool IsReadablePosition(const PositionsRecord& record);
 
 // Reads the first line of `file` and hands it to the sentence parser, whatever sentence it is.
 // False, with nothing parsed, when the file has no line (empty, no line feed) or its first

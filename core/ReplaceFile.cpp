@@ -120,8 +120,9 @@ int ReplaceFileAtomically(const std::string& path,
 
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folder + "." + name + ".XXXXXX";
+    // A short name of its own, whatever the length of the file's: a file name that uses all
+    // that the file system allows leaves no room for anything added to it.
+    std::string temporary = folder + ReplaceTemporaryPrefix + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;

@@ -9,6 +9,11 @@
 
 namespace marvenna {
 
+// The new file's name, in the folder of the file it replaces: this prefix and six letters or
+// digits (".marvenna-" + "Ab3xY9"), so that it fits whatever the length of the file's own name.
+// A file of that form left in a folder is the remainder of a replacement that was cut off.
+inline constexpr const char* ReplaceTemporaryPrefix = ".marvenna-";
+
 // Writes `bytes` to a new file beside `path` (same folder, so the rename is atomic), flushes
 // it to the device, gives it the former file's permission bits (and owner, where the process
 // may: root keeps the owner, others keep the group), renames it over `path` and flushes the

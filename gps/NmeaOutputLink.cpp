@@ -45,15 +45,16 @@ void NmeaOutputLink::start(const NmeaOutputSettings& settings, platform::Prompts
         return;
     }
     echo_ = settings.echo;
-    fanOut_.plugOutput([this](SentenceCode code, const char* sentence, SentenceSource source) {
-        hear(code, sentence, source);
-    });
+    fanOut_.plugShare(ShareSlot::NmeaOutput,
+                      [this](SentenceCode code, const char* sentence, SentenceSource source) {
+                          hear(code, sentence, source);
+                      });
 }
 
 void NmeaOutputLink::stop() {
     if (!sink_.isOpen())
         return;
-    fanOut_.unplugOutput();
+    fanOut_.unplugShare(ShareSlot::NmeaOutput);
     sink_.close();
 }
 

@@ -25,6 +25,10 @@ inline constexpr int32_t DefaultReceiverIndex = 0;
 inline constexpr char16_t PortIndexValue[] = u"PortIndex";
 inline constexpr char16_t BaudIndexValue[] = u"BaudIndex";
 inline constexpr char16_t ReceiverIndexValue[] = u"MouseIndex";
+// Non-zero: a received sentence whose checksum is there and wrong is dropped and counted (see
+// SentenceAssembler::setVerifyChecksums). Missing or 0: every sentence is read. Never written
+// by the program: the user sets it in the settings file.
+inline constexpr char16_t VerifyChecksumsValue[] = u"VerifyChecksums";
 
 // A stored list index, or `fallback` when nothing is stored or the number is no index of a
 // list of `count` entries (a value written by another version, or by hand).

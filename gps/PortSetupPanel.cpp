@@ -33,6 +33,10 @@ constexpr resources::ControlLayout DeviceControls[] = {
 // Not one of the program's dialogs: a strip of the port panel, sized and placed by it.
 constexpr resources::ScreenLayout DeviceLayout{0, "", DeviceWidth, DeviceHeight,
                                                resources::System10, DeviceControls};
+// While checksums are verified, their count sits right of the "NMEA" label, above the
+// sentence edit.
+constexpr int ChecksumX = 34, ChecksumY = 82, ChecksumWidth = 97, ChecksumHeight = 9;
+constexpr char16_t ChecksumErrorsCaption[] = u"Wrong checksums: ";
 
 void ShowError(const char16_t* text) {
     platform::Services::prompts().messageBox(text, u"Error", platform::BoxStyle::OkForeground);
@@ -40,13 +44,18 @@ void ShowError(const char16_t* text) {
 
 }  // namespace
 
-// The device beside the port list: a label on a strip of the panel's own blue, since the
-// panel's layout has no control for it.
-class PortDeviceLabel final : public platform::Dialog {
+// A text of the panel that its layout has no control for (the device beside the port list,
+// the count of wrong checksums): a label on a strip of the panel's own blue.
+class PortPanelStrip final : public platform::Dialog {
 public:
-    explicit PortDeviceLabel(PortSetupPanel& host) : Dialog(DeviceLayout, &host) {}
-    void setDevice(const std::u16string& text) { setText(DeviceTextId, text); }
-    std::u16string device() const { return getText(DeviceTextId); }
+    explicit PortPanelStrip(PortSetupPanel& host) : Dialog(DeviceLayout, &host) {}
+    void setLine(const std::u16string& text) { setText(DeviceTextId, text); }
+    std::u16string line() const { return getText(DeviceTextId); }
+    // Moves the strip and its label to `x`, `y`, `width` x `height` pixels of the panel.
+    void place(int x, int y, int width, int height) {
+        move(x, y, width, height);
+        moveControl(DeviceTextId, 0, 0, width, height);
+    }
 
 protected:
     platform::ControlColours colours(int controlId) override {
@@ -88,10 +97,15 @@ void PortSetupPanel::onInit() {
     selectApplied();
     buttonBrush = &palette.GreyBrush;
 
-    deviceLabel_ = std::make_unique<PortDeviceLabel>(*this);
+    deviceLabel_ = std::make_unique<PortPanelStrip>(*this);
     deviceLabel_->create();
     deviceLabel_->show();
     showDevice();
+    checksumLabel_ = std::make_unique<PortPanelStrip>(*this);
+    checksumLabel_->create();
+    checksumLabel_->place(unitsToPixelsX(ChecksumX), unitsToPixelsY(ChecksumY),
+                          unitsToPixelsX(ChecksumWidth), unitsToPixelsY(ChecksumHeight));
+    showChecksumLabel();
 
     if (gps::sentenceAssembler != nullptr) {
         gps::sentenceAssembler->setEcho(this);
@@ -113,6 +127,7 @@ void PortSetupPanel::LoadPortSettings() {
     portIndex = gps::DefaultPortIndex;
     baudIndex = gps::DefaultBaudIndex;
     receiverIndex = gps::DefaultReceiverIndex;
+    bool verify = false;
     platform::RegistryKey key;
     if (!key.open()) {
         ShowError(u"can't get preferences! default setup");
@@ -126,8 +141,12 @@ void PortSetupPanel::LoadPortSettings() {
                                        gps::DefaultPortIndex);
         receiverIndex = gps::StoredIndexOr(key.readNumber(gps::ReceiverIndexValue),
                                            gps::ReceiverTypeCount, gps::DefaultReceiverIndex);
+        verify = key.readNumber(gps::VerifyChecksumsValue).value_or(0) != 0;
         key.close();
     }
+    if (gps::sentenceAssembler != nullptr)
+        gps::sentenceAssembler->setVerifyChecksums(verify);
+    showChecksumLabel();
     selectApplied();
     openPort();
 }
@@ -218,7 +237,7 @@ std::u16string PortSetupPanel::DeviceText(const std::optional<platform::PortDevi
 }
 
 std::u16string PortSetupPanel::deviceText() const {
-    return deviceLabel_ ? deviceLabel_->device() : std::u16string();
+    return deviceLabel_ ? deviceLabel_->line() : std::u16string();
 }
 
 void PortSetupPanel::showDevice() {
@@ -240,7 +259,32 @@ void PortSetupPanel::showDevice() {
     }
     const platform::PixelRect strip = deviceLabel_->rect();
     deviceLabel_->moveControl(DeviceTextId, 0, 0, strip.width, strip.height);
-    deviceLabel_->setDevice(DeviceText(device));
+    deviceLabel_->setLine(DeviceText(device));
+}
+
+void PortSetupPanel::showChecksumLabel() {
+    if (!checksumLabel_) return;
+    const bool verifying =
+        gps::sentenceAssembler != nullptr && gps::sentenceAssembler->verifyChecksums();
+    if (!verifying) {
+        checksumLabel_->hide();
+        return;
+    }
+    showChecksumErrors(gps::sentenceAssembler->checksumDropped());
+    checksumLabel_->show();
+}
+
+void PortSetupPanel::showChecksumErrors(uint64_t count) {
+    if (checksumLabel_)
+        checksumLabel_->setLine(ChecksumErrorsCaption + FromWindows1252(std::to_string(count)));
+}
+
+std::u16string PortSetupPanel::checksumErrorsText() const {
+    return checksumLabel_ ? checksumLabel_->line() : std::u16string();
+}
+
+bool PortSetupPanel::checksumErrorsShown() const {
+    return checksumLabel_ && checksumLabel_->isVisible();
 }
 
 void PortSetupPanel::showLastSentence(std::string_view sentence) {

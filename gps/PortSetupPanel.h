@@ -23,7 +23,7 @@
 
 namespace marvenna {
 
-class PortDeviceLabel;
+class PortPanelStrip;
 
 class PortSetupPanel : public platform::Dialog, public gps::PortEcho {
 public:
@@ -32,6 +32,8 @@ public:
 
     // Start-up's port loader: the stored "PortIndex", "BaudIndex" and "MouseIndex" (each
     // missing or out-of-list value keeps its default), shown in the lists, then OpenPort.
+    // Also "VerifyChecksums" (missing: off), given to the sentence assembler; while it is on,
+    // the panel shows the count of sentences dropped for a wrong checksum beside "NMEA".
     // Without the settings key: an error box, the defaults, and the port is opened all the
     // same. Writes nothing.
     void LoadPortSettings();
@@ -59,6 +61,11 @@ public:
     void showLastSentence(std::string_view sentence) override;
     void showRawEcho(std::string_view rawBytes) override;
     void showEchoMax(int32_t echoMax) override;
+    void showChecksumErrors(uint64_t count) override;
+
+    // The count of wrong checksums as shown, and whether it is shown (only while verifying).
+    std::u16string checksumErrorsText() const;
+    bool checksumErrorsShown() const;
 
     // What the device text says for a port that resolves to `device`: the path without its
     // "/dev/" ("ttyUSB0", "pts/3"), "-" for none, the source of a network one ("gpsd
@@ -83,8 +90,10 @@ private:
     void setButton(const Palette::BrushObject& brush, const char16_t* caption);
     void openPort();
     void showDevice();
+    void showChecksumLabel();
 
-    std::unique_ptr<PortDeviceLabel> deviceLabel_;
+    std::unique_ptr<PortPanelStrip> deviceLabel_;
+    std::unique_ptr<PortPanelStrip> checksumLabel_;
     bool attached_ = false;  // echo and timer 151 of the assembler are ours
 };
 

@@ -20,8 +20,10 @@
 
 namespace marvenna::gps {
 
-// 8192 bytes: about 1.4 s of a receiver at 57600 baud if the user-interface thread stalls.
-inline constexpr int32_t RingSize = 8192;
+// 65536 bytes: two ticks' worth of the drain's limit (MaxDrainPerTick), about 0.33 s of a
+// network source at 200 kB/s and 5.7 s of a port at 115200 baud if the user-interface thread
+// stalls.
+inline constexpr int32_t RingSize = 65536;
 
 class ReceiveRing {
 public:

@@ -1,5 +1,7 @@
 #include "gps/SentenceAssembler.h"
 
+#include "core/NmeaChecksum.h"
+
 namespace marvenna::gps {
 
 SentenceAssembler::SentenceAssembler(ReceiveSide& link, UpdateFanOut& fanOut, PortEcho* echo)
@@ -110,6 +112,12 @@ void SentenceAssembler::append(uint8_t byte) {
 }
 
 void SentenceAssembler::dispatch() {
+    if (verifyChecksums_ &&
+        CheckSentenceChecksum(std::string_view(lineBuffer_, static_cast<size_t>(lineLength_))) ==
+            ChecksumCheck::Wrong) {
+        ++checksumDropped_;
+        return;
+    }
     SentenceCode code = ParseSentence(static_cast<const char*>(lineBuffer_));
     fanOut_.dispatchLive(code, lineBuffer_);
     if (echo_ != nullptr && echo_->visible()) {
@@ -127,6 +135,8 @@ void SentenceAssembler::flush() {
     if (echo_ != nullptr && echo_->visible()) {
         echo_->showRawEcho(std::string_view(echoBuffer_, static_cast<size_t>(length)));
         echo_->showEchoMax(echoMax_);
+        if (verifyChecksums_)
+            echo_->showChecksumErrors(checksumDropped_);
     }
 }
 

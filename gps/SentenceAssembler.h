@@ -34,6 +34,9 @@ public:
     virtual void showRawEcho(std::string_view rawBytes) = 0;
     // Label 1108, beside "Max =": the largest count of bytes drained in one tick.
     virtual void showEchoMax(int32_t echoMax) = 0;
+    // While checksums are verified: the count of received sentences dropped for a wrong
+    // checksum. Nothing by default.
+    virtual void showChecksumErrors(uint64_t /*count*/) {}
 
 protected:
     ~PortEcho() = default;
@@ -41,9 +44,13 @@ protected:
 
 inline constexpr int AssemblerTimerId = 151;
 inline constexpr int AssemblerTickMs = 100;
-// The echo buffer of a tick holds 1024 bytes; one byte stays free for the terminating zero.
-inline constexpr int32_t EchoBufferSize = 1024;
-inline constexpr int32_t MaxDrainPerTick = EchoBufferSize - 1;
+// A tick drains at most 32768 bytes: 327 kB a second at ten ticks a second, so a port at
+// 115200 baud (11.5 kB/s) or a network source at 200 kB/s loses nothing, while one tick of
+// the heaviest hooks (HSI and map shown) stays well under its 100 ms. What is left stays in
+// the ring for the next tick.
+inline constexpr int32_t MaxDrainPerTick = 32768;
+// The echo buffer of a tick: every drained byte and the terminating zero.
+inline constexpr int32_t EchoBufferSize = MaxDrainPerTick + 1;
 // 256 bytes: a sentence of up to 255 bytes ("$" through the line feed) and its zero.
 inline constexpr int32_t LineBufferSize = 256;
 // The watchdog reopens the port on the 31st tick in a row without a drained byte (3.1 s).
@@ -77,6 +84,14 @@ public:
     void portOpened() override;
     void portClosed() override;
 
+    // "VerifyChecksums": a sentence whose checksum is present and wrong is dropped (not
+    // parsed, not fanned out, not echoed as the last sentence) and counted. Its bytes still
+    // reach the raw echo and the log hook, which get what the receiver sent. Off by default:
+    // every sentence is parsed whatever its checksum.
+    void setVerifyChecksums(bool verify) { verifyChecksums_ = verify; }
+    bool verifyChecksums() const { return verifyChecksums_; }
+    uint64_t checksumDropped() const { return checksumDropped_; }
+
     int32_t cutterState() const { return cutterState_; }
     int32_t idleTicks() const { return idleTicks_; }
     int32_t echoMax() const { return echoMax_; }
@@ -106,6 +121,8 @@ private:
     char echoBuffer_[EchoBufferSize] = {};
     uint64_t overlongDropped_ = 0;
     uint64_t gapDropped_ = 0;
+    bool verifyChecksums_ = false;
+    uint64_t checksumDropped_ = 0;
 };
 
 }  // namespace marvenna::gps

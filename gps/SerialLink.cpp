@@ -1,5 +1,9 @@
 #include "gps/SerialLink.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
 
 namespace marvenna::gps {
@@ -15,9 +19,37 @@ bool ReceiverNeedsInitBytes(int32_t receiverIndex) {
 }
 
 SerialLink::SerialLink(platform::Prompts& prompts, platform::PortLookup lookup)
-    : prompts_(prompts), lookup_(std::move(lookup)) {}
+    : prompts_(prompts), lookup_(std::move(lookup)),
+      wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-SerialLink::~SerialLink() { StopLink(); }
+SerialLink::~SerialLink() {
+    StopLink();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void SerialLink::setLinkState(int32_t state) {
+    linkState.store(state);
+    if (wakeFd_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    }
+}
+
+void SerialLink::waitForWork(int fd, int limitMs) {
+    if (wakeFd_ < 0) {  // no event descriptor: sleep in slices as the thread always could
+        SleepMs(ReaderNoByteSleepMs);
+        return;
+    }
+    pollfd watched[2] = {{wakeFd_, POLLIN, 0}, {fd, POLLIN, 0}};
+    if (::poll(watched, fd >= 0 ? 2 : 1, limitMs) <= 0) return;
+    if ((watched[0].revents & POLLIN) != 0) {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
+    }
+    // A line that hung up answers every wait at once: look again a slice later.
+    if (fd >= 0 && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        SleepMs(ReaderNoByteSleepMs);
+}
 
 void SerialLink::StartReaderThread() {
     if (reader_.joinable() || readerRunning_.load()) return;
@@ -41,11 +73,16 @@ void SerialLink::ReaderThread() {
             // Bytes are taken one read at a time as long as they come, without looking at
             // linkState in between; a failed read counts as one that delivered nothing.
             uint8_t byte = 0;
-            while (port_.readByte(byte) == platform::ReadResult::Byte) ring_.put(byte);
-            SleepMs(ReaderNoByteSleepMs);
+            platform::ReadResult read;
+            while ((read = port_.readByte(byte)) == platform::ReadResult::Byte) ring_.put(byte);
+            if (read == platform::ReadResult::NoByte) {
+                waitForWork(port_.descriptor(), ReaderWaitLimitMs);
+            } else {
+                SleepMs(ReaderNoByteSleepMs);  // a device that failed would wake a wait at once
+            }
         } else {
             idleAck.store(IdleAckSeen);
-            SleepMs(ReaderIdleSleepMs);
+            waitForWork(-1, ReaderWaitLimitMs);
         }
     }
     readerRunning_.store(false);
@@ -58,11 +95,15 @@ void SerialLink::showError(const char16_t* text) {
 void SerialLink::OpenPort(const std::string& portName, int32_t baudRate,
                           int32_t receiverIndex) {
     reportNetFailure_ = true;
+    retryingDevice_ = false;  // a device that cannot be opened is told again
     openSource(portName, baudRate, receiverIndex);
 }
 
 void SerialLink::openSource(const std::string& portName, int32_t baudRate, int32_t receiverIndex) {
-    if (hasPort())
+    // A device being retried was told already; the next failure of the same one stays quiet.
+    const bool toldMissing = retryingDevice_;
+    retryingDevice_ = false;
+    if (port_.isOpen() || network_ != nullptr)
         ClosePort();
     settings_ = PortSettings{portName, baudRate, receiverIndex};
 
@@ -73,7 +114,7 @@ void SerialLink::openSource(const std::string& portName, int32_t baudRate, int32
         if (std::optional<platform::NetAddress> address = platform::ParseNetAddress(device->path)) {
             network_ = std::make_unique<NetworkSource>(std::move(*address));
             netState.store(NetConnecting);
-            ring_.reset([this] { linkState.store(LinkRunning); });
+            ring_.reset([this] { setLinkState(LinkRunning); });
         } else {
             showError(UnableToOpenText);
         }
@@ -83,14 +124,19 @@ void SerialLink::openSource(const std::string& portName, int32_t baudRate, int32
     }
 
     if (!(device && port_.openDevice(device->path))) {
-        showError(UnableToOpenText);
+        // A device that is not there (unplugged, out of range, not plugged in yet) is tried
+        // again by the watchdog, quietly, as a network source is; a name that resolves to
+        // no device has nothing to retry.
+        retryingDevice_ = device.has_value();
+        if (!toldMissing)
+            showError(UnableToOpenText);
     } else if (!port_.configureLine(baudRate)) {
         showError(UnableToConfigureText);  // the port stays open; the watchdog retries
     } else if (!port_.setTimeouts()) {
         showError(UnableToSetTimeoutsText);
     } else {
         // The thread is idle here (ClosePort, or it never read), so the positions are ours.
-        ring_.reset([this] { linkState.store(LinkRunning); });
+        ring_.reset([this] { setLinkState(LinkRunning); });
     }
 
     if (ReceiverNeedsInitBytes(receiverIndex)) {
@@ -118,7 +164,7 @@ void SerialLink::beforeTick() {
 }
 
 void SerialLink::ClosePort() {
-    linkState.store(LinkIdle);
+    setLinkState(LinkIdle);
     idleAck.store(IdleAckCleared);
     // The thread answers within one of its sleeps once the device has nothing more for it.
     // Without a running thread nobody can answer, and nobody reads the port either.
@@ -129,7 +175,8 @@ void SerialLink::ClosePort() {
 }
 
 void SerialLink::StopLink() {
-    linkState.store(LinkExit);
+    setLinkState(LinkExit);
+    retryingDevice_ = false;
     // Joined before the port is closed, so the thread never reads a closed descriptor.
     if (reader_.joinable()) reader_.join();
     port_.close();

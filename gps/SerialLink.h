@@ -7,7 +7,10 @@
 //   - The user-interface thread does everything else: OpenPort, ClosePort, StopLink, the
 //     drain (takeByte), and writes linkState and idleAck.
 //   - linkState and idleAck are atomic words, each written by one side and polled by the
-//     other; the ring's unread count is changed under the ring's lock.
+//     other; the ring's unread count is changed under the ring's lock. Every change of
+//     linkState also wakes the thread (an event descriptor), so that it waits for the port's
+//     bytes or for that change, and looks at linkState at once, instead of sleeping in
+//     slices.
 //   - The port is opened and closed only while the reader thread is idle: ClosePort sets
 //     linkState 0 and waits for the thread's idle acknowledgement (idleAck 10) before it
 //     closes; OpenPort sets linkState 1 only after the port is open and configured.
@@ -51,9 +54,11 @@ inline constexpr char16_t UnableToOpenText[] = u"Unable to open the port";
 inline constexpr char16_t UnableToConfigureText[] = u"Unable to configure the serial port";
 inline constexpr char16_t UnableToSetTimeoutsText[] = u"Unable to set the time-out parameters";
 
-// Sleeps of the reader thread [ms].
-inline constexpr int ReaderIdleSleepMs = 100;    // linkState 0
-inline constexpr int ReaderNoByteSleepMs = 50;   // linkState 1 and the port had nothing
+// Waits of the reader thread [ms]. A serial port's thread waits for bytes or a change of
+// linkState (at most ReaderWaitLimitMs, then it looks again); a network source, a port that
+// failed, and ClosePort's wait for the acknowledgement sleep in slices.
+inline constexpr int ReaderWaitLimitMs = 1000;   // linkState 0, or 1 and the port had nothing
+inline constexpr int ReaderNoByteSleepMs = 50;   // network source without bytes, a failed read
 inline constexpr int CloseAckPollMs = 10;        // ClosePort's wait for idleAck
 
 // What OpenPort was last called with: the port panel's applied settings.
@@ -112,8 +117,13 @@ public:
     // Closes an open port, opens and configures `portName` (the three messages above on
     // failure), empties the ring and lets the thread read; then writes ReceiverInitBytes
     // when the receiver type needs them (errors ignored, also without a port), and last
-    // tells portOpened. Never fails to its caller: a port that could not be opened leaves
-    // the link without a port.
+    // tells portOpened. Never fails to its caller: a device that could not be opened
+    // ("Unable to open the port") is tried again by the watchdog every 31 ticks without a
+    // message, until it opens: a receiver unplugged or out of range, or not plugged in yet,
+    // is taken up again when it comes back. A device that goes away while open is silent, so
+    // the watchdog's reopen finds it missing: that says "Unable to open the port" once, and
+    // the retries after it are quiet. A name that resolves to no device leaves the link
+    // without a port.
     //
     // A name that resolves to a network source: the source is the port (baud rate and
     // start-up bytes do not apply), and the thread connects. A connect that fails shows
@@ -128,8 +138,12 @@ public:
     // thread plus what the device still holds), then the port is closed. Idempotent.
     void StopLink();
 
-    // ReceiveSide.
-    bool hasPort() const override { return port_.isOpen() || network_ != nullptr; }
+    // ReceiveSide. A port is open, or a device that could not be opened is being retried.
+    bool hasPort() const override {
+        return port_.isOpen() || network_ != nullptr || retryingDevice_;
+    }
+    // The device of the port could not be opened and the watchdog tries it again.
+    bool retryingDevice() const { return retryingDevice_; }
     bool takeByte(uint8_t& byte, bool& gapBefore) override { return ring_.take(byte, gapBefore); }
     void reopenPort() override;
     void beforeTick() override;
@@ -149,6 +163,10 @@ public:
 
   private:
     void ReaderThread();
+    // linkState changed, and the reader woken to look at it.
+    void setLinkState(int32_t state);
+    // Waits until `fd` (when >= 0) has bytes, linkState changed or `limitMs` passed.
+    void waitForWork(int fd, int limitMs);
     void openSource(const std::string& portName, int32_t baudRate, int32_t receiverIndex);
     void showError(const char16_t* text);
 
@@ -160,9 +178,13 @@ public:
     std::unique_ptr<NetworkSource> network_;
     // An explicit OpenPort's failed connect is still to be told (watchdog retries are not).
     bool reportNetFailure_ = false;
+    // The device could not be opened: the watchdog retries it, and a failure of the retry
+    // says nothing more.
+    bool retryingDevice_ = false;
     ReceiveRing ring_;
     std::thread reader_;
     std::atomic<bool> readerRunning_{false};
+    int wakeFd_ = -1;  // event descriptor: linkState changed
 };
 
 }  // namespace marvenna::gps

@@ -55,11 +55,17 @@ using UpdateHook = std::function<void(SentenceCode code, const char* sentence)>;
 // as a zero-terminated text too, up to any zero byte the receiver sent). Valid for the call.
 using LogHook = std::function<void(const char* chunk, size_t length)>;
 
-// Where a dispatched sentence came from, for the NMEA output.
+// Where a dispatched sentence came from, for the listeners after the screens.
 enum class SentenceSource { Receiver, Replay };
-// The NMEA output (other programs, autopilots): hears every sentence after the slots of
-// either order, so that it sends what the screens computed for that sentence.
-using OutputHook =
+// What shares the position with others (other programs and autopilots, the team): each hears
+// every sentence after the slots of either order, so that it sends what the screens computed
+// for that sentence. Off unless the user turns them on.
+enum class ShareSlot : size_t {
+    NmeaOutput,  // NMEA output (gps/NmeaOutputLink.h)
+    Team,        // the team's positions (team/TeamGlue.h)
+};
+inline constexpr size_t ShareSlotCount = 2;
+using ShareHook =
     std::function<void(SentenceCode code, const char* sentence, SentenceSource source)>;
 
 class UpdateFanOut {
@@ -72,19 +78,21 @@ public:
     void plugLog(LogHook hook) { log_ = std::move(hook); }
     void unplugLog() { log_ = nullptr; }
 
-    // The NMEA output: after the hooks of either order, when plugged (off by default).
-    void plugOutput(OutputHook hook) { output_ = std::move(hook); }
-    void unplugOutput() { output_ = nullptr; }
+    // Sharing the position: after the hooks of either order, in ShareSlot order.
+    void plugShare(ShareSlot slot, ShareHook hook) {
+        share_[static_cast<size_t>(slot)] = std::move(hook);
+    }
+    void unplugShare(ShareSlot slot) { share_[static_cast<size_t>(slot)] = nullptr; }
 
     // Calls the plugged hooks of LiveFanOutOrder, in that order.
     void dispatchLive(SentenceCode code, const char* sentence) const {
         dispatch(LiveFanOutOrder, code, sentence);
-        if (output_) output_(code, sentence, SentenceSource::Receiver);
+        share(code, sentence, SentenceSource::Receiver);
     }
     // Calls the plugged hooks of ReplayFanOutOrder, in that order.
     void dispatchReplay(SentenceCode code, const char* sentence) const {
         dispatch(ReplayFanOutOrder, code, sentence);
-        if (output_) output_(code, sentence, SentenceSource::Replay);
+        share(code, sentence, SentenceSource::Replay);
     }
     void logRaw(const char* chunk, size_t length) const {
         if (log_) log_(chunk, length);
@@ -102,9 +110,15 @@ private:
         }
     }
 
+    void share(SentenceCode code, const char* sentence, SentenceSource source) const {
+        for (const ShareHook& hook : share_) {
+            if (hook) hook(code, sentence, source);
+        }
+    }
+
     std::array<UpdateHook, UpdateHookCount> hooks_{};
     LogHook log_;
-    OutputHook output_;
+    std::array<ShareHook, ShareSlotCount> share_{};
 };
 
 // The program's fan-out: the sentence assembler and trace replay dispatch through it, and each

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <locale.h>
@@ -14,13 +15,29 @@
 #include "core/CLocaleScope.h"
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
+#include "core/Sha256.h"
 
 namespace marvenna::map {
 
 namespace {
 
+// C of a latitude edge, W of a longitude edge, as the parser stored them: within the limits
+// of the file's degrees, so that the projection has numbers to work with.
+bool IsColatitude(double c) {
+    return std::isfinite(c) && std::fabs(90.0 - c) <= CalibrationLatitudeLimit;
+}
+bool IsWest(double w) {
+    return std::isfinite(w) && std::fabs(w) <= CalibrationLongitudeLimit;
+}
+
 void TakeEdge(CalibrationRead& read, SlotGeometry& slot, Edge e, double& field, double value,
               const WideText& neighbour) {
+    const bool latitude = e == Edge::Top || e == Edge::Bottom;
+    if (latitude ? !IsColatitude(value) : !IsWest(value)) {
+        // The later line of a kind counts, and this one gives no edge.
+        read.edge[static_cast<int>(e)] = false;
+        return;
+    }
     field = value;
     slot.edge(e).neighbourName = neighbour;
     read.edge[static_cast<int>(e)] = true;
@@ -71,6 +88,8 @@ CalibrationRead ReadCalibration(LineFile& file, SlotGeometry& slot) {
         }
     }
     UpdateScale(slot);
+    const bool all = read.edge[0] && read.edge[1] && read.edge[2] && read.edge[3];
+    read.flat = all && (slot.left == slot.right || slot.top == slot.bottom);
     return read;
 }
 
@@ -81,6 +100,46 @@ std::string CalibrationFileName(const std::string& imagePath) {
     if (dot == std::string::npos || dot < nameStart)
         return imagePath + ".cal";
     return imagePath.substr(0, dot + 1) + "cal";
+}
+
+std::string UserCalibrationFolder(const char* xdgDataHome, const char* home) {
+    auto withoutSlashes = [](std::string path) {
+        while (!path.empty() && path.back() == '/') path.pop_back();
+        return path;
+    };
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/')
+        return withoutSlashes(xdgDataHome) + "/marvenna/calibrations";
+    if (home != nullptr && home[0] == '/')
+        return withoutSlashes(home) + "/.local/share/marvenna/calibrations";
+    return {};
+}
+
+std::string CanonicalImagePath(const std::string& imagePath) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path path = fs::absolute(fs::path(imagePath), error);
+    if (error)
+        path = fs::path(imagePath);
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    return (error ? path.lexically_normal() : resolved).string();
+}
+
+std::string UserCalibrationFileName(const std::string& folder, const std::string& canonicalPath) {
+    const size_t slash = canonicalPath.rfind('/');
+    std::string part = slash == std::string::npos ? canonicalPath : canonicalPath.substr(slash + 1);
+    if (part.size() > UserCalibrationNamePart) {
+        size_t cut = UserCalibrationNamePart;
+        // Not inside a UTF-8 sequence: back to the byte that starts it.
+        while (cut > 0 && (static_cast<unsigned char>(part[cut]) & 0xC0) == 0x80) --cut;
+        part.resize(cut);
+    }
+    for (char& c : part) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '_';
+    }
+    if (!part.empty() && part[0] == '.')
+        part[0] = '_';
+    return folder + "/" + part + "-" + Sha256Hex(canonicalPath) + ".cal";
 }
 
 std::string CalibrationText(std::string_view name, const SlotGeometry& slot) {

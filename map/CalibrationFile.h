@@ -26,22 +26,52 @@ inline constexpr size_t CalibrationLineRoom = 256;
 // "$GPMAP," + name + "*\r\n" within the room.
 inline constexpr size_t CalibrationNameRoom = CalibrationLineRoom - 1 - 10;
 
+// The values an edge line may give, in the file's degrees: a latitude of a place, a
+// longitude of at most a turn either way (a map across the date line may go beyond 180).
+inline constexpr double CalibrationLatitudeLimit = 90.0;    // [deg]
+inline constexpr double CalibrationLongitudeLimit = 360.0;  // [deg]
+
 // What a calibration file gave.
 struct CalibrationRead {
     bool name = false;          // a "$GPMAP" line was read
     bool edge[EdgeCount] = {};  // top, right, bottom, left were read
-    bool complete() const { return edge[0] && edge[1] && edge[2] && edge[3]; }
+    bool flat = false;          // all four read, but left = right or top = bottom
+    bool complete() const { return edge[0] && edge[1] && edge[2] && edge[3] && !flat; }
 };
 
 // Reads `file` to its end into `slot`: each edge read sets its value and its neighbour
 // name, "$GPMAP" sets the name; what the file does not give keeps the slot's value. Then
-// degPerPixelX and degPerPixelY are computed anew from the edges.
+// degPerPixelX and degPerPixelY are computed anew from the edges. An edge line whose value
+// is no number (NaN, infinite) or lies beyond the limits above leaves its edge not read,
+// also when an earlier line of its kind gave one (the later line counts); the slot's edge
+// and neighbour are not changed by it. Four edges without width or height are no
+// calibration either (`flat`): the map has no scale.
 CalibrationRead ReadCalibration(LineFile& file, SlotGeometry& slot);
 
 // The calibration file's name: the image's path with everything after the last "." of its
 // file name replaced by "cal" (city.jpeg -> city.cal); a file name without "." gets ".cal"
 // added (a "." in a folder name is not taken, so the file stays beside its image).
 std::string CalibrationFileName(const std::string& imagePath);
+
+// The user's own folder for calibrations that cannot lie beside their images (a card or an
+// installed folder that takes no file): $XDG_DATA_HOME/marvenna/calibrations when
+// XDG_DATA_HOME is an absolute path, else $HOME/.local/share/marvenna/calibrations; "" when
+// neither is an absolute path.
+std::string UserCalibrationFolder(const char* xdgDataHome, const char* home);
+
+// The one name of an image for its calibration in the user's folder: its path made absolute
+// (relative to the working folder), its links resolved where they exist, "." and ".."
+// taken out.
+std::string CanonicalImagePath(const std::string& imagePath);
+
+// The file in `folder` that keeps the calibration of the image at `canonicalPath`:
+// "<image file name>-<SHA-256 of the whole path, hex>.cal". The file name part is for the
+// user's eyes only (cut to UserCalibrationNamePart bytes on a character boundary, control
+// bytes and a leading "." made "_"); the digest of the whole path keeps images of one name
+// in different folders apart. The name holds no "/", never starts with "." and fits any file
+// system's 255 bytes, so it always names a file right inside `folder`.
+inline constexpr size_t UserCalibrationNamePart = 64;
+std::string UserCalibrationFileName(const std::string& folder, const std::string& canonicalPath);
 
 // The five lines for the map named `name` (8-bit text) with the slot's edges. A name that
 // the line could not carry back is made to fit: ",", "*", CR and LF (which would end the

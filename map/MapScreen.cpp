@@ -1,10 +1,16 @@
 #include "map/MapScreen.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
+#include "map/ChartFiles.h"
 #include "platform/DialogImage.h"
 #include "platform/io/Files.h"
 #include "platform/ImageLoader.h"
@@ -31,7 +37,9 @@ constexpr const char16_t* IsMapLoadedValue = u"IsMapLoaded";
 constexpr const char16_t* MapPathValue = u"MapPath";
 constexpr const char16_t* MapNameValue = u"MapName";
 
-constexpr const char16_t* ImageFilter = u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF||";
+// BMP, JPEG and GIF as the handheld offered them, and the extensions most scans carry
+// besides (a scanner's ".jpg", ".png" and ".tif") in the same entry.
+constexpr const char16_t* ImageFilter = u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||";
 
 std::u16string& RunDefaultMap() {
     static std::u16string path;
@@ -46,6 +54,28 @@ std::u16string FolderOf(const std::u16string& path) {
 std::u16string FileNameOf(const std::u16string& path) {
     const size_t slash = path.rfind(u'/');
     return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+// A TIFF's pixels, which the image loader does not decode; nullopt for any other file.
+std::optional<platform::Surface> LoadTiff(const std::string& path) {
+    {
+        platform::File f;
+        unsigned char magic[4] = {};
+        if (!f.open(path, platform::FileMode::Read, platform::FileSharing::Shared) ||
+            f.read(magic, sizeof magic) != 4 ||
+            !((magic[0] == 'I' && magic[1] == 'I' && magic[2] == 42) ||
+              (magic[0] == 'M' && magic[1] == 'M' && magic[3] == 42))) {
+            return std::nullopt;
+        }
+    }
+    std::string bytes, error;
+    if (!map::ReadWholeFile(path, size_t{1} << 31, bytes, error))
+        return std::nullopt;
+    map::MemorySource source(bytes);
+    const std::optional<map::TiffPixels> pixels = map::DecodeTiff(source, error);
+    if (!pixels)
+        return std::nullopt;
+    return platform::Surface::FromArgb32(pixels->width, pixels->height, pixels->argb);
 }
 
 }  // namespace
@@ -139,24 +169,100 @@ void MapScreen::repaintOnlineButton() {
 
 // ---- slots ----
 
+std::string MapScreen::userCalibrationFile(const std::u16string& imagePath) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* entry = getpwuid(getuid());
+        home = entry != nullptr ? entry->pw_dir : nullptr;
+    }
+    const std::string folder = map::UserCalibrationFolder(std::getenv("XDG_DATA_HOME"), home);
+    if (folder.empty())
+        return {};
+    return map::UserCalibrationFileName(folder, map::CanonicalImagePath(ToUtf8(imagePath)));
+}
+
+std::optional<platform::Surface> MapScreen::decodeImage(const std::u16string& path,
+                                                        std::string& reason) {
+    // A KML or KMZ names or holds its image.
+    std::string file = ToUtf8(path);
+    if (map::NamesItsImage(file)) {
+        const map::ChartFile chart = map::ReadChart(file);
+        if (!chart.georeference) {
+            reason = chart.message;
+            return std::nullopt;
+        }
+        file = chart.imagePath;
+    }
+    platform::ImageLoader loader;
+    std::optional<platform::Surface> image = loader.load(file);
+    reason = loader.lastError();
+    if (!image) {
+        std::optional<platform::Surface> tiff = LoadTiff(file);
+        if (tiff) {
+            reason.clear();
+            return tiff;
+        }
+    }
+    return image;
+}
+
+void MapScreen::reportUnshownImage(const std::u16string& path, const std::string& reason) {
+    platform::Services::prompts().messageBox(u"Unable to show the map image\n" +
+                                                 ShownFileName(path) + u"\n" +
+                                                 ShownFileName(WideFileName(reason)),
+                                             u"Error", platform::BoxStyle::OkForeground);
+}
+
 bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
     unloadSlot(slot);
     geoView = false;
-    const std::string file = ToUtf8(path);
-    platform::ImageLoader loader;
-    std::optional<platform::Surface> image = loader.load(file);
+    std::string reason;
+    std::optional<platform::Surface> image = decodeImage(path, reason);
     if (!image)
         return false;
-    slot.image = std::move(*image);
+    return takeImage(path, std::move(*image), slot);
+}
+
+bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot) {
+    unloadSlot(slot);
+    geoView = false;
+    slot.image = std::move(image);
+    slot.file = path;
     map::SlotGeometry& g = slot.geometry;
     g.width = slot.image.width();
     g.height = slot.image.height();
 
-    // Others may read the calibration meanwhile, but no writer of ours may hold it; a name
-    // that is no regular file (a FIFO, a device) counts as missing.
-    const std::string calibration = map::CalibrationFileName(file);
+    // The user's own copy first (saved there when the image's folder took no file, and
+    // newer than any file beside the image), else the file beside the image. Others may
+    // read the calibration meanwhile, but no writer of ours may hold it; a name that is no
+    // regular file (a FIFO, a device) counts as missing.
+    const std::string user = userCalibrationFile(path);
+    const std::string beside = map::CalibrationFileName(ToUtf8(path));
     platform::File opened;
-    if (!opened.open(calibration, platform::FileMode::Read, platform::FileSharing::Shared)) {
+    if ((user.empty() ||
+         !opened.open(user, platform::FileMode::Read, platform::FileSharing::Shared)) &&
+        !opened.open(beside, platform::FileMode::Read, platform::FileSharing::Shared)) {
+        // No ".cal": the calibration of another tool beside the image, if any.
+        const std::string file = ToUtf8(path);
+        map::ChartFile chart =
+            map::NamesItsImage(file) ? map::ReadChart(file) : map::FindChart(file);
+        if (chart.georeference && chart.georeference->width() == g.width &&
+            chart.georeference->height() == g.height) {
+            slot.georeference = chart.georeference;
+            slot.georeference->boxEdges(g);
+            g.name = FileNameOf(path);
+            geoView = true;
+            return true;
+        }
+        if (chart.georeference) {
+            chart.message = chart.sourcePath + ": made for an image of " +
+                            std::to_string(chart.georeference->width()) + " x " +
+                            std::to_string(chart.georeference->height()) + " pixels";
+        }
+        if (!chart.message.empty()) {
+            platform::Services::prompts().messageBox(WideFileName(chart.message), u"Error",
+                                                     platform::BoxStyle::OkInformation);
+        }
         closeTrack();
         map::SetPixelCalibration(g);
         return false;
@@ -173,10 +279,12 @@ bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
 }
 
 void MapScreen::unloadSlot(MapSlot& slot) {
+    slot.georeference.reset();
     if (!slot.loaded())
         return;
     slot.image = platform::Surface();
     slot.geometry.name.clear();
+    slot.file.clear();
 }
 
 // ---- Map menu ----
@@ -185,10 +293,18 @@ void MapScreen::onMapLoad() {
     const platform::FileChoice choice = platform::Services::prompts().openFile(ImageFilter, u"");
     if (!choice.chosen)
         return;
+    // An image that cannot be shown changes nothing: the former map, its name and the
+    // stored settings stay, and the user learns which file and why.
+    std::string reason;
+    std::optional<platform::Surface> image = decodeImage(choice.path, reason);
+    if (!image) {
+        reportUnshownImage(choice.path, reason);
+        return;
+    }
     unloadSlot(*secondarySlot);
     mapPath = FolderOf(choice.path);
     mapName = choice.name.empty() ? FileNameOf(choice.path) : choice.name;
-    if (loadSlot(choice.path, *currentSlot))
+    if (takeImage(choice.path, std::move(*image), *currentSlot))
         setOnline(true);
     if (currentSlot->loaded()) {
         mapLoaded = true;
@@ -263,9 +379,17 @@ void MapScreen::loadMapSettings() {
         mapPath = FolderOf(RunDefaultMap());
         mapName = FileNameOf(RunDefaultMap());
     }
-    setOnline(loadSlot(mapPath + mapName, *currentSlot));
-    if (currentSlot->loaded())
+    const std::u16string path = mapPath + mapName;
+    std::string reason;
+    std::optional<platform::Surface> image = decodeImage(path, reason);
+    if (image) {
+        setOnline(takeImage(path, std::move(*image), *currentSlot));
         mapLoaded = true;
+    } else {
+        // The settings keep naming it: a card that is not mounted now may be next time.
+        setOnline(false);
+        reportUnshownImage(path, reason);
+    }
     setMapNameLabel(mapName);
     viewAllMap();
 }
@@ -311,10 +435,12 @@ MapSlot* MapScreen::adjoiningSlot(int x, int y) {
     }
     if (chosen.edgeDistance >= 0)
         return secondarySlot;
-    // Crossed into the adjoining map: it becomes the current one.
+    // Crossed into the adjoining map: it becomes the current one. `mapName` is its file (a
+    // neighbour lies in the map's folder), which calibration writes beside and the settings
+    // store; the label shows its display name.
     std::swap(currentSlot, secondarySlot);
-    mapName = currentSlot->geometry.name;
-    setMapNameLabel(mapName);
+    mapName = FileNameOf(currentSlot->file);
+    setMapNameLabel(currentSlot->geometry.name);
     mapScaleX = currentSlot->geometry.degPerPixelX;
     mapScaleY = currentSlot->geometry.degPerPixelY;
     return currentSlot;
@@ -337,7 +463,7 @@ void MapScreen::drawArea() {
     in.calibrating = calibrating;
     in.track = track_.points;
     in.marker = online && geoView && navState.satsInUse != 0;
-    in.fix = {navState.fixColat, navState.fixWest};
+    in.fix = fixInView();
     in.course = navState.courseOverGround;
     if (waypointsShown && follower_ != nullptr) {
         FollowedRoute& followed = follower_->followedRoute();
@@ -359,12 +485,18 @@ void MapScreen::update(SentenceCode code) {
     repaintControl(ids::SatellitesLabel);
     if (navState.satsInUse == 0 || !online)
         return;
-    char dms[DmsTextRoom];
-    setText(ids::LongitudeEdit, FromWindows1252(FormatDmsLon(navState.fixWest, dms, sizeof dms)));
-    setText(ids::LatitudeEdit, FromWindows1252(FormatDmsLat(navState.fixColat, dms, sizeof dms)));
+    // While calibrating, the fields hold what the user types for the reference points.
+    if (!calibrating) {
+        char dms[DmsTextRoom];
+        setText(ids::LongitudeEdit,
+                FromWindows1252(FormatDmsLon(navState.fixWest, dms, sizeof dms)));
+        setText(ids::LatitudeEdit,
+                FromWindows1252(FormatDmsLat(navState.fixColat, dms, sizeof dms)));
+    }
     if (!geoView)
         return;
-    map::PixelPoint p = map::GeoToArea(view, navState.fixColat, navState.fixWest);
+    const map::GeoPoint f = fixInView();
+    map::PixelPoint p = map::GeoToArea(view, f.colat, f.west);
     if (map::NeedsRecentring(p)) {
         map::Recentre(view, p);
         placeSlot(currentSlot);
@@ -372,6 +504,27 @@ void MapScreen::update(SentenceCode code) {
     }
     placeSlot(adjoiningSlot(p.x, p.y));
     redraw();
+}
+
+map::GeoPoint MapScreen::fixInView() const {
+    const map::GeoPoint fix{navState.fixColat, navState.fixWest};
+    const MapSlot& c = *currentSlot;
+    map::GeoPoint v = fix;
+    if (c.loaded() && c.georeference && !map::ToViewSpace(&*c.georeference, c.geometry, fix, v)) {
+        v = fix;
+    }
+    return v;
+}
+
+map::GeoPoint MapScreen::positionAt(map::PixelPoint window) const {
+    const map::GeoPoint v = map::WindowToGeo(view, window);
+    const MapSlot& c = *currentSlot;
+    map::GeoPoint position = v;
+    if (c.loaded() && c.georeference &&
+        !map::FromViewSpace(&*c.georeference, c.geometry, v, position)) {
+        position = v;
+    }
+    return position;
 }
 
 void MapScreen::onPaint() {

@@ -19,11 +19,13 @@
 
 #include "core/SentenceParser.h"
 #include "map/CalibrationFile.h"
+#include "map/Georeference.h"
 #include "map/MapLayers.h"
 #include "map/MapTrack.h"
 #include "map/MapView.h"
 #include "map/PointerModes.h"
 #include "map/SlotGeometry.h"
+#include "map/TargetDisplay.h"
 #include "map/WaypointOverlay.h"
 #include "platform/Dialog.h"
 #include "platform/Surface.h"
@@ -35,10 +37,15 @@ namespace platform {
 class RectangleTracker;
 }
 
-// One map image with its calibration; loaded when `image` holds pixels.
+// One map image with its calibration; loaded when `image` holds pixels. `georeference`: the
+// calibration of another tool (no ".cal" beside the image); `geometry` then holds its box.
 struct MapSlot {
     platform::Surface image;
     map::SlotGeometry geometry;
+    std::optional<map::Georeference> georeference;
+    // The image's file as loaded (full path); empty when none. The geometry's `name` is the
+    // map's display name, which a calibration file may set to anything.
+    std::u16string file;
     bool loaded() const { return !image.isEmpty(); }
 };
 
@@ -49,7 +56,9 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
 
     // ---- slots and settings ----
     // Loads the image at `path` and its calibration file into `slot`; true when the
-    // calibration is complete. No image: false, the slot stays empty, nothing is reported.
+    // calibration is complete. No image: false, the slot stays empty, nothing is reported
+    // (the adjoining maps' step). Map > Load and the start-up restore decode first and report
+    // an image that cannot be shown (decodeImage, reportUnshownImage).
     bool loadSlot(const std::u16string& path, MapSlot& slot);
     void unloadSlot(MapSlot& slot);
     void saveMapSettings();
@@ -95,11 +104,18 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     void viewAllWaypoints();
     map::WaypointDisplay& waypointDisplay() { return *this; }
 
+    // ---- the measured target ----
+    // Told of every Dist measurement, whose second point becomes the go-to target (start-up
+    // wires the Go-To panel; null: nobody). It must outlive its use here.
+    void setTargetDisplay(map::TargetDisplay* display) { targetDisplay_ = display; }
+    // The title the measured point is shown under.
+    static constexpr const char16_t* MeasuredTargetTitle = u"Dist";
+
     // ---- state ----
     MapSlot* currentSlot;
     MapSlot* secondarySlot;
     std::u16string mapPath;  // folder of the image of Map > Load, with its trailing "/"
-    std::u16string mapName;  // file name of that image
+    std::u16string mapName;  // file name of that image (of the current one, after crossing)
     bool mapLoaded = false;
     bool mapConnect = false;
     bool geoView = false;
@@ -124,7 +140,24 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
 
   private:
     map::MapLook look() const;
+    // The fix in the current slot's view space, and a window point's position
+    // (Georeference.h: ToViewSpace, FromViewSpace).
+    map::GeoPoint fixInView() const;
+    map::GeoPoint positionAt(map::PixelPoint window) const;
     void setMapNameLabel(const std::u16string& text);
+    // The image at `path`, or nullopt with the loader's reason.
+    static std::optional<platform::Surface> decodeImage(const std::u16string& path,
+                                                        std::string& reason);
+    // The box naming an image that cannot be shown and the reason.
+    static void reportUnshownImage(const std::u16string& path, const std::string& reason);
+    // The calibration file of the image at `imagePath` in the user's own folder
+    // (CalibrationFile.h); "" when the user has no such folder.
+    static std::string userCalibrationFile(const std::u16string& imagePath);
+    // Writes the calibration of the current slot; when the image's folder takes no file,
+    // says why and offers the user's own folder. True when a file holds it now.
+    bool writeCalibration(const std::string& text);
+    // loadSlot with the image decoded: `slot` takes it and its calibration file.
+    bool takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot);
     void repaintOnlineButton();
 
     // Map menu.
@@ -169,6 +202,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     std::u16string trackPath_;  // the loaded track's file, for its export
     std::function<void()> trackChanged_;
     map::WaypointFollower* follower_ = nullptr;
+    map::TargetDisplay* targetDisplay_ = nullptr;
     std::unique_ptr<platform::RectangleTracker> band_;
     bool hookPlugged_ = false;
 };

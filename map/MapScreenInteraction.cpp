@@ -77,7 +77,7 @@ void MapScreen::onToolViewAll() {
 
 void MapScreen::onPress(int x, int y) {
     if (!online && geoView) {
-        const map::GeoPoint g = map::WindowToGeo(view, {x, y});
+        const map::GeoPoint g = positionAt({x, y});
         char dms[DmsTextRoom];
         setText(ids::LatitudeEdit, FromWindows1252(FormatDmsLat(g.colat, dms, sizeof dms)));
         setText(ids::LongitudeEdit, FromWindows1252(FormatDmsLon(g.west, dms, sizeof dms)));
@@ -146,16 +146,19 @@ void MapScreen::drawDistMarks(map::PressAction action) {
 
 // The distance between the two points, through the navigation state like any other: the
 // first point is the position until the next GGA, the second the target until a navigation
-// panel sets another.
+// panel sets another. Whoever shows the target is told, so that it names the point the HSI
+// now steers to.
 void MapScreen::measure() {
-    const map::GeoPoint from = map::WindowToGeo(view, pointer.pressPoint);
-    const map::GeoPoint to = map::WindowToGeo(view, pointer.endPoint);
+    const map::GeoPoint from = positionAt(pointer.pressPoint);
+    const map::GeoPoint to = positionAt(pointer.endPoint);
     navState.fixColat = from.colat;
     navState.fixWest = from.west;
     navState.targetColat = to.colat;
     navState.targetWest = to.west;
     ComputeCourseDistance();
     setText(ids::ModeButton, FromWindows1252(map::DistanceText(navState.targetDistance)));
+    if (targetDisplay_ != nullptr)
+        targetDisplay_->showTarget(MeasuredTargetTitle);
 }
 
 // ---- leaving ----

@@ -52,9 +52,10 @@ TrackReadResult ReadTrackBytes(std::string_view bytes, MapTrack& track) {
 
 TrackReadResult ReadTrackFile(const std::string& path, MapTrack& track) {
     track.close();
-    // Non-blocking, so that a FIFO or a device cannot hang the program; anything but a
-    // regular file is refused as not openable.
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // Read only: showing and following a track never write it, and a track on a card or a
+    // folder that may only be read loads like any other. Non-blocking, so that a FIFO or a
+    // device cannot hang the program; anything but a regular file is refused as not openable.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return TrackReadResult::CannotOpen;
     struct stat info {};

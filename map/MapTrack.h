@@ -60,7 +60,7 @@ struct MapTrack {
 
 enum class TrackReadResult {
     Loaded,
-    CannotOpen,    // the file cannot be opened for reading and writing
+    CannotOpen,    // the file cannot be opened for reading (or is no regular file)
     TooFewPoints,  // fewer than two whole records
     NoMemory,      // the points do not fit in memory
 };
@@ -70,9 +70,9 @@ enum class TrackReadResult {
 // generation either way.
 TrackReadResult ReadTrackBytes(std::string_view bytes, MapTrack& track);
 
-// Opens `path` for reading and writing without any lock (a recording may be appending to
-// it: it is read in the state it has now), takes the whole records of its length and reads
-// them in one go. Only the records the read delivered count.
+// Opens `path` for reading only, without any lock (a recording may be appending to it: it is
+// read in the state it has now), takes the whole records of its length and reads them in one
+// go. Only the records the read delivered count. A file that may only be read loads.
 TrackReadResult ReadTrackFile(const std::string& path, MapTrack& track);
 
 }  // namespace marvenna::map

@@ -91,14 +91,13 @@ platform::ControlColours GoToPanel::colours(int controlId) {
 }
 
 void GoToPanel::onLoad() {
-    const platform::FileChoice choice =
-        platform::Services::prompts().openFile(PositionsFilter, u"");
+    platform::Prompts& prompts = platform::Services::prompts();
+    const platform::FileChoice choice = prompts.openFile(PositionsFilter, u"");
     if (!choice.chosen) return;
     size_t waypoint = 0;
     if (IsGpxPath(choice.path)) {
-        // A GPX file that gives no target says why and changes nothing; of several
+        // A GPX file that holds no waypoint says why and changes nothing; of several
         // waypoints the user chooses one.
-        platform::Prompts& prompts = platform::Services::prompts();
         gpx::GpxContents contents;
         std::string message;
         if (!gpx::ListGpx(ToUtf8(choice.path), contents, message) || contents.waypoints.empty()) {
@@ -113,15 +112,19 @@ void GoToPanel::onLoad() {
                                                  ? "waypoint " + std::to_string(i + 1)
                                                  : contents.waypoints[i].name));
             const int chosen = prompts.chooseItem(u"Waypoints", items);
-            if (chosen < 0)
-                return;
+            if (chosen < 0) return;
             waypoint = static_cast<size_t>(chosen);
         }
+    }
+    // A file that gives no position would steer to the former target, or to the initial
+    // one at the North Pole: it is refused, and the former choice stays stored.
+    if (!loadTarget(choice.path, choice.title, waypoint)) {
+        prompts.messageBox(u"can't read File! ", choice.path, platform::BoxStyle::OkForeground);
+        return;
     }
     posPath = choice.path;
     posTitle = choice.title;
     posWaypoint = waypoint;
-    loadTarget(posPath, posTitle, posWaypoint);
     saveNavSettings();
 }
 
@@ -136,11 +139,11 @@ bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
         LineFile lines;
         lines.openMemory(line.data(), line.size());
         PositionsRecord record;
-        if (!ReadPositionsFile(lines, record))
+        if (!ReadPositionsFile(lines, record) || !IsReadablePosition(record))
             return false;
         setTarget(record);
         showTarget(first.point->name.empty() ? title : WideFileName(first.point->name));
-        return record.code == SentenceCode::Position;
+        return true;
     }
     // Others may read the file meanwhile, but no writer of ours may hold it. Only a regular
     // file opens: a FIFO or a device named by the settings would stall the start-up.
@@ -154,11 +157,12 @@ bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
     // positions line: nothing that could be a target, so nothing changes.
     const bool gotLine = ReadPositionsFile(lines, record);
     lines.close();
-    if (!gotLine)
+    // No positions line, or coordinates that are no place on the earth: nothing changes.
+    if (!gotLine || !IsReadablePosition(record))
         return false;
     setTarget(record);
     showTarget(title);
-    return record.code == SentenceCode::Position;
+    return true;
 }
 
 void GoToPanel::setTarget(const PositionsRecord& record) {

@@ -2,7 +2,9 @@
 // The go-to panel (dialog 133), a child of the Navigate screen: makes the position of a
 // positions file the navigation target, shows it, and switches go-to navigation on and off.
 // Whether go-to navigation was on, and the file it used, are kept in the settings
-// ("NavOn", "GsOn", "ObsOn", "PosPath", "PosTitle").
+// ("NavOn", "GsOn", "ObsOn", "PosPath", "PosTitle"). "Load GoTo" of a file that gives no
+// position (see loadTarget) says "can't read File! " with the path as caption and changes
+// nothing, the stored choice included.
 
 #include <string>
 
@@ -22,17 +24,17 @@ public:
 
     // Reads the first line of the file at `path` (a "$GPHOM" line, Windows-1252) through the
     // sentence parser and makes navState's position-file fields the target: longitude,
-    // latitude, altitude, OBS course and OBS flag. Shows `title` and the target.
-    // A file that cannot be opened (no regular file among them: a FIFO or a device is never
-    // waited on), an empty file, and a first line longer than PositionsLineRoom or without a
-    // line feed change nothing and report nothing. Any other first line is parsed whatever
-    // it is; the copy then takes whatever the position-file fields held before. Does not
-    // switch go-to navigation on. True when the first line was a positions line.
-    // A GPX file (".gpx") gives its waypoint number `waypoint` (0 first) instead, as the
-    // positions line its conversion writes (gpx/GpxConvert.h), through the same parser; its
-    // name is shown when it has one. A GPX file that cannot be read or has no such waypoint
-    // changes nothing (false).
-    bool loadTarget(const std::u16string& path, const std::u16string& title, size_t waypoint = 0);
+    // latitude, altitude, OBS course and OBS flag. Shows `title` and the target. True when
+    // the target was taken. A file that gives no position changes nothing and reports nothing
+    // (false): one that cannot be opened (no regular file among them: a FIFO or a device is
+    // never waited on), an empty file, a first line longer than PositionsLineRoom or without
+    // a line feed, and a first line that is no readable position (IsReadablePosition: another
+    // sentence, a coordinate missing or beyond the earth). Does not switch go-to navigation
+    // on. A GPX file (".gpx") gives its waypoint number `waypoint` (0 first) instead, as the
+    // positions line its conversion writes (gpx/GpxConvert.h), through the same parser and
+    // checks; its name is shown when it has one; no such waypoint gives false.
+    bool loadTarget(const std::u16string& path, const std::u16string& title,
+                    size_t waypoint = 0);
 
     // Shows `title` as the file name and navState's target (latitude, longitude, altitude)
     // in the target texts; changes no navigation state.
@@ -48,7 +50,7 @@ public:
     void saveNavSettings();
     // Start-up: with "NavOn" set, loads the stored file as the target and switches go-to
     // navigation on ("Nav  To" green). When that file gives no position (it cannot be opened,
-    // is empty, or its first line is no positions line), go-to navigation stays off rather
+    // is empty, or its first line is no readable position), go-to navigation stays off rather
     // than steer to the initial target, the North Pole. Silent when the key cannot be opened;
     // writes nothing.
     void restoreNavSettings();

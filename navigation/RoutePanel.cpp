@@ -1,6 +1,9 @@
 #include "navigation/RoutePanel.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Coordinates.h"
 #include "core/NavState.h"
@@ -9,6 +12,7 @@
 #include "navigation/GoToPanel.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
+#include "route/RouteFile.h"
 #include "route/RouteFileGlue.h"
 #include "shell/base/Palette.h"
 #include "shell/base/Screens.h"
@@ -66,24 +70,25 @@ platform::ControlColours RoutePanel::colours(int controlId) {
 }
 
 void RoutePanel::onLoad() {
-    Route& route = followed_.route;
     // Read into a route of its own: the file's message boxes run modal while sentences keep
     // coming, and the hook and the map must meanwhile find the former route whole.
     Route read;
-    if (ReadRouteFile(read, platform::Services::prompts())) {
-        // No waypoint of the former route is current once it is released.
-        followed_.current = nullptr;
-        route = std::move(read);
-    }
-    if (route.isEmpty()) {
-        // Following cannot go on with no waypoint to steer to.
-        if (host_.routeOn)
-            switchRoute(false);
-        route.clear();
-        followed_.current = nullptr;
+    // Cancelled, or a file that cannot be opened: nothing changes, following goes on.
+    if (!ReadRouteFile(read, platform::Services::prompts()))
         return;
-    }
+    // A waypoint without a position can be neither steered to nor drawn: left out (the
+    // reader has named it to the user).
+    read.removeUnreadable();
+    // A file that gives no waypoint (no route file, none readable) leaves the former route
+    // whole: its name, its current waypoint and following as they were.
+    if (read.isEmpty())
+        return;
     switchRoute(false);
+    // No waypoint of the former route is current once it is released.
+    followed_.current = nullptr;
+    reported_.clear();
+    Route& route = followed_.route;
+    route = std::move(read);
     route.routeView = map::FitRouteView(route);
     setText(ids::RouteNameLabel, route.name);
     followed_.current = route.first();
@@ -96,10 +101,23 @@ void RoutePanel::onSwitch() {
 }
 
 void RoutePanel::switchRoute(bool on) {
+    std::vector<const Waypoint*> unreadable;
     if (on) {
-        followed_.current = followed_.route.first();
+        reported_.clear();
+        Waypoint* first = followed_.route.first();
+        Waypoint* target = first != nullptr ? steerTo(*first, true, nullptr, unreadable) : nullptr;
+        if (target == nullptr) {
+            // No waypoint gives a position: following stays off, the target as it was.
+            followed_.current = first;
+            showCurrent();
+            reportUnreadable(unreadable, false);
+            return;
+        }
+        followed_.current = target;
         showCurrent();
-        loadCurrentAsTarget();
+        host_.goToButtonBrush = palette.GreenBrush.brush;
+        if (screens.goTo != nullptr)
+            screens.goTo->switchGoTo(true);
         host_.routeStateBrush = palette.GreenBrush.brush;
         setText(ids::SwitchButton, u"switch OFF");
         if (display_ != nullptr)
@@ -115,23 +133,96 @@ void RoutePanel::switchRoute(bool on) {
     }
     host_.routeOn = on;
     repaintControl(ids::SwitchButton);
+    reportUnreadable(unreadable, false);
 }
 
 void RoutePanel::stepWaypoint(bool forward) {
-    if (followed_.current == nullptr)
+    step(forward, false);
+}
+
+void RoutePanel::step(bool forward, bool automatic) {
+    if (followed_.current == nullptr || boxUp_)
         return;
-    if (Waypoint* next = followed_.route.step(followed_.current, forward))
+    Waypoint* next = followed_.route.step(followed_.current, forward);
+    if (next == nullptr)
+        next = followed_.current;
+    if (!host_.routeOn) {
         followed_.current = next;
+        showCurrent();
+        return;
+    }
+    // The current waypoint is the target: where no later one gives a position it stays both.
+    std::vector<const Waypoint*> unreadable;
+    if (Waypoint* target = steerTo(*next, forward, followed_.current, unreadable))
+        followed_.current = target;
     showCurrent();
-    if (host_.routeOn)
-        loadCurrentAsTarget();
+    host_.goToButtonBrush = palette.GreenBrush.brush;
+    if (screens.goTo != nullptr)
+        screens.goTo->switchGoTo(true);
+    reportUnreadable(unreadable, automatic);
+}
+
+Waypoint* RoutePanel::steerTo(Waypoint& from, bool forward, const Waypoint* stop,
+                              std::vector<const Waypoint*>& unreadable) {
+    Route& route = followed_.route;
+    Waypoint* w = &from;
+    for (int32_t tries = 0; tries < route.count(); ++tries) {
+        if (loadAsTarget(*w))
+            return w;
+        unreadable.push_back(w);
+        Waypoint* after = route.step(w, forward);
+        if (after == nullptr || after == w || after == stop)
+            break;
+        w = after;
+    }
+    return nullptr;
+}
+
+bool RoutePanel::loadAsTarget(Waypoint& w) {
+    if (screens.goTo == nullptr)
+        return false;
+    // The waypoint's file is read again, and what it holds now is what the panel shows: a
+    // file that is gone, or no positions file any more, is never half taken as the target.
+    std::optional<Waypoint> now = MakeWaypoint(w.path, w.title);
+    if (!now || !screens.goTo->loadTarget(w.path, w.title))
+        return false;
+    w.latitude = now->latitude;
+    w.longitude = now->longitude;
+    w.altitude = now->altitude;
+    w.approachCourse = now->approachCourse;
+    w.hasApproachCourse = now->hasApproachCourse;
+    return true;
+}
+
+void RoutePanel::reportUnreadable(const std::vector<const Waypoint*>& unreadable, bool automatic) {
+    // The automatic advance tries again at every GGA within the radius: it names a waypoint
+    // once while following is on; a press names it every time.
+    std::vector<std::u16string> titles;
+    bool news = !automatic;
+    for (const Waypoint* w : unreadable) {
+        titles.push_back(w->title);
+        if (std::find(reported_.begin(), reported_.end(), w) == reported_.end()) {
+            reported_.push_back(w);
+            news = true;
+        }
+    }
+    if (titles.empty() || !news)
+        return;
+    const std::u16string caption =
+        unreadable.size() == 1 ? unreadable[0]->path : followed_.route.name;
+    // The box serves events: sentences that arrive meanwhile take no step (the state is
+    // already whole, so the route stays as the box shows it).
+    boxUp_ = true;
+    platform::Services::prompts().messageBox(UnreadableWaypointsText(titles), caption,
+                                             platform::BoxStyle::OkForeground);
+    boxUp_ = false;
 }
 
 void RoutePanel::update(SentenceCode code) {
     const Route& route = followed_.route;
     if (code == SentenceCode::Gga && host_.routeOn && route.toNext &&
         navState.targetDistance < route.toNextRadius)
-        stepWaypoint(true);
+        step(true, true);
 }
 
 void RoutePanel::showCurrent() {
@@ -145,16 +236,6 @@ void RoutePanel::showCurrent() {
     setText(ids::LongitudeLabel, FromWindows1252(FormatDmsLon(w->longitude, dms, sizeof dms)));
     setText(ids::ApproachCourseLabel,
             w->hasApproachCourse ? Decimal(w->approachCourse) + u" \u00B0" : u"--- \u00B0");
-}
-
-void RoutePanel::loadCurrentAsTarget() {
-    const Waypoint* w = followed_.current;
-    if (w == nullptr || screens.goTo == nullptr)
-        return;
-    // The waypoint's file is read again: what the waypoint holds is only shown.
-    screens.goTo->loadTarget(w->path, w->title);
-    host_.goToButtonBrush = palette.GreenBrush.brush;
-    screens.goTo->switchGoTo(true);
 }
 
 }  // namespace marvenna

@@ -10,6 +10,8 @@
 // Whether following is on lives in the host's `routeOn`, which locks the host's "Track"
 // button while it is set. User-interface thread only.
 
+#include <vector>
+
 #include "core/SentenceParser.h"
 #include "map/WaypointOverlay.h"
 #include "navigation/NavigateScreen.h"
@@ -32,11 +34,19 @@ class RoutePanel : public platform::Dialog, public map::WaypointFollower {
     // Following on: the first waypoint becomes current and the go-to target, go-to
     // navigation on, "Nav  To" green, the waypoints shown on the map. Off: go-to navigation
     // off (with the OBS and glide slope displays), "Nav  To" red, the waypoints hidden.
-    // Either way the state colour and caption, then the host's routeOn.
+    // Either way the state colour and caption, then the host's routeOn. A waypoint whose
+    // positions file cannot be read is passed over (see stepWaypoint); when none can be,
+    // following stays off, the first waypoint shown, the target as it was.
     void switchRoute(bool on);
     // The next (forward) or previous waypoint becomes current; past an end the other end when
     // the route loops, otherwise the current one stays. While following is on it is loaded as
     // the target again (also when it did not change). Nothing without a current waypoint.
+    // While following, a waypoint whose positions file cannot be read now (gone, or no
+    // positions file any more) is never current: the box names it ("1 waypoint could not be
+    // read: B"), the following ones in the same direction are tried, and where none gives a
+    // position the current waypoint stays, so that this panel, the Go-To panel and the HSI
+    // always show the one target. The automatic advance names each such waypoint once while
+    // following is on.
     void stepWaypoint(bool forward) override;
     FollowedRoute& followedRoute() override { return followed_; }
 
@@ -64,12 +74,28 @@ class RoutePanel : public platform::Dialog, public map::WaypointFollower {
     void onOk() {}
     // Texts 1164, 1167 to 1170 from the current waypoint.
     void showCurrent();
-    // The current waypoint's positions file as the go-to target, go-to navigation on.
-    void loadCurrentAsTarget();
+    // stepWaypoint; `automatic` for the advance within the radius.
+    void step(bool forward, bool automatic);
+    // Makes the first waypoint from `from` on (stepping in the direction `forward`, ending
+    // before `stop` or at a route end) whose positions file gives a position the go-to
+    // target; the ones passed over go to `unreadable`. That waypoint, or nullptr (the target
+    // as it was) when none gives one.
+    Waypoint* steerTo(Waypoint& from, bool forward, const Waypoint* stop,
+                      std::vector<const Waypoint*>& unreadable);
+    // `w`'s positions file as the go-to target through the Go-To panel, its shown values
+    // from the file as it is now; false (nothing changed) when it gives no position.
+    bool loadAsTarget(Waypoint& w);
+    // One box naming `unreadable` (none when empty, and none for the automatic advance when
+    // each was named since following went on).
+    void reportUnreadable(const std::vector<const Waypoint*>& unreadable, bool automatic);
 
     NavigateScreen& host_;
     FollowedRoute followed_;
     map::WaypointDisplay* display_ = nullptr;
+    // Waypoints named as unreadable since following went on (the automatic advance names
+    // each once).
+    std::vector<const Waypoint*> reported_;
+    bool boxUp_ = false;  // a box of a step is up: no other step meanwhile
 };
 
 }  // namespace marvenna

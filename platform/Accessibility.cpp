@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -20,8 +21,12 @@
 #include <map>
 #include <vector>
 
+#include "platform/DeviceBox.h"
+#include "platform/DeviceWindow.h"
 #include "platform/DialogWidget.h"
+#include "platform/FileChooser.h"
 #include "platform/MessageMap.h"
+#include "platform/PointerPixels.h"
 
 namespace marvenna::platform {
 
@@ -36,8 +41,45 @@ qreal ZoomOf(const QWidget* widget) {
     return top->devicePixelRatioF();
 }
 
+// The inverse of DrawnRect for a point: where the screen pixel `point` lies in Qt's global
+// coordinates [logical px], on the pixel that holds it.
+QPoint LogicalPoint(const QWidget* widget, const QPoint& point) {
+    const qreal zoom = ZoomOf(widget);
+    const QScreen* screen = widget->screen();
+    const QPoint origin = screen != nullptr ? screen->geometry().topLeft() : QPoint();
+    return DevicePixelAt(QPointF(point - origin) / zoom + QPointF(origin));
+}
+
+// What covers the screens and panels beneath it: another screen or panel, an in-window box
+// or chooser. Each is drawn opaque over its whole rectangle.
+bool IsOpaqueLayer(const QWidget* widget) {
+    if (dynamic_cast<const DialogWidget*>(widget) != nullptr)
+        return true;
+    const auto* display = dynamic_cast<const DeviceWindow*>(widget->parentWidget());
+    return display != nullptr && display->isPrompt(widget);
+}
+
+// Whether `widget` is shown but hidden from the user by a screen, panel or prompt above it
+// (or above one of its parents) that covers the whole of it: the main menu under the map,
+// a screen under a box. A widget only partly covered is still seen.
+bool IsCovered(const QWidget* widget) {
+    QRect area = widget->rect();
+    for (const QWidget* w = widget; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        area = QRect(w->mapTo(parent, area.topLeft()), area.size());
+        const QObjectList& stack = parent->children();  // bottom to top
+        for (qsizetype i = stack.indexOf(const_cast<QWidget*>(w)) + 1; i < stack.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(stack[i]);
+            if (above != nullptr && !above->isHidden() && IsOpaqueLayer(above) &&
+                above->geometry().contains(area))
+                return true;
+        }
+    }
+    return false;
+}
+
 // Interfaces for widgets in our window: the drawn place, and the state from the widget's
-// real visibility.
+// real visibility: hidden ones are invisible, covered ones are not showing (offscreen).
 class DrawnWidget : public QAccessibleWidget {
 public:
     DrawnWidget(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -53,6 +95,8 @@ public:
         if (!widget()->isVisible()) {
             s.invisible = true;
             s.offscreen = true;
+        } else if (IsCovered(widget())) {
+            s.offscreen = true;
         }
         return s;
     }
@@ -62,10 +106,18 @@ public:
             value = fallbackName();
         return value;
     }
+    // Qt's own actions (the focus) only where a tap could reach the widget too.
+    void doAction(const QString& action) override {
+        if (canAct())
+            QAccessibleWidget::doAction(action);
+    }
 
 protected:
     virtual QString fallbackName() const { return {}; }
-    bool canAct() const { return widget()->isEnabled() && widget()->isVisible(); }
+    // Only what the user sees can be tapped: enabled, shown and not covered.
+    bool canAct() const {
+        return widget()->isEnabled() && widget()->isVisible() && !IsCovered(widget());
+    }
 };
 
 // Push buttons, check boxes, tool and picture buttons.
@@ -84,6 +136,8 @@ public:
             s.checked = b->isChecked();
         }
         s.pressed = b->isDown();
+        if (auto* push = qobject_cast<const QPushButton*>(b); push != nullptr && push->isDefault())
+            s.defaultButton = true;
         if (HasMenu(b))
             s.hasPopup = true;
         return s;
@@ -219,6 +273,8 @@ public:
         if (!showing()) {
             s.invisible = true;
             s.offscreen = true;
+        } else if (IsCovered(owner_)) {
+            s.offscreen = true;
         }
         if (!owner_->isEnabled())
             s.disabled = true;
@@ -231,7 +287,8 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     // A tap on the item: chosen, and the change told as the user's own.
     void doAction(const QString& action) override {
-        if (action != pressAction() || !isValid() || !owner_->isEnabled() || !owner_->isVisible())
+        if (action != pressAction() || !isValid() || !owner_->isEnabled() || !owner_->isVisible() ||
+            IsCovered(owner_))
             return;
         if (auto* list = qobject_cast<QListWidget*>(owner_.data())) {
             QListWidgetItem* item = list->item(index_);
@@ -246,6 +303,9 @@ public:
         emit combo->activated(index_);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    const QWidget* owner() const { return owner_.data(); }
+    int index() const { return index_; }
 
 private:
     int count() const {
@@ -300,14 +360,22 @@ public:
         }
         return QAccessible::accessibleInterface(items_[static_cast<size_t>(index)]);
     }
+    // An item knows its place: a client that asks every item of a long list for its index
+    // costs one step per item, not one per item and item before it.
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (size_t i = 0; i < items_.size(); ++i) {
-            if (QAccessible::accessibleInterface(items_[i]) == child)
-                return static_cast<int>(i);
-        }
-        return -1;
+        const auto* item = dynamic_cast<const ItemFace*>(child);
+        if (item == nullptr || item->owner() != widget() || !item->isValid())
+            return -1;
+        return item->index();
     }
     QAccessibleInterface* childAt(int x, int y) const override {
+        if (auto* list = qobject_cast<QListWidget*>(widget())) {
+            // The item under the point, found by the list itself.
+            const QPoint at = list->viewport()->mapFromGlobal(LogicalPoint(list, QPoint(x, y)));
+            QListWidgetItem* item =
+                list->viewport()->rect().contains(at) ? list->itemAt(at) : nullptr;
+            return item != nullptr ? child(list->row(item)) : nullptr;
+        }
         for (int i = 0; i < childCount(); ++i) {
             QAccessibleInterface* item = child(i);
             if (item->rect().contains(x, y))
@@ -422,11 +490,7 @@ public:
     }
     int offsetAtPoint(const QPoint& point) const override {
         QLineEdit* e = edit();
-        const qreal zoom = ZoomOf(e);
-        const QScreen* screen = e->screen();
-        const QPoint origin = screen != nullptr ? screen->geometry().topLeft() : QPoint();
-        const QPointF logical = QPointF(point - origin) / zoom + QPointF(origin);
-        return e->cursorPositionAt(e->mapFromGlobal(logical.toPoint()));
+        return e->cursorPositionAt(e->mapFromGlobal(LogicalPoint(e, point)));
     }
     void scrollToSubstring(int, int end) override { edit()->setCursorPosition(end); }
     QString attributes(int offset, int* start, int* end) const override {
@@ -455,7 +519,7 @@ private:
     QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
     void change(QString text) {
         QLineEdit* e = edit();
-        if (e->isReadOnly() || !e->isEnabled() || text.size() > e->maxLength())
+        if (e->isReadOnly() || !canAct() || text.size() > e->maxLength())
             return;
         if (const QValidator* check = e->validator()) {
             int at = 0;
@@ -639,6 +703,12 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     }
     if (auto* screen = dynamic_cast<DialogWidget*>(widget))
         return new ScreenFace(screen);
+    // The in-window prompts, as a desktop's own: a message box is an alert (its caption the
+    // name, its text the description), the chooser a dialog named by its title.
+    if (dynamic_cast<DeviceBox*>(widget) != nullptr)
+        return new DrawnWidget(widget, QAccessible::AlertMessage);
+    if (dynamic_cast<FileChooser*>(widget) != nullptr)
+        return new DrawnWidget(widget, QAccessible::Dialog);
     // Our plain widgets (the display, its bars, the prompts): only the place changes.
     if (className == QLatin1String("QWidget"))
         return new DrawnWidget(widget, QAccessible::Client);

@@ -6,7 +6,9 @@
 // items with their selection, each item's Press choosing it as a tap does; a screen offers
 // the named tap actions it registered (Dialog::addTapAction); positions and sizes are
 // where the widget is drawn on the screen, in the screen's own pixels at any zoom; hidden
-// things do not report themselves as showing.
+// things do not report themselves as showing, and covered ones (a screen under another
+// screen or a box) are not showing and do not act; message boxes are alerts, the chooser a
+// dialog.
 //
 // For the application and tests (Qt). Screens use Dialog::addTapAction.
 

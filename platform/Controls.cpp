@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <unordered_map>
+
 #include "platform/DialogWidget.h"
 
 namespace marvenna::platform {
@@ -51,15 +53,15 @@ void DrawText(QPainter& painter, const QRect& box, int flags, const QString& tex
 // stretch of the same face, down to half its width) rather than cut off. Measured with the
 // painter, so the zoom's own glyph widths count; one pixel of the box stays free, so that a
 // text never touches what lies beside it.
-QFont FittingFont(QPainter& painter, const QFont& font, const QRect& box, int flags,
-                  const QString& text) {
-    if (text.isEmpty() || box.width() <= 1)
-        return font;
-    const QRect room = box.adjusted(0, 0, -1, 0);
+// The stretch that fits, found by measuring (see FittingFont).
+int MeasureFittingStretch(QPainter& painter, const QFont& font, const QRect& room, int flags,
+                          const QString& text) {
     const QPen pen = painter.pen();
     painter.setPen(Qt::black);  // the painter measures nothing without a pen
     QFont face = font;
+    int chosen = 100;
     for (int stretch = 100; stretch >= MinStretch; stretch -= 5) {
+        chosen = stretch;
         face.setStretch(stretch);
         painter.setFont(face);
         const QRect used = painter.boundingRect(room, flags, text);
@@ -71,6 +73,46 @@ QFont FittingFont(QPainter& painter, const QFont& font, const QRect& box, int fl
             break;
     }
     painter.setPen(pen);
+    return chosen;
+}
+
+QFont FittingFont(QPainter& painter, const QFont& font, const QRect& box, int flags,
+                  const QString& text) {
+    if (text.isEmpty() || box.width() <= 1)
+        return font;
+    const QRect room = box.adjusted(0, 0, -1, 0);
+    // Measured once per text, face, box, flags and scale (the zoom), then kept: a label is
+    // painted far more often than its text changes. Bounded: emptied when full.
+    struct Key {
+        QString text;
+        QString face;
+        int width, height, flags;
+        qreal scale, pixelRatio;
+        int dpi;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return qHash(k.text) ^ (qHash(k.face) << 1) ^
+                   (static_cast<size_t>(k.width) << 20) ^ (static_cast<size_t>(k.height) << 8) ^
+                   static_cast<size_t>(k.flags) ^ qHash(k.scale);
+        }
+    };
+    static std::unordered_map<Key, int, KeyHash> known;
+    constexpr size_t KnownLimit = 2048;
+    const QPaintDevice* device = painter.device();
+    const Key key{text,          font.key(),
+                  room.width(),  room.height(),
+                  flags,         painter.worldTransform().m11(),
+                  device != nullptr ? device->devicePixelRatioF() : 1.0,
+                  device != nullptr ? device->logicalDpiX() : 0};
+    auto found = known.find(key);
+    if (found == known.end()) {
+        if (known.size() >= KnownLimit) known.clear();
+        found = known.emplace(key, MeasureFittingStretch(painter, font, room, flags, text)).first;
+    }
+    QFont face = font;
+    face.setStretch(found->second);
     return face;
 }
 
@@ -376,7 +418,10 @@ QWidget* CreateControlWidget(DialogWidget& parent, const resources::ControlLayou
     case ControlKind::ListBox: {
         auto* list = new ListBoxWidget(&parent);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        QObject::connect(list, &QListWidget::currentRowChanged, &parent, [&parent, id] {
+        // Told once the chosen item is selected: a tap moves the current row first and
+        // selects it after, so the current row's change would come while the former item
+        // is still the selected one. Keys and the item's accessibility action end the same.
+        QObject::connect(list, &QListWidget::itemSelectionChanged, &parent, [&parent, id] {
             parent.deliver({MessageKind::SelectionChange, id});
         });
         widget = list;
@@ -434,6 +479,18 @@ int InsertListItem(QWidget* control, int index, const QString& text) {
         return at;
     }
     return -1;
+}
+
+void AppendListItems(QWidget* control, const QStringList& texts) {
+    auto* list = dynamic_cast<QListWidget*>(control);
+    if (list == nullptr || texts.isEmpty())
+        return;
+    if (control->property(SortedProperty).toBool()) {
+        for (const QString& text : texts) InsertListItem(control, -1, text);
+        return;
+    }
+    const QSignalBlocker quiet(list);
+    list->addItems(texts);
 }
 
 // Text access shared with Dialog.cpp.

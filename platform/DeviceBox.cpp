@@ -1,5 +1,6 @@
 #include "platform/DeviceBox.h"
 
+#include <QAccessible>
 #include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -103,6 +104,8 @@ DeviceBox::DeviceBox(const QString& caption, const QString& text, BoxStyle style
     }
     buttons->addStretch(1);
     inner->addLayout(buttons);
+    // The first button is the default one: the OK key presses it, and it has the focus.
+    buttons_.front().second->setDefault(true);
 }
 
 DeviceBox* DeviceBox::current() {
@@ -129,6 +132,9 @@ BoxAnswer DeviceBox::run() {
     display.beginPrompt(this, caption_);
     if (!buttons_.empty())
         buttons_.front().second->setFocus(Qt::OtherFocusReason);
+    // Told as an alert, so that a screen reader reads it out as it reads a desktop's boxes.
+    QAccessibleEvent shown(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&shown);
     answered_ = false;
     QEventLoop loop;
     while (!answered_ && isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);

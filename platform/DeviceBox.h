@@ -1,7 +1,8 @@
 #pragma once
 // A message box inside the device window: caption, text wrapped to the display's width and
 // its buttons (OK, or Yes and No), over everything below the task bar. The OK key (Return)
-// presses the first button, Escape the last one.
+// presses the button with the focus, at first the first one (the default button), Escape the
+// last one. Accessibility knows it as an alert named by its caption, described by its text.
 
 #include <QString>
 #include <QWidget>

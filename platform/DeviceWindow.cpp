@@ -9,6 +9,7 @@
 #include "platform/Dialog.h"
 #include "platform/DialogWidget.h"
 #include "platform/MessageMap.h"
+#include "platform/PointerPixels.h"
 
 namespace marvenna::platform {
 
@@ -119,6 +120,7 @@ protected:
 DeviceWindow::DeviceWindow() : previous_(g_current) {
     g_current = this;
     InstallAccessibility();
+    InstallWholePixelPointer();
     setWindowTitle("Marvenna");
     setFixedSize(Width, Height);
     setAccessibleName("Marvenna");
@@ -225,6 +227,14 @@ QWidget* DeviceWindow::topPrompt() const {
             return it->widget.data();
     }
     return nullptr;
+}
+
+bool DeviceWindow::isPrompt(const QWidget* widget) const {
+    for (const Prompt& p : prompts_) {
+        if (p.widget != nullptr && p.widget == widget)
+            return true;
+    }
+    return false;
 }
 
 void DeviceWindow::screensChanged() {

@@ -57,6 +57,8 @@ public:
     void beginPrompt(QWidget* prompt, const QString& title);
     void endPrompt(QWidget* prompt);
     QWidget* topPrompt() const;
+    // Whether `widget` is one of the prompts now up.
+    bool isPrompt(const QWidget* widget) const;
 
 private:
     TaskBarWidget* taskBar_;

@@ -37,9 +37,27 @@ std::u16string ToU16(const QString& text) {
 }
 
 // The label a control without a caption of its own is known by: the nearest label to its
-// left whose middle lies within the control's rows, else the nearest label right above it
-// (at most MaxLabelGap units) that overlaps its columns.
+// left whose middle lies within the control's rows, with no other control between the two
+// (the map's name text is not the "E/W" label's, an edit and buttons away), else the
+// nearest label right above it (at most MaxLabelGap units) that overlaps its columns.
 constexpr int MaxLabelGap = 10;  // [dialog units]
+
+// Whether a control other than group boxes lies in the row of `control` between the right
+// edge of `label` and the left edge of `control`.
+bool ControlBetween(std::span<const ControlLayout> controls, const ControlLayout& label,
+                    const ControlLayout& control) {
+    for (const ControlLayout& other : controls) {
+        if (&other == &label || &other == &control || other.kind == ControlKind::GroupBox)
+            continue;
+        const bool inRow =
+            other.y < control.y + control.height && control.y < other.y + other.height;
+        const bool between =
+            other.x >= label.x + label.width - 2 && other.x + other.width <= control.x + 2;
+        if (inRow && between)
+            return true;
+    }
+    return false;
+}
 
 const ControlLayout* LabelBeside(std::span<const ControlLayout> controls,
                                  const ControlLayout& control) {
@@ -59,6 +77,8 @@ const ControlLayout* LabelBeside(std::span<const ControlLayout> controls,
             if (above == nullptr || other.y > above->y) above = &other;
         }
     }
+    if (left != nullptr && ControlBetween(controls, *left, control))
+        left = nullptr;
     return left != nullptr ? left : above;
 }
 
@@ -304,6 +324,9 @@ void Dialog::setText(int id, const std::u16string& text) {
     QWidget* c = impl_->control(id);
     if (c == nullptr) return;
     const QString value = ToQString(text);
+    // A text the control shows already costs nothing: no layout, no repaint (the readouts
+    // are set on every sentence, most of them to what they show).
+    if (ControlText(c) == value) return;
     SetControlText(c, value);
     const ControlLayout* layout = impl_->controlLayouts[id];
     if (layout != nullptr && layout->kind == ControlKind::Label) {
@@ -380,6 +403,16 @@ int Dialog::listAdd(int id, const std::u16string& text) { return listInsert(id, 
 int Dialog::listInsert(int id, int index, const std::u16string& text) {
     auto* list = dynamic_cast<QListWidget*>(impl_->control(id));
     return list == nullptr ? -1 : InsertListItem(list, index, ToQString(text));
+}
+
+void Dialog::listAddAll(int id, const std::vector<std::u16string>& texts) {
+    auto* list = dynamic_cast<QListWidget*>(impl_->control(id));
+    if (list == nullptr)
+        return;
+    QStringList all;
+    all.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::u16string& text : texts) all << ToQString(text);
+    AppendListItems(list, all);
 }
 
 void Dialog::listDelete(int id, int index) {

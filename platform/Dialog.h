@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Colour.h"
 #include "platform/Timers.h"
@@ -117,6 +118,9 @@ public:
     // Returns the index the item got, or -1.
     int listAdd(int id, const std::u16string& text);
     int listInsert(int id, int index, const std::u16string& text);  // -1: at the end
+    // Adds every text of `texts` as listAdd does, in order; a list in its own order (not
+    // sorted) takes them in one change, told to accessibility clients once, not per item.
+    void listAddAll(int id, const std::vector<std::u16string>& texts);
     void listDelete(int id, int index);
     void listClear(int id);
     int listCount(int id) const;

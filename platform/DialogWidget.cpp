@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/PointerPixels.h"
+
 namespace marvenna::platform {
 
 DialogWidget::DialogWidget(Dialog& owner, QWidget* parent) : QWidget(parent), owner_(&owner) {
@@ -55,7 +57,7 @@ void DialogWidget::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const QPoint at = event->position().toPoint();
+    const QPoint at = DevicePixelAt(event->position());
     deliver({MessageKind::Tap, AnyId, at.x(), at.y()});
     pressed_ = true;  // moves and the release belong to this screen until the release
     event->accept();
@@ -63,14 +65,14 @@ void DialogWidget::mousePressEvent(QMouseEvent* event) {
 
 void DialogWidget::mouseMoveEvent(QMouseEvent* event) {
     if (!pressed_) return;
-    const QPoint at = event->position().toPoint();
+    const QPoint at = DevicePixelAt(event->position());
     deliver({MessageKind::PointerMove, AnyId, at.x(), at.y()});
 }
 
 void DialogWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (!pressed_ || event->button() != Qt::LeftButton) return;
     pressed_ = false;
-    const QPoint at = event->position().toPoint();
+    const QPoint at = DevicePixelAt(event->position());
     deliver({MessageKind::PointerRelease, AnyId, at.x(), at.y()});
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 
@@ -81,5 +82,8 @@ void SetControlText(QWidget* control, const QString& text);
 
 // Items of lists and drop-down lists, with the sorted insertion of the handheld.
 int InsertListItem(QWidget* control, int index, const QString& text);
+// Appends `texts` to a list box in order, as InsertListItem at the end would: an unsorted
+// list takes them in one insertion (one change for the view and for accessibility).
+void AppendListItems(QWidget* control, const QStringList& texts);
 
 }  // namespace marvenna::platform

@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "core/Windows1252.h"
@@ -93,6 +94,28 @@ std::string Normalised(std::string path) {
     }
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
+}
+
+// A name has an extension when a "." follows its first character ("10.pos", "a."), so a
+// hidden name alone (".profile") has none.
+bool HasExtension(const std::string& name) {
+    return name.find('.', 1) != std::string::npos;
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        return home;
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return "/";
+}
+
+// The folder `path` names with its links and "." and ".." resolved; empty when it has none.
+std::string RealFolder(const std::string& path) {
+    char real[PATH_MAX];
+    if (realpath(path.c_str(), real) == nullptr)
+        return {};
+    return real;
 }
 
 QPushButton* MakeButton(const QString& text, QWidget* parent) {
@@ -187,6 +210,21 @@ std::vector<FileType> ParseFileFilter(const std::u16string& filter) {
     return types;
 }
 
+std::string ExtensionOf(const FileType& type) {
+    if (type.patterns.empty())
+        return {};
+    const std::string& pattern = type.patterns.front();
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0 ||
+        pattern.find_first_of("*?[]/\\", 2) != std::string::npos)
+        return {};
+    std::string extension = pattern.substr(1);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
 bool MatchesFileType(const FileType& type, const std::string& name) {
     if (type.patterns.empty())
         return true;
@@ -200,6 +238,13 @@ bool MatchesFileType(const FileType& type, const std::string& name) {
 FileChooser::FileChooser(Mode mode, const std::u16string& filter,
                          const std::u16string& proposedName)
     : mode_(mode), types_(ParseFileFilter(filter)) {
+    // Every chooser offers every file too, after the program's own types.
+    const bool everyFile = std::any_of(types_.begin(), types_.end(), [](const FileType& type) {
+        return type.patterns.empty() ||
+               std::find(type.patterns.begin(), type.patterns.end(), "*") != type.patterns.end();
+    });
+    if (!everyFile)
+        types_.push_back({"All files (*)", {}});
     const QString title = mode == Mode::Open ? "Open" : "Save As";
     setAccessibleName(title);
     setFocusPolicy(Qt::NoFocus);
@@ -262,8 +307,6 @@ FileChooser::FileChooser(Mode mode, const std::u16string& filter,
     nameRow->addWidget(nameLabel_);
     nameRow->addWidget(nameEdit_, 1);
     column->addLayout(nameRow);
-    nameLabel_->setVisible(mode == Mode::Save);
-    nameEdit_->setVisible(mode == Mode::Save);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(Spacing);
@@ -289,9 +332,12 @@ FileChooser::FileChooser(Mode mode, const std::u16string& filter,
     });
     QObject::connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
         // Moving through the list by keys picks files as a tap does; folders wait for OK.
-        if (mode_ == Mode::Save && row >= 0 && row < static_cast<int>(entries_.size()) &&
-            !entries_[row].folder)
+        if (row < 0 || row >= static_cast<int>(entries_.size()))
+            return;
+        if (!entries_[row].folder)
             setNameText(entries_[row].shown), nameBytes_ = entries_[row].name;
+        else if (mode_ == Mode::Open)
+            forgetPickedName();  // OK opens the folder, not the file picked before
     });
 
     // Where to begin: the proposed name's own folder, the last folder, the documents.
@@ -372,7 +418,14 @@ bool FileChooser::setFolder(const std::string& folder) {
     folder_ = path;
     allEntries_ = std::move(found);
     refill();
+    if (mode_ == Mode::Open)
+        forgetPickedName();
     return true;
+}
+
+void FileChooser::forgetPickedName() {
+    if (!nameShown_.isEmpty() && nameEdit_->text() == nameShown_)
+        setNameText(QString());
 }
 
 void FileChooser::refill() {
@@ -442,10 +495,8 @@ void FileChooser::tapEntry(int index) {
         const QSignalBlocker quiet(list_);
         list_->setCurrentRow(index);
     }
-    if (mode_ == Mode::Save) {
-        setNameText(entry.shown);
-        nameBytes_ = entry.name;
-    }
+    setNameText(entry.shown);
+    nameBytes_ = entry.name;
 }
 
 int FileChooser::pickedEntry() const {
@@ -479,10 +530,19 @@ BoxAnswer FileChooser::question(const QString& text, BoxStyle style) {
     return box.run();
 }
 
+std::string FileChooser::typedName() const {
+    const QString typed = nameEdit_->text();
+    return typed == nameShown_ ? nameBytes_ : ToUtf8(ToU16(typed));
+}
+
 void FileChooser::accept() {
     if (finished_)
         return;
     if (mode_ == Mode::Open) {
+        if (const QString typed = nameEdit_->text(); !typed.isEmpty()) {
+            openTyped(typed);
+            return;
+        }
         const int picked = pickedEntry();
         if (picked < 0)
             return;
@@ -494,7 +554,7 @@ void FileChooser::accept() {
         return;
     }
     const QString typed = nameEdit_->text();
-    const std::string name = typed == nameShown_ ? nameBytes_ : ToUtf8(ToU16(typed));
+    std::string name = typedName();
     if (name.empty())
         return;
     if (name == "." || name == ".." || name.find('/') != std::string::npos ||
@@ -502,8 +562,13 @@ void FileChooser::accept() {
         question(QString("\"%1\" is not a file name.").arg(typed), BoxStyle::OkForeground);
         return;
     }
-    const std::string path = Join(folder_, name);
     struct stat info {};
+    // A folder of the typed name is opened; any other name without an extension is saved
+    // with the chosen type's, which the replace question then names.
+    const bool typedFolder = stat(Join(folder_, name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (!typedFolder && !HasExtension(name))
+        name += ExtensionOf(types_[static_cast<size_t>(typeIndex_)]);
+    const std::string path = Join(folder_, name);
     if (stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
             if (setFolder(path))
@@ -522,13 +587,65 @@ void FileChooser::accept() {
     finish(name);
 }
 
+void FileChooser::openTyped(const QString& typed) {
+    std::string name = typedName();
+    auto refuse = [&](const char* why) {
+        question(QString("\"%1\" %2").arg(typed, why), BoxStyle::OkForeground);
+    };
+    if (name.empty())
+        return;
+    if (name.find('\0') != std::string::npos) {
+        refuse("does not exist.");
+        return;
+    }
+    // A name of the current folder is taken as it is listed; a path is taken through its
+    // real folders, so that the choice names no "." or "..".
+    const bool inFolder = name.find('/') == std::string::npos && name != "~";
+    if (name == "~" || name.compare(0, 2, "~/") == 0)
+        name = HomeFolder() + name.substr(1);
+    const std::string path = name.front() == '/' ? name : Join(folder_, name);
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        refuse("does not exist.");
+        return;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        const std::string folder = RealFolder(path);
+        if (folder.empty() || !setFolder(folder)) {
+            refuse("cannot be opened.");
+            return;
+        }
+        setNameText(QString());
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        refuse("is not a file that can be opened.");
+        return;
+    }
+    if (inFolder) {
+        finish(name);
+        return;
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = RealFolder(slash == 0 ? "/" : path.substr(0, slash));
+    if (folder.empty()) {
+        refuse("cannot be opened.");
+        return;
+    }
+    finishIn(folder, path.substr(slash + 1));
+}
+
 void FileChooser::finish(const std::string& name) {
-    const std::u16string path = WideFileName(Join(folder_, name));
+    finishIn(folder_, name);
+}
+
+void FileChooser::finishIn(const std::string& folder, const std::string& name) {
+    const std::u16string path = WideFileName(Join(folder, name));
     choice_.chosen = true;
     choice_.path = path;
     choice_.name = ShownFileName(WideFileName(name));
     choice_.title = ToU16(QFileInfo(ToQString(choice_.name)).completeBaseName());
-    g_lastFolder = folder_;
+    g_lastFolder = folder;
     finished_ = true;
 }
 

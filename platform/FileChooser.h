@@ -6,14 +6,18 @@
 //   folder name                   the current folder
 //   list                          its folders, then the files the chosen type matches;
 //                                 drag to scroll, tap a folder to open it, a file to pick it
-//   type list                     only when the filter has several types
-//   Name [            ]           save only: the proposed name, or the picked file's
+//   type list                     the filter's types, then "All files (*)"
+//   Name [            ]           the name to save, or the file to open: a name of the
+//                                 current folder, or a path (absolute, relative to the
+//                                 current folder, "~" for the home folder) of a file to
+//                                 open or a folder to go to; a tap on a file fills it in
 //   [OK] [Cancel]                 also the OK key (Return) and Escape
 //
 // Folders are listed with the system's own bytes: a name that is not UTF-8 is shown with
 // U+FFFD and chosen by its real bytes (the chosen path is WideFileName() of them, which
 // ToUtf8() turns back). Hidden entries (names beginning with ".") are not listed. Saving
-// over an existing file asks first.
+// over an existing file asks first. A name saved without an extension gets the chosen
+// type's (".pos" for "*.POS"), so that the open choosers of the program list the file.
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +51,10 @@ std::vector<FileType> ParseFileFilter(const std::u16string& filter);
 // Whether the file name `name` (bytes) matches one of `type`'s patterns: shell wildcards,
 // letters matched without regard to case, as on the handheld.
 bool MatchesFileType(const FileType& type, const std::string& name);
+
+// The extension a name saved as `type` gets when it has none: ".pos" for "*.POS" (the first
+// pattern's, in lower case); empty when that pattern is no plain "*.ext" (every file).
+std::string ExtensionOf(const FileType& type);
 
 class FileChooser final : public QWidget {
 public:
@@ -86,15 +94,18 @@ public:
     void setTypeIndex(int index);
     QString nameText() const;
     void setNameText(const QString& text);
-    // OK: open gives the picked file (or opens the picked folder); save checks the name,
-    // opens a folder of that name, asks before replacing a file, and ends.
+    // OK. Open: with a name in the name field, the file it names is chosen or the folder it
+    // names opened; a name that does not exist, or no file that can be opened, says so in a
+    // box and changes nothing. With an empty field, the picked file is chosen (or the picked
+    // folder opened). Save: checks the name, opens a folder of that name, adds the chosen
+    // type's extension to a name without one, asks before replacing a file, and ends.
     void accept();
     void cancel();
     bool isFinished() const { return finished_; }
     const FileChoice& choice() const { return choice_; }
 
     // The question before a file is replaced and the message for a name that cannot be
-    // saved; the in-window message box unless a test sets its own.
+    // saved or opened; the in-window message box unless a test sets its own.
     std::function<BoxAnswer(const QString& text, const QString& caption, BoxStyle style)> ask;
 
     // The folders the quick buttons go to.
@@ -108,6 +119,12 @@ protected:
 private:
     void refill();
     void finish(const std::string& name);
+    void finishIn(const std::string& folder, const std::string& name);
+    // The name field's bytes: those the chooser put there, or the typed text in UTF-8.
+    std::string typedName() const;
+    void openTyped(const QString& typed);
+    // A name the chooser put in the field (a pick) gives way when the folder changes.
+    void forgetPickedName();
     BoxAnswer question(const QString& text, BoxStyle style);
 
     Mode mode_;

@@ -34,9 +34,14 @@ public:
     virtual FileChoice saveFile(const std::u16string& filter,
                                 const std::u16string& proposedName) = 0;
     // One of `items` (the tracks of a GPX file, say) chosen in a list headed by `caption`:
-    // its index, or -1 when cancelled.
+    // its index, or -1 when cancelled. Prompts that show no lists (fakes of tests that never
+    // meet one) answer as a cancel, which changes nothing.
     virtual int chooseItem(const std::u16string& caption,
-                           const std::vector<std::u16string>& items) = 0;
+                           const std::vector<std::u16string>& items) {
+        (void)caption;
+        (void)items;
+        return -1;
+    }
 };
 
 }  // namespace marvenna::platform

@@ -1,5 +1,7 @@
 #include "platform/Surface.h"
 
+#include <cstring>
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -354,6 +356,19 @@ Surface::Surface(int width, int height) : Surface() {
 
 Surface::Surface(const QImage& image) : Surface() { impl_->image = acceptedImage(image); }
 
+Surface Surface::FromArgb32(int width, int height, std::span<const uint32_t> pixels) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        return Surface();
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(image.scanLine(y), pixels.data() + static_cast<size_t>(y) * width,
+                    static_cast<size_t>(width) * 4);
+    }
+    return Surface(image);
+}
+
 Surface::~Surface() = default;
 // A moved-from surface is an empty one, still safe to use.
 Surface::Surface(Surface&& other) : impl_(std::exchange(other.impl_, std::make_unique<Impl>())) {}
@@ -472,15 +487,22 @@ void Surface::stretch(int dstX, int dstY, int dstWidth, int dstHeight, const Sur
     const int64_t i1 = std::min<int64_t>(dstWidth, int64_t {width()} - dstX);
     const int64_t j0 = std::max<int64_t>(0, -int64_t {dstY});
     const int64_t j1 = std::min<int64_t>(dstHeight, int64_t {height()} - dstY);
+    if (i0 >= i1 || j0 >= j1) return;
+    // The source column of every destination column, once (-1: outside the source), so that
+    // a row costs no division per pixel.
+    std::vector<int> columns(static_cast<size_t>(i1 - i0));
+    for (int64_t i = i0; i < i1; ++i) {
+        const int64_t sx = srcX + (2 * i + 1) * srcWidth / (2 * int64_t {dstWidth});
+        columns[static_cast<size_t>(i - i0)] =
+            (sx < 0 || sx >= sourceImage.width()) ? -1 : static_cast<int>(sx);
+    }
     for (int64_t j = j0; j < j1; ++j) {
         const int64_t sy = srcY + (2 * j + 1) * srcHeight / (2 * int64_t {dstHeight});
         if (sy < 0 || sy >= sourceImage.height()) continue;
         const uchar* from = reader.row(static_cast<int>(sy));
-        QRgb* to = impl_->row(static_cast<int>(dstY + j));
-        for (int64_t i = i0; i < i1; ++i) {
-            const int64_t sx = srcX + (2 * i + 1) * srcWidth / (2 * int64_t {dstWidth});
-            if (sx < 0 || sx >= sourceImage.width()) continue;
-            to[dstX + i] = reader.at(from, static_cast<int>(sx));
+        QRgb* to = impl_->row(static_cast<int>(dstY + j)) + dstX + i0;
+        for (size_t k = 0; k < columns.size(); ++k) {
+            if (columns[k] >= 0) to[k] = reader.at(from, columns[k]);
         }
     }
 }

@@ -92,6 +92,9 @@ public:
     // as 8-bit palette images (a large scanned map needs a quarter of the memory) until
     // something draws on them; every other format becomes 32-bit pixels at once.
     explicit Surface(const QImage& image);
+    // A surface of width x height pixels from 0xAARRGGBB words, rows from the top (an image
+    // decoded without Qt, such as a GeoTIFF chart); empty when the words are too few.
+    static Surface FromArgb32(int width, int height, std::span<const uint32_t> pixels);
     ~Surface();
     // The moved-from surface is left empty (and usable).
     Surface(Surface&& other);

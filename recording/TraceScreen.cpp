@@ -352,6 +352,15 @@ void TraceScreen::reportFailure(RecordingKind kind, int error) {
              u" file! recording stopped\n" + recording::FromUtf8(platform::ErrorText(error)));
 }
 
+void TraceScreen::reportStartFailure(RecordingKind kind, const std::u16string& name, int error) {
+    // The recorder's own refusals read better than the system's words for them.
+    const std::u16string why = error == EBUSY    ? u"in use by another recording"
+                               : error == EINVAL ? u"not a file that can be recorded into"
+                                                 : recording::FromUtf8(platform::ErrorText(error));
+    ErrorBox(u"can't open " + std::u16string(recording::TextsOf(kind).noun) + u" file! " + name +
+             u"\n" + why);
+}
+
 void TraceScreen::toggleRecording(RecordingKind kind) {
     platform::Prompts& prompts = platform::Services::prompts();
     const std::u16string caption = recording::TextsOf(kind).caption;
@@ -378,13 +387,17 @@ void TraceScreen::toggleRecording(RecordingKind kind) {
     const std::u16string filter = recording::TextsOf(kind).filter;
     const platform::FileChoice choice = newFile ? prompts.saveFile(filter, proposedPath())
                                                 : prompts.openFile(filter, proposedPath());
+    int error = 0;
     if (choice.chosen) {
         confirmNaming(choice.path);
-        // A file that cannot be opened leaves the recording off.
-        recorder_.start(kind, ToUtf8(choice.path),
-                        newFile ? recording::StartMode::NewFile : recording::StartMode::Append);
+        // A file that cannot be opened leaves the recording off, and says why.
+        error =
+            recorder_.start(kind, ToUtf8(choice.path),
+                            newFile ? recording::StartMode::NewFile : recording::StartMode::Append);
     }
     showRecordingState(kind);
+    if (error != 0)
+        reportStartFailure(kind, choice.name, error);
 }
 
 void TraceScreen::handle(WriteResult result) {

@@ -97,6 +97,8 @@ class TraceScreen : public platform::Dialog {
     void toggleRecording(recording::RecordingKind kind);
     void showRecordingState(recording::RecordingKind kind);
     void reportFailure(recording::RecordingKind kind, int error);
+    // A recording that could not start: which file and why (`error` from Recorder::start).
+    void reportStartFailure(recording::RecordingKind kind, const std::u16string& name, int error);
     void handle(recording::WriteResult result);
     platform::Brush& brushOf(recording::RecordingKind kind);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/Coordinates.h"
 #include "core/Windows1252.h"
@@ -28,6 +30,13 @@ constexpr const char16_t* PositionsFilter = u"Positions|*.pos|txt|*.txt||";
 constexpr const char16_t* GpxFilter = u"GPX|*.gpx||";
 // "-2147483648 m", "359 °": a whole number and its unit.
 constexpr size_t NumberTextRoom = 24;
+// After the title of a waypoint whose positions file could not be read.
+constexpr const char16_t* UnreadableMark = u" (unreadable)";
+
+// The list item of `w`: its title, marked when it has no position.
+std::u16string ItemText(const Waypoint& w) {
+    return w.readable ? w.title : w.title + UnreadableMark;
+}
 
 }  // namespace
 
@@ -65,7 +74,7 @@ void RouteEditorScreen::onInit() {
 }
 
 void RouteEditorScreen::showWaypoint(const Waypoint* w) {
-    if (w == nullptr) {
+    if (w == nullptr || !w->readable) {
         setText(ids::AltitudeLabel, u"----");
         setText(ids::LatitudeLabel, u"-----");
         setText(ids::LongitudeLabel, u"-----");
@@ -103,8 +112,10 @@ void RouteEditorScreen::showRoute() {
     setCheck(ids::ToNextCheckBox, route_.toNext);
     setCheck(ids::LoopCheckBox, route_.loop);
     setInt(ids::RadiusEdit, route_.toNextRadius, /*isSigned=*/true);
+    std::vector<std::u16string> items;
     for (const Waypoint* w = route_.first(); w != nullptr; w = route_.next(*w))
-        listAdd(ids::WaypointList, w->title);
+        items.push_back(ItemText(*w));
+    listAddAll(ids::WaypointList, items);  // one change, however long the route
     listSelect(ids::WaypointList, 0);
     showWaypoint(route_.first());
 }
@@ -201,7 +212,7 @@ void RouteEditorScreen::onAdd() {
     }
     const Waypoint& w = route_.append(std::move(*made));
     showWaypoint(&w);
-    listAdd(ids::WaypointList, w.title);
+    listAdd(ids::WaypointList, ItemText(w));
     listSelect(ids::WaypointList, w.index);
 }
 
@@ -226,7 +237,7 @@ void RouteEditorScreen::onMoveUp() {
     if (w == nullptr || !route_.moveUp(*w))
         return;
     listDelete(ids::WaypointList, s);
-    listInsert(ids::WaypointList, s - 1, w->title);
+    listInsert(ids::WaypointList, s - 1, ItemText(*w));
     listSelect(ids::WaypointList, s - 1);
     showWaypoint(w);
 }
@@ -239,7 +250,7 @@ void RouteEditorScreen::onMoveDown() {
     if (w == nullptr || !route_.moveDown(*w))
         return;
     listDelete(ids::WaypointList, s);
-    listInsert(ids::WaypointList, s + 1, w->title);
+    listInsert(ids::WaypointList, s + 1, ItemText(*w));
     listSelect(ids::WaypointList, s + 1);
     showWaypoint(w);
 }

@@ -17,7 +17,8 @@ class RouteEditorScreen : public platform::Dialog {
   public:
     RouteEditorScreen();
 
-    // The four detail texts for `w`, or dashes for none.
+    // The four detail texts for `w`, or dashes for none and for a waypoint whose positions
+    // file could not be read (its list item is marked " (unreadable)").
     void showWaypoint(const Waypoint* w);
 
     // The editor's route. Its header values are only written by "Load".

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -20,8 +21,6 @@ namespace {
 
 // "$GPWPT," title "," path "*12\r\n" and the terminating zero of the reader's buffer.
 constexpr size_t WaypointLineExtra = 7 + 1 + 5 + 1;
-// "$GPRT," to-next "," radius "," loop "*12\r\n" and the terminating zero.
-constexpr size_t HeaderLineExtra = 6 + 2 + 2 + 5 + 1;
 
 // Closes a descriptor on every way out that did not hand it on.
 struct Descriptor {
@@ -67,18 +66,14 @@ std::optional<Waypoint> MakeWaypoint(const std::u16string& path, const std::u16s
     LineFile file;
     if (!OpenForSharedReading(ToUtf8(path), file))
         return std::nullopt;
+    PositionsRecord record;
+    const bool gotLine = ReadPositionsFile(file, record);
+    file.close();
+    if (!gotLine || record.code != SentenceCode::Position)
+        return std::nullopt;
     Waypoint w;
     w.path = path;
     w.title = title;
-    // Without a line to parse, the fields as they were.
-    PositionsRecord record;
-    record.colat = navState.posColat;
-    record.west = navState.posWest;
-    record.altitude = navState.posAltitude;
-    record.obsFlag = navState.posObsFlag;
-    record.obsCourse = navState.posObsCourse;
-    ReadPositionsFile(file, record);
-    file.close();
     w.latitude = record.colat;
     w.longitude = record.west;
     w.altitude = record.altitude;
@@ -87,8 +82,7 @@ std::optional<Waypoint> MakeWaypoint(const std::u16string& path, const std::u16s
     return w;
 }
 
-bool ReadRouteLines(LineFile& file, const std::u16string& name, Route& route,
-                    const MissingWaypoint& onMissing) {
+bool ReadRouteLines(LineFile& file, const std::u16string& name, Route& route) {
     route.clear();
     const auto line = std::make_unique<char[]>(RouteLineRoom);
     if (!ReadLine(file, line.get(), RouteLineRoom))
@@ -106,11 +100,13 @@ bool ReadRouteLines(LineFile& file, const std::u16string& name, Route& route,
         const std::u16string path = navState.wptPath;
         const std::u16string title = navState.wptTitle;
         std::optional<Waypoint> w = MakeWaypoint(path, title);
-        if (w) {
-            route.append(std::move(*w));
-        } else if (onMissing) {
-            onMissing(path);
+        if (!w) {
+            w.emplace();
+            w->path = path;
+            w->title = title;
+            w->readable = false;
         }
+        route.append(std::move(*w));
     }
     return true;
 }
@@ -154,15 +150,31 @@ std::string WaypointLine(std::u16string_view title, std::u16string_view path) {
     return line;
 }
 
+bool IsWholeNumberText(std::u16string_view text) {
+    const bool negative = !text.empty() && text.front() == u'-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    const int64_t limit = negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX};
+    int64_t value = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+        if (value > limit)
+            return false;
+    }
+    return true;
+}
+
 RouteFileText RouteFileBytes(const RouteHeader& header, const Route& route) {
     RouteFileText out;
-    out.fault = CheckRouteText(header.radiusText);
-    if (out.fault == RouteTextFault::None &&
-        header.radiusText.size() + HeaderLineExtra > RouteLineRoom) {
-        out.fault = RouteTextFault::TooLong;
-    }
-    if (out.fault != RouteTextFault::None)
+    // A number's digits hold no separator and fit any line.
+    if (!IsWholeNumberText(header.radiusText)) {
+        out.fault = RouteTextFault::NotAWholeNumber;
         return out;
+    }
     for (const Waypoint* w = route.first(); w != nullptr; w = route.next(*w)) {
         out.fault = CheckWaypointTexts(w->title, w->path);
         if (out.fault != RouteTextFault::None) {

@@ -11,7 +11,6 @@
 // through the sentence parser, which writes navState).
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,31 +38,30 @@ inline constexpr size_t RouteLineRoom = 16 * 1024;
 bool OpenForSharedReading(const std::string& path, LineFile& file);
 
 // A waypoint from its positions file: the first line goes through the sentence parser, and
-// the position, altitude and OBS course are the position-file fields of navState after it
-// (also when that line was no "$GPHOM" sentence, or there was no line to parse: the fields as
-// they were). nullopt when the file cannot be opened. `path` is opened as UTF-8.
+// the position, altitude and OBS course are the position-file fields of navState after it.
+// nullopt when the file cannot be opened or is no positions file (no line, or a first line
+// that is no "$GPHOM" sentence: a route file, a track), so that no waypoint takes the
+// position another file left in navState. `path` is opened as UTF-8.
 std::optional<Waypoint> MakeWaypoint(const std::u16string& path, const std::u16string& title);
-
-// Called for every "$GPWPT" line whose positions file cannot be opened, with its path.
-using MissingWaypoint = std::function<void(const std::u16string& path)>;
 
 // Reads a route file from `file` into `route`: empties the route; a first line that is no
 // "$GPRT" sentence (also no line at all) makes it no route file (false, the route stays
 // empty). Otherwise `name` becomes the route's name, the header gives toNext, toNextRadius
 // and loop, and every following "$GPWPT" line appends a waypoint made from its positions
-// file, in file order; other lines are skipped, a waypoint whose file cannot be opened is
-// left out after `onMissing` (which may be empty). Bytes after the last line feed are not a
-// line; a line longer than RouteLineRoom reads as an empty one (skipped).
-bool ReadRouteLines(LineFile& file, const std::u16string& name, Route& route,
-                    const MissingWaypoint& onMissing);
+// file, in file order; other lines are skipped. A waypoint whose positions file cannot be
+// read (MakeWaypoint) is kept with its title and path and `readable` false, so that saving
+// the route again loses none. Bytes after the last line feed are not a line; a line longer
+// than RouteLineRoom reads as an empty one (skipped).
+bool ReadRouteLines(LineFile& file, const std::u16string& name, Route& route);
 
 // Why a text cannot go into a route file as it is.
 enum class RouteTextFault {
     None,
-    Separator,      // holds "," or "*", where the reader would split it
-    LineEnd,        // holds a line feed, carriage return or zero byte
-    NotInCodePage,  // holds a character Windows-1252 cannot carry: it would read back changed
-    TooLong,        // the waypoint's line would not fit RouteLineRoom
+    Separator,        // holds "," or "*", where the reader would split it
+    LineEnd,          // holds a line feed, carriage return or zero byte
+    NotInCodePage,    // holds a character Windows-1252 cannot carry: it would read back changed
+    TooLong,          // the waypoint's line would not fit RouteLineRoom
+    NotAWholeNumber,  // a radius text that would not read back as the number it shows
 };
 RouteTextFault CheckRouteText(std::u16string_view text);
 // Both texts, and the length of their line.
@@ -80,6 +78,11 @@ struct RouteHeader {
 // unchecked: call the checks first.
 std::string RouteHeaderLine(const RouteHeader& header);
 std::string WaypointLine(std::u16string_view title, std::u16string_view path);
+
+// A radius text the file carries so that it reads back as typed: a whole number of metres,
+// digits with a "-" in front or not ("-1" is what a route without to-next shows), that fits
+// 32 bits. Anything else ("abc", "1,5", "", " 5") would read back as another number.
+bool IsWholeNumberText(std::u16string_view text);
 
 // The whole file for `route` with `header`; nullopt when the radius text or a waypoint
 // cannot be written so that it reads back (`fault` says why, `faulty` is the waypoint, or

@@ -4,6 +4,7 @@
 // User-interface thread only.
 
 #include <string>
+#include <vector>
 
 #include "platform/Prompts.h"
 #include "route/RouteFile.h"
@@ -13,13 +14,18 @@ namespace marvenna {
 
 // Asks for a route file ("Route|*.wpt|txt|*.txt||") and reads it into `route`. Cancelled, or
 // a file that cannot be opened: false, the route unchanged, nothing reported. Otherwise the
-// route is replaced (true): "can't read File! " with the path as caption for every waypoint
-// whose positions file cannot be opened, and "No Route File " with the file's path as
-// caption (the route left empty) when its first line is no route header.
+// route is replaced (true): "No Route File " with the file's path as caption (the route left
+// empty) when its first line is no route header; and when waypoints could not be read (they
+// stay in the route, not readable), one box for all of them (UnreadableWaypointsText) with
+// the file's path as caption.
 bool ReadRouteFile(Route& route, platform::Prompts& prompts);
 // The same for a file chosen already (`choice.path`, its title the route's name).
 bool ReadChosenRouteFile(Route& route, const platform::FileChoice& choice,
                          platform::Prompts& prompts);
+
+// "3 waypoints could not be read: A, B, C" for the titles of `titles` (an empty title reads
+// "(no title)"); after ten of them the rest are counted ("and 20 more").
+std::u16string UnreadableWaypointsText(const std::vector<std::u16string>& titles);
 
 // Saves `route` with `header` (the editor's controls at this moment) through the save dialog
 // ("Route|*.WPT||"). Nothing at all for a route without waypoints. A radius text or a

@@ -225,8 +225,9 @@ gpx::ConvertResult GpxToRoute(const std::string& gpxPath, const std::string& rou
     RouteHeader header{true, u"200", false};
     if (pick.info_.own.present)
         header = {pick.info_.own.toNext, WideFileName(pick.info_.own.radius), pick.info_.own.loop};
-    if (CheckRouteText(header.radiusText) != RouteTextFault::None) {
-        result.message = gpxPath + ": the route's radius text cannot go into a route file";
+    if (CheckRouteText(header.radiusText) != RouteTextFault::None ||
+        !IsWholeNumberText(header.radiusText)) {
+        result.message = gpxPath + ": the route's radius is no whole number a route file can carry";
         return result;
     }
     std::string bytes = RouteHeaderLine(header);

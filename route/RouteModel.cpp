@@ -1,5 +1,6 @@
 #include "route/RouteModel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace marvenna {
@@ -65,6 +66,16 @@ Waypoint& Route::insertBefore(std::unique_ptr<Waypoint> w, Waypoint* other) {
 
 bool Route::remove(Waypoint& w) {
     return unlink(w) != nullptr;
+}
+
+int32_t Route::removeUnreadable() {
+    const auto kept =
+        std::stable_partition(waypoints_.begin(), waypoints_.end(),
+                              [](const std::unique_ptr<Waypoint>& w) { return w->readable; });
+    const auto removed = static_cast<int32_t>(waypoints_.end() - kept);
+    waypoints_.erase(kept, waypoints_.end());
+    renumberFrom(0);
+    return removed;
 }
 
 bool Route::moveUp(Waypoint& w) {

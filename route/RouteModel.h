@@ -44,6 +44,10 @@ struct Waypoint {
     int32_t altitude = 0;            // [m] altitude minus separation
     int32_t approachCourse = 0;      // [deg] the positions file's OBS course
     bool hasApproachCourse = false;  // the positions file's OBS flag
+    // False when its positions file could not be read as the route was read (missing, on a
+    // card not mounted, or no positions file at all): it keeps its title and path, so that
+    // the route is saved whole, but its position fields are 0 and mean nothing.
+    bool readable = true;
 };
 
 class Route {
@@ -90,6 +94,9 @@ class Route {
     Waypoint& insertBefore(std::unique_ptr<Waypoint> w, Waypoint* other);
     // Unlinks and releases `w`; false when it is not in this route.
     bool remove(Waypoint& w);
+    // Releases every waypoint that is not readable; the others keep their order. How many
+    // went.
+    int32_t removeUnreadable();
     // One place towards the first / the last waypoint; false (nothing changed) when `w` is
     // already at that end or not in this route.
     bool moveUp(Waypoint& w);

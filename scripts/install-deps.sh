@@ -12,18 +12,30 @@ packages=(
   clang libclang-rt-14-dev
   # windows, widgets, painting, settings
   qt6-base-dev libfontconfig-dev
+  # TIFF scans as map images (Qt's TIFF reader)
+  qt6-image-formats-plugins
   # the dialog faces and their fontconfig aliases
   fonts-comic-neue fonts-liberation2 fonts-wine fonts-dejavu-core fontconfig
   # headless display for the end-to-end tests and screenshots
   xvfb xauth x11-apps
-  # accessibility bridge (AT-SPI) used by screen readers and UI test tools
-  at-spi2-core
-  # the install test validates the desktop entry
-  desktop-file-utils
-  # coordinate formats (UTM/UPS, MGRS); GeoConvert is the oracle of their tests
+  # accessibility bridge (AT-SPI) used by screen readers and UI test tools; a session bus
+  # (dbus-run-session) and gdbus for the test of what a listening client is told
+  at-spi2-core dbus-daemon libglib2.0-bin
+  # coordinate formats (UTM/UPS, MGRS) and the projections of charts calibrated by other
+  # tools; GeoConvert, TransverseMercatorProj and ConicProj are the oracles of their tests
   libgeographiclib-dev geographiclib-tools
+  # charts calibrated by other tools: KML, KMZ, GeoTIFF
+  libexpat1-dev libzip-dev libtiff-dev
+  # independent readers and projection code as the charts' test oracle (not in the program)
+  gdal-bin
+  # the team's positions over MQTT; a real broker and its clients for the tests
+  libmosquitto-dev mosquitto mosquitto-clients
   # the end-to-end test of the gpsd source: gpsd, and gpsfake, which runs its own gpsd
   gpsd gpsd-clients
+  # the install test: desktop-file-validate checks the desktop entry, groff the manual pages
+  desktop-file-utils groff-base
+  # the settings test runs the program as "nobody" with setpriv when it runs as root
+  util-linux
   # GPX: the reader's XML parser; the tests' checks of written GPX (schema, other readers,
   # the statistics)
   libexpat1-dev gpsbabel libxml2-utils gpxinfo gdal-bin

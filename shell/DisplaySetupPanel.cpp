@@ -95,12 +95,25 @@ void DisplaySetupPanel::onUnitsChanged() {
                                                  platform::BoxStyle::OkForeground);
         return;
     }
-    feet = isChecked(ids::FeetCheckBox);
-    knots = isChecked(ids::KnotsCheckBox);
-    nauticalMiles = isChecked(ids::NauticalMilesCheckBox);
-    bool written = key.writeNumber(AltFeetValue, feet ? 1 : 0);
-    written = key.writeNumber(SpeedKtsValue, knots ? 1 : 0) && written;
-    written = key.writeNumber(DistNmValue, nauticalMiles ? 1 : 0) && written;
+    // Only the value of the box that changed is written: another copy of the program on the
+    // same settings file may have changed the other two since this one read them.
+    struct Unit {
+        const char16_t* value;
+        bool* flag;
+        int box;
+    } const units[] = {
+        {AltFeetValue, &feet, ids::FeetCheckBox},
+        {SpeedKtsValue, &knots, ids::KnotsCheckBox},
+        {DistNmValue, &nauticalMiles, ids::NauticalMilesCheckBox},
+    };
+    bool written = true;
+    for (const Unit& u : units) {
+        const bool checked = isChecked(u.box);
+        if (checked == *u.flag)
+            continue;
+        *u.flag = checked;
+        written = key.writeNumber(u.value, checked ? 1 : 0) && written;
+    }
     applyUnits();
     key.close();
     // Not stored (a read-only file, for one): the units still hold for this run.

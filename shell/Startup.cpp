@@ -1,6 +1,9 @@
 #include "shell/Startup.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "core/GreatCircle.h"
 #include "core/NavState.h"
@@ -18,6 +21,7 @@
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
 #include "platform/Services.h"
+#include "platform/io/Registry.h"
 #include "platform/Shell.h"
 #include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"
@@ -29,6 +33,7 @@
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenSwitch.h"
 #include "shell/base/Screens.h"
+#include "team/TeamGlue.h"
 
 namespace marvenna {
 namespace {
@@ -52,9 +57,48 @@ struct ScreenObjects {
     std::unique_ptr<RouteEditorScreen> routeEditor;
     std::unique_ptr<MainMenuScreen> mainMenu;
     std::unique_ptr<gps::NmeaOutputLink> nmeaOutput;
+    std::unique_ptr<team::TeamGlue> team;
+    // Where the followed team member last put the go-to target (colatitude, west longitude):
+    // a target set since by anyone else (a positions file, a capture, Dist) ends the
+    // following. Empty until the member first moved it.
+    std::optional<std::pair<double, double>> teamTarget;
 };
 
 ScreenObjects objects;
+
+// The map's measured target shown on the Go-To panel, as position capture shows its own.
+class GoToTargetGlue final : public map::TargetDisplay {
+  public:
+    void showTarget(const std::u16string& title) override {
+        if (screens.goTo != nullptr)
+            screens.goTo->showTarget(title);
+    }
+};
+
+GoToTargetGlue goToTargetGlue;
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The followed team member moved: the go-to target goes with it, shown on the Go-To panel
+// under the member's name, while nobody else has set another target meanwhile.
+void MoveTargetToTeamMember(ScreenObjects& o, const team::TeamMember& member) {
+    if (o.teamTarget && (navState.targetColat != o.teamTarget->first ||
+                         navState.targetWest != o.teamTarget->second)) {
+        o.team->unfollow();
+        o.teamTarget.reset();
+        return;
+    }
+    navState.targetColat = 90.0 - member.report.lat;
+    navState.targetWest = -member.report.lon;
+    navState.targetAltitude = member.report.altitude;
+    navState.targetHasObs = false;
+    o.teamTarget = std::make_pair(navState.targetColat, navState.targetWest);
+    if (o.goTo) o.goTo->showTarget(WideFileName(member.report.name));
+}
 
 // What the NMEA output steers by: the target and the numbers the Navigate hook computed for
 // the HSI, while go-to, OBS, track or route navigation is on.
@@ -99,6 +143,8 @@ void StartUp() {
     ReportStep("InitDegToRad");
     platform::SetBusyCursor(true);
     palette.create();
+    // What a save cut off in an earlier run left beside the settings file.
+    platform::RemoveStaleSettingsTemporaries();
     // The serial link and the sentence assembler, before the port panel that drives them.
     gps::CreateGpsInput(platform::Services::prompts());
 
@@ -115,6 +161,8 @@ void StartUp() {
     o.track->setTrackOwner(&o.map->trackOwner());
     o.route->setWaypointDisplay(&o.map->waypointDisplay());
     o.map->setWaypointFollower(o.route.get());
+    // A Dist measurement makes its second point the target: the Go-To panel names it.
+    o.map->setTargetDisplay(&goToTargetGlue);
     Create(ScreenId::Hsi, screens.hsi, o.hsi, "Hsi");
     Create(ScreenId::Trace, screens.trace, o.trace, "Trace");
     Create(ScreenId::Setup, screens.setup, o.setup, "Setup");
@@ -139,6 +187,11 @@ void StartUp() {
                                                          [&o] { return SteeringNow(o); });
     o.nmeaOutput->start(gps::LoadNmeaOutputSettings(), platform::Services::prompts());
     ReportStep("startNmeaOutput");
+    // Off unless the settings name a broker (settings value "TeamBroker").
+    o.team = std::make_unique<team::TeamGlue>(gps::updateFanOut, &SteadyMs);
+    o.team->setTargetSink([&o](const team::TeamMember& m) { MoveTargetToTeamMember(o, m); });
+    o.team->start(team::LoadTeamSettings(), platform::Services::prompts());
+    ReportStep("startTeam");
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();
@@ -148,7 +201,8 @@ void StartUp() {
 void TearDown() {
     palette.release();
     ScreenObjects& o = objects;
-    o.nmeaOutput.reset();  // reads the screens: ends before them
+    o.nmeaOutput.reset();  // read the screens: end before them
+    o.team.reset();
     Destroy(o.navigate, "Navigate");
     Destroy(o.goTo, "GoTo");
     Destroy(o.obs, "Obs");

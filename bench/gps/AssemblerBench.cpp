@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "gps/DemoReceiver.h"
 #include "gps/SentenceAssembler.h"
 #include "gps/SerialLink.h"
+#include "support/LoopbackServer.h"
 #include "support/Pty.h"
 #include "support/RecordingPrompts.h"
 
@@ -36,7 +38,7 @@ std::string DemoTrace() {
     return trace ? *trace : std::string("$GPGGA,1*00\r\n");
 }
 
-// Bytes put into the ring, drained by ticks of at most 1023 bytes, cut and parsed; every
+// Bytes put into the ring, drained by full ticks (MaxDrainPerTick), cut and parsed; every
 // sentence goes through the fan-out to one hook.
 void BM_DrainAndAssemble(benchmark::State& state) {
     const std::string trace = DemoTrace();
@@ -109,6 +111,97 @@ void BM_MasterToNavState(benchmark::State& state) {
     platform::ClearPortOverride("COM8:");
 }
 BENCHMARK(BM_MasterToNavState)->Arg(0)->Arg(1)->UseManualTime()->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+
+// A receiver sending the demo trace at range(0) bytes a second for 8 s (longer than the ring
+// holds the excess of a drain that is too slow), through the real
+// reader thread and ticks every 100 ms as timer 151 runs them; "lost" is the share of the
+// sent bytes that never reached the log hook. range(1) == 0: a pseudo-terminal, written
+// without waiting as a UART's receiver fills (bytes the line had no room for count as sent
+// and lost, an overrun); range(1) == 1: NMEA over TCP from a loopback server.
+void BM_RateSweep(benchmark::State& state) {
+    const int64_t rate = state.range(0);
+    const bool overTcp = state.range(1) == 1;
+    const std::string trace = DemoTrace();
+    testing::Pty pty;
+    testing::LoopbackServer server;
+    if (overTcp)
+        platform::SetPortOverride("COM7:", "tcp:127.0.0.1:" + std::to_string(server.port()));
+    else
+        platform::SetPortOverride("COM7:", pty.path());
+    testing::RecordingPrompts prompts;
+    gps::SerialLink link{prompts};
+    gps::UpdateFanOut fanOut;
+    int64_t logged = 0;
+    fanOut.plugLog([&](const char*, size_t length) { logged += static_cast<int64_t>(length); });
+    gps::SentenceAssembler assembler{link, fanOut};
+    link.StartReaderThread();
+    link.OpenPort("COM7:", 57600, 0);
+    if (overTcp && !server.accept()) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    double lostShare = 0;
+    int64_t overrun = 0;
+    for (auto _ : state) {
+        logged = 0;
+        std::atomic<bool> sending{true};
+        std::atomic<int64_t> sent{0};
+        std::atomic<int64_t> overrunBytes{0};
+        std::thread sender([&] {
+            size_t at = 0;
+            const Clock::time_point start = Clock::now();
+            int64_t due = 0;
+            std::string chunk;
+            while (sending.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                const auto elapsed =
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+                const int64_t target = rate * elapsed.count() / 1000000;
+                chunk.clear();
+                for (; due < target; ++due) {
+                    chunk.push_back(trace[at]);
+                    at = at + 1 == trace.size() ? 0 : at + 1;
+                }
+                if (chunk.empty())
+                    continue;
+                sent += static_cast<int64_t>(chunk.size());
+                if (overTcp) {
+                    server.send(chunk);
+                } else {
+                    const ssize_t n = pty.writeSome(chunk);
+                    overrunBytes += static_cast<int64_t>(chunk.size()) - std::max<ssize_t>(n, 0);
+                }
+            }
+        });
+        Clock::time_point nextTick = Clock::now();
+        const Clock::time_point end = nextTick + std::chrono::seconds(8);
+        while (Clock::now() < end) {
+            nextTick += std::chrono::milliseconds(gps::AssemblerTickMs);
+            std::this_thread::sleep_until(nextTick);
+            assembler.tick();
+        }
+        sending.store(false);
+        sender.join();
+        // What is still on its way is not lost: a few more ticks take it.
+        for (int i = 0; i < 3; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(gps::AssemblerTickMs));
+            assembler.tick();
+        }
+        lostShare = 1.0 - static_cast<double>(logged) / static_cast<double>(sent.load());
+        overrun = overrunBytes.load();
+    }
+    state.counters["lost_%"] = 100.0 * lostShare;
+    state.counters["overrun_B"] = static_cast<double>(overrun);
+    state.counters["ring_dropped_B"] = static_cast<double>(link.ring().droppedBytes());
+    state.counters["max_per_tick"] = assembler.echoMax();
+    link.StopLink();
+    platform::ClearPortOverride("COM7:");
+}
+BENCHMARK(BM_RateSweep)
+    ->ArgsProduct({{4800, 11520, 20000, 50000, 200000, 1000000}, {0}})
+    ->ArgsProduct({{11520, 50000, 200000, 1000000}, {1}})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -57,9 +57,6 @@ class DemoPrompts final : public platform::Prompts {
         choice.title = u"demo-flight";
         return choice;
     }
-    int chooseItem(const std::u16string&, const std::vector<std::u16string>&) override {
-        return -1;
-    }
     platform::FileChoice saveFile(const std::u16string&, const std::u16string&) override {
         return {};
     }

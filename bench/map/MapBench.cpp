@@ -8,17 +8,22 @@
 //   copied frame, without the window system's own painting).
 // - BM_DecodeLargeJpeg: the image loader on an 8192 x 8192 JPEG; the counter rss_mb is the
 //   resident memory the decoded image added.
+// - BM_RedrawWithGeoreference/<kind>: the same redraw with the fix placed through no
+//   georeference (0) or a UTM chart's (1).
 // - BM_TrackLayer: the track layer for 1 000 000 points that wander across the area.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "core/GreatCircle.h"
+#include "map/Georeference.h"
 #include "map/MapLayers.h"
 #include "map/PointerModes.h"
 #include "platform/ImageLoader.h"
@@ -111,6 +116,47 @@ BENCHMARK(BM_Redraw)
     ->ArgsProduct({{1024, 8192}, {0, 1}})
     ->ArgNames({"size", "zoom"})
     ->Unit(benchmark::kMicrosecond);
+
+// BM_RedrawWithGeoreference/<kind>: the 1024 x 1024 redraw at View all with the fix placed
+// through a georeference as the screen does it (ToViewSpace): 0 none (a .cal), 1 an affine
+// UTM zone 32N chart over the same degree of ground, boxed like a chart of another tool.
+void BM_RedrawWithGeoreference(benchmark::State& state) {
+    InitDegToRad();
+    const platform::Surface& image = Image(1024);
+    SlotGeometry slot = Slot(1024);
+    std::optional<Georeference> chart;
+    if (state.range(0) == 1) {
+        std::vector<TiePoint> points;
+        for (const auto& c : {std::array<double, 4>{0, 0, 50, 10},
+                              {1024, 0, 50, 11},
+                              {1024, 1024, 49, 11},
+                              {0, 1024, 49, 10}}) {
+            TiePoint t;
+            t.pixel = {c[0], c[1]};
+            t.position = {c[2], c[3]};
+            points.push_back(t);
+        }
+        chart = FitAffine(points, *Projection::Utm(32, false), 1024, 1024).georeference;
+        chart->boxEdges(slot);
+    }
+    const MapView view = ViewAll(slot);
+    platform::Surface area(AreaSize, AreaSize);
+    platform::Surface window(AreaSize, 294);
+    AreaInputs in;
+    in.look = Look();
+    in.view = view;
+    in.current = {&image, slot.srcRect, slot.dstRect};
+    in.marker = true;
+    in.course = 45;
+    const GeoPoint fix{40.5, -10.5};
+    for (auto _ : state) {
+        ToViewSpace(chart ? &*chart : nullptr, slot, fix, in.fix);
+        DrawMapArea(area, in);
+        window.copy(0, AreaTop, AreaSize, AreaSize, area, 0, 0);
+        benchmark::DoNotOptimize(window.pixel(120, 174));
+    }
+}
+BENCHMARK(BM_RedrawWithGeoreference)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void BM_DragStep(benchmark::State& state) {
     InitDegToRad();

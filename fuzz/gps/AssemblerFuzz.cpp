@@ -1,13 +1,15 @@
 // Arbitrary receiver bytes through the receive ring and the sentence assembler, on one
 // thread: the input is a script of steps (receive a chunk, tick, reopen). Checked on the
-// way: no byte is made up or lost without being counted, a tick drains at most 1023 bytes,
-// and every dispatched sentence starts with "$", fits the line buffer and holds no line feed
-// but its last byte.
+// way: no byte is made up or lost without being counted, a tick drains at most
+// MaxDrainPerTick bytes, and every dispatched sentence starts with "$", fits the line buffer
+// and holds no line feed but its last byte; while checksums are verified (a reopen step may
+// switch it), no dispatched sentence has a wrong one.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "core/NavState.h"
+#include "core/NmeaChecksum.h"
 #include "gps/SentenceAssembler.h"
 
 namespace {
@@ -47,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(chunk[length] == '\0');
         drained += length;
     });
-    fanOut.plug(gps::UpdateHookSlot::TraceRecording, [](SentenceCode, const char* line) {
+    bool verifying = false;
+    fanOut.plug(gps::UpdateHookSlot::TraceRecording, [&](SentenceCode, const char* line) {
         // The text reads up to its first zero byte; the receiver may have sent one inside
         // the sentence, so the line feed is last only when no zero came before it.
         const size_t length = std::strlen(line);
@@ -55,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(line[0] == '$');
         const char* lineFeed = static_cast<const char*>(std::memchr(line, '\n', length));
         Check(lineFeed == nullptr || lineFeed == line + length - 1);
+        Check(!verifying || CheckSentenceChecksum(line) != ChecksumCheck::Wrong);
     });
     gps::SentenceAssembler assembler{link, fanOut};
 
@@ -82,6 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             assembler.tick();
             break;
         default:
+            if ((control >> 2) & 1) {
+                verifying = !verifying;
+                assembler.setVerifyChecksums(verifying);
+            }
             link.reopenPort();
             break;
         }

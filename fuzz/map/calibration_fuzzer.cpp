@@ -1,7 +1,8 @@
 // Arbitrary calibration file contents through the reader: no byte past the line buffer, and
 // what the reader took is consistent: the scale follows the edges, every edge read is the
 // one the last line of its kind gave. Then what the writer makes of the result reads back
-// to the same edges (to its five decimals) and name.
+// to the same edges (to its five decimals) and name. Edges that are no numbers, out of range
+// or without extent are no complete calibration.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     back.width = 400;
     back.height = 300;
     const CalibrationRead reread = ReadCalibration(again, back);
+    // Edges closer than the writer's five decimals may come back as one: no extent.
+    const double closest =
+        std::fmin(std::fabs(slot.left - slot.right), std::fabs(slot.top - slot.bottom));
+    if (reread.flat && closest < 2e-5)
+        return 0;
     if (!reread.complete() || !reread.name)
         std::abort();
     if (!Near(back.top, slot.top) || !Near(back.bottom, slot.bottom) ||

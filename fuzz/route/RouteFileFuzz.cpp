@@ -2,7 +2,8 @@
 // first byte is the length of the contents written to "p.pos" before the rest is read as a
 // route file ("q.pos" always holds a good position, "gone.pos" never exists). Whatever the
 // reader takes keeps its indices equal to positions, and a route read back from what the
-// writer makes of it is the same route (or the writer refuses it).
+// writer makes of it is the same route, unreadable waypoints included (or the writer refuses
+// it).
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,17 +25,18 @@ void WriteFile(const char* name, const char* data, size_t size) {
     out.write(data, static_cast<std::streamsize>(size));
 }
 
-// Reads `bytes`; checks the list and counts the waypoint lines reported missing.
+// Reads `bytes`; checks the list and counts the waypoints kept unreadable.
 bool Read(const std::string& bytes, Route& route, size_t& missing) {
     LineFile file;
     file.openMemory(bytes.data(), bytes.size());
     missing = 0;
-    const bool ok =
-        ReadRouteLines(file, u"fuzz", route, [&missing](const std::u16string&) { ++missing; });
+    const bool ok = ReadRouteLines(file, u"fuzz", route);
     int32_t expected = 0;
     for (const Waypoint* w = route.first(); w != nullptr; w = route.next(*w)) {
         if (w->index != expected++)
             std::abort();
+        if (!w->readable)
+            ++missing;
     }
     if (expected != route.count())
         std::abort();
@@ -83,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RouteFileText text = RouteFileBytes(header, route);
     if (text.fault != RouteTextFault::None)
         return 0;
+    // The same files beside it: the same waypoints read, the same kept unreadable.
+    const size_t missingBefore = missing;
     Route back;
-    if (!Read(text.bytes, back, missing) || missing != 0)
+    if (!Read(text.bytes, back, missing) || missing != missingBefore)
         std::abort();
     if (back.count() != route.count() || back.toNext != route.toNext || back.loop != route.loop ||
         back.toNextRadius != route.toNextRadius) {
@@ -92,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const Waypoint* a = route.first(); a != nullptr; a = route.next(*a)) {
         const Waypoint* b = back.at(a->index);
-        if (b == nullptr || b->title != a->title || b->path != a->path)
+        if (b == nullptr || b->title != a->title || b->path != a->path ||
+            b->readable != a->readable)
             std::abort();
     }
     return 0;

@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -164,7 +166,58 @@ size_t decodeUtf8(std::string_view bytes, size_t at, uint32_t& c) {
     return length;
 }
 
+// `name` is `prefix` and then the six letters or digits mkostemp puts for its "XXXXXX".
+bool isTemporaryName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix)
+        return false;
+    for (const char c : name.substr(prefix.size())) {
+        const bool alphanumeric =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!alphanumeric)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+int RemoveStaleSettingsTemporaries() {
+    const std::string target = replacedPath(RegistryKey::settingsFile());
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty())
+        return 0;
+    // The two names core/ReplaceFile has given its temporaries: the file's own name between
+    // dots, and a short name of the program's own.
+    const std::string ownPrefix = "." + name + ".";
+    constexpr std::string_view shortPrefix = ".marvenna-";
+
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return 0;
+    DIR* entries = ::fdopendir(dir);
+    if (entries == nullptr) {
+        ::close(dir);
+        return 0;
+    }
+    const time_t now = std::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view entryName = entry->d_name;
+        if (!isTemporaryName(entryName, ownPrefix) && !isTemporaryName(entryName, shortPrefix))
+            continue;
+        struct stat info {};
+        if (::fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const bool ours = S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid();
+        const bool stale = info.st_mtime <= now && now - info.st_mtime > StaleTemporarySeconds;
+        if (ours && stale && ::unlinkat(dir, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(entries);
+    return removed;
+}
 
 std::u16string SettingsTextFromBytes(std::string_view bytes) {
     std::u16string text;

@@ -79,6 +79,19 @@ class RegistryKey {
     Impl* impl_;
 };
 
+// A temporary left beside the settings file by a save that was cut off (killed, power lost)
+// before its rename is removed by RemoveStaleSettingsTemporaries once it is this old [s].
+inline constexpr int64_t StaleTemporarySeconds = 10 * 60;
+
+// Removes the stale temporaries of the settings file's replacement, at start-up: in the folder
+// of the file a save replaces (a symbolic link's target), every entry that is certainly one of
+// ours and certainly left over: named as the atomic replace names its temporaries
+// (".settings.ini.XXXXXX" for settings.ini, or ".marvenna-XXXXXX", six letters or digits), a
+// regular file with one link, owned by this user, and last modified more than
+// StaleTemporarySeconds ago (a save of another running copy takes milliseconds). Nothing else
+// is touched, and nothing is said: returns how many were removed.
+int RemoveStaleSettingsTemporaries();
+
 // The settings' strings and the file's bytes (see above).
 std::u16string SettingsTextFromBytes(std::string_view bytes);
 // False when `text` holds a lone surrogate that stands for no byte.

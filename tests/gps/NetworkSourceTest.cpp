@@ -18,6 +18,7 @@
 #include "platform/io/NetSource.h"
 #include "support/LoopbackServer.h"
 #include "support/Pty.h"
+#include "support/SentenceStream.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/VirtualClock.h"
@@ -211,6 +212,34 @@ TEST_F(NetworkLinkTest, AnIpv6LoopbackSourceConnects) {
     ASSERT_TRUE(arrived(Gga.size()));
     ticks(1);
     EXPECT_EQ(lines, std::vector<std::string>{Gga});
+}
+
+TEST_F(NetworkLinkTest, ASourceAt200kBPerSecondLosesNothing) {
+    LoopbackServer server;
+    ASSERT_TRUE(server.ok());
+    size_t logged = 0;
+    fanOut.plugLog([&](const char*, size_t length) { logged += length; });
+    use(Tcp(server.port()));
+    open();
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(sourceIs(NetConnected));
+    testing::SentenceStream stream;
+    for (int tick = 0; tick < 20; ++tick) {  // 2 s, 20 000 bytes a tick
+        const int32_t before = link.ring().unreadCount();
+        const std::string chunk = stream.next(20000);
+        ASSERT_TRUE(server.send(chunk));
+        const int32_t expected = before + static_cast<int32_t>(chunk.size());
+        ASSERT_TRUE(WaitFor([&] {
+            return link.ring().unreadCount() == expected || link.ring().droppedBytes() > 0;
+        }));
+        ticks(1);
+        ASSERT_EQ(link.ring().unreadCount(), 0) << "after tick " << tick;
+    }
+    EXPECT_EQ(link.ring().droppedBytes(), 0u);
+    EXPECT_EQ(logged, stream.sentBytes());
+    EXPECT_EQ(lines.size(), stream.completeSentences());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), stream.lastComplete());
 }
 
 TEST_F(NetworkLinkTest, AFakeGpsdIsAskedForNmeaAndOnlyItsNmeaLinesReachTheRing) {

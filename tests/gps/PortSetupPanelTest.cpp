@@ -381,7 +381,7 @@ TEST_F(PortSetupPanelTest, AMissingDeviceShowsUnableToOpenThePortOnceAndTheTimer
     port->LoadPortSettings();
     const BoxRecord expected{u"Unable to open the port", u"Error", BoxStyle::OkForeground};
     EXPECT_EQ(prompts.boxes(), std::vector<BoxRecord>{expected});
-    EXPECT_FALSE(gps::serialLink->hasPort());
+    EXPECT_TRUE(gps::serialLink->retryingDevice());  // quietly, by the watchdog
 
     openPanel();
     ticks(100);
@@ -488,6 +488,50 @@ TEST_F(PortSetupPanelTest, TheTalkersValueChoosesTheAcceptedTalkers) {
     gps::LoadTalkerSetting();
     EXPECT_TRUE(acceptedTalkers.empty());
 }
+
+// "VerifyChecksums" through the settings file, the receiver on the pseudo-terminal and the
+// panel. (The RMC of these tests carries a wrong checksum, 6A for 60.)
+struct VerifyCase {
+    const char* legend;
+    std::optional<uint32_t> stored;
+    bool verifying;
+};
+
+void PrintTo(const VerifyCase& c, std::ostream* os) { *os << c.legend; }
+
+class VerifyChecksums : public PortSetupPanelTest,
+                        public ::testing::WithParamInterface<VerifyCase> {};
+
+TEST_P(VerifyChecksums, AWrongChecksumIsDroppedAndCountedOnlyWhenAskedFor) {
+    const VerifyCase& c = GetParam();
+    if (c.stored) {
+        ASSERT_TRUE(TempSettings::storeNumber(gps::VerifyChecksumsValue, *c.stored));
+    }
+    port->LoadPortSettings();
+    openPanel();
+    EXPECT_EQ(gps::sentenceAssembler->verifyChecksums(), c.verifying);
+    EXPECT_EQ(port->checksumErrorsShown(), c.verifying);
+    if (c.verifying) {
+        EXPECT_EQ(port->checksumErrorsText(), u"Wrong checksums: 0");
+    }
+
+    send(Gga + Rmc);
+    ticks(1);
+    EXPECT_STREQ(navState.utcText, "12:35:19");  // the GGA's checksum is right
+    EXPECT_EQ(navState.speedKmh, c.verifying ? 0 : 41);
+    EXPECT_EQ(port->getText(ids::SentenceEdit), FromWindows1252(c.verifying ? Gga : Rmc));
+    EXPECT_EQ(port->getText(ids::RawEdit), FromWindows1252(Gga + Rmc));
+    EXPECT_EQ(gps::sentenceAssembler->checksumDropped(), c.verifying ? 1u : 0u);
+    if (c.verifying) {
+        EXPECT_EQ(port->checksumErrorsText(), u"Wrong checksums: 1");
+    }
+    EXPECT_EQ(TempSettings::number(gps::VerifyChecksumsValue), c.stored);  // never written
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, VerifyChecksums,
+                         ::testing::Values(VerifyCase{"missing", std::nullopt, false},
+                                           VerifyCase{"0", 0u, false},
+                                           VerifyCase{"1", 1u, true}));
 
 TEST(PortDeviceText, ShowsThePathWithoutItsDevFolder) {
     using platform::PortDevice;

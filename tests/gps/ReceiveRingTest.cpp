@@ -29,15 +29,16 @@ void TakeExpectingPattern(ReceiveRing& ring, int count, int firstIndex) {
 
 TEST(ReceiveRing, WrapsFromTheLastIndexToZeroOnBothSides) {
     ReceiveRing ring;
-    Put(ring, 8000);
-    TakeExpectingPattern(ring, 8000, 0);
-    EXPECT_EQ(ring.readPos(), 8000);
-    EXPECT_EQ(ring.writePos(), 8000);
+    const int32_t first = RingSize - 192;
+    Put(ring, first);
+    TakeExpectingPattern(ring, first, 0);
+    EXPECT_EQ(ring.readPos(), first);
+    EXPECT_EQ(ring.writePos(), first);
 
-    Put(ring, 500, 8000);  // indices 8000..8191, then 0..307
+    Put(ring, 500, first);  // the last 192 indices, then 0..307
     EXPECT_EQ(ring.writePos(), 308);
     EXPECT_EQ(ring.unreadCount(), 500);
-    TakeExpectingPattern(ring, 500, 8000);
+    TakeExpectingPattern(ring, 500, first);
     EXPECT_EQ(ring.readPos(), 308);
     EXPECT_EQ(ring.unreadCount(), 0);
     uint8_t byte = 0;

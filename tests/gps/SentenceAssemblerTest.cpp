@@ -2,10 +2,12 @@
 // watchdog's counting and the order of the fan-out, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/NavState.h"
+#include "core/NmeaChecksum.h"
 #include "gps/SentenceAssembler.h"
 #include "tests/support/ProcessState.h"
 
@@ -49,6 +51,9 @@ struct Journal final : PortEcho {
     void showLastSentence(std::string_view s) override { events.push_back("nmea:" + std::string(s)); }
     void showRawEcho(std::string_view raw) override { events.push_back("raw:" + std::string(raw)); }
     void showEchoMax(int32_t max) override { events.push_back("max:" + std::to_string(max)); }
+    void showChecksumErrors(uint64_t count) override {
+        events.push_back("errors:" + std::to_string(count));
+    }
 
     bool shown = true;
     std::vector<std::string> events;
@@ -123,6 +128,72 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"the dollar that overflows a line begins the next sentence",
                 "$" + Repeat('a', 254) + Vtg, {Vtg}}));
 
+// "VerifyChecksums": off, every sentence goes through whatever its checksum (the parser
+// does not look at it); on, a checksum that is there and wrong drops the sentence and counts
+// it, and one that is not there lets it through.
+struct ChecksumCase {
+    const char* legend;
+    std::string sentence;
+    marvenna::ChecksumCheck check;
+};
+
+void PrintTo(const ChecksumCase& c, std::ostream* os) { *os << c.legend; }
+
+class ChecksumTable : public AssemblerTest, public ::testing::WithParamInterface<ChecksumCase> {};
+
+TEST_P(ChecksumTable, OnlyAWrongChecksumDropsTheSentenceAndOnlyWhenVerified) {
+    const ChecksumCase& c = GetParam();
+    EXPECT_EQ(marvenna::CheckSentenceChecksum(c.sentence), c.check);
+    const bool dropped = c.check == marvenna::ChecksumCheck::Wrong;
+    for (bool verify : {false, true}) {
+        lines.clear();
+        logged.clear();
+        journal.events.clear();
+        assembler.setVerifyChecksums(verify);
+        const uint64_t before = assembler.checksumDropped();
+        link.feed(c.sentence + Vtg);
+        assembler.tick();
+        const bool gone = verify && dropped;
+        const std::vector<std::string> expected =
+            gone ? std::vector<std::string>{Vtg} : std::vector<std::string>{c.sentence, Vtg};
+        EXPECT_EQ(lines, expected) << (verify ? "verified" : "not verified");
+        EXPECT_EQ(assembler.checksumDropped() - before, gone ? 1u : 0u);
+        // The raw bytes are what the receiver sent, dropped sentence or not.
+        EXPECT_EQ(logged, std::vector<std::string>{c.sentence + Vtg});
+        const bool countShown =
+            std::find(journal.events.begin(), journal.events.end(),
+                      "errors:" + std::to_string(assembler.checksumDropped())) !=
+            journal.events.end();
+        EXPECT_EQ(countShown, verify);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChecksumTable,
+    ::testing::Values(
+        ChecksumCase{"right", Gga, marvenna::ChecksumCheck::Right},
+        ChecksumCase{"right in lower case",
+                     "$GPHDT,008.0,T*3d\r\n",
+                     marvenna::ChecksumCheck::Right},
+        ChecksumCase{"right without a carriage return", "$GPHDT,274.07,T*03\n",
+                     marvenna::ChecksumCheck::Right},
+        ChecksumCase{"wrong digits",
+                     "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*48\r\n",
+                     marvenna::ChecksumCheck::Wrong},
+        ChecksumCase{"a field damaged in transit",
+                     "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,945.4,M,46.9,M,,*47\r\n",
+                     marvenna::ChecksumCheck::Wrong},
+        ChecksumCase{"one digit", "$GPHDT,274.07,T*3\r\n", marvenna::ChecksumCheck::Wrong},
+        ChecksumCase{"three digits", "$GPHDT,274.07,T*033\r\n", marvenna::ChecksumCheck::Wrong},
+        ChecksumCase{"no hexadecimal digit", "$GPHDT,274.07,T*0G\r\n",
+                     marvenna::ChecksumCheck::Wrong},
+        ChecksumCase{"a blank after the digits", "$GPHDT,274.07,T*03 \r\n",
+                     marvenna::ChecksumCheck::Wrong},
+        ChecksumCase{"nothing after the star", "$GPHDT,274.07,T*\r\n",
+                     marvenna::ChecksumCheck::Absent},
+        ChecksumCase{"nothing after the star, no carriage return", "$GPHDT,274.07,T*\n",
+                     marvenna::ChecksumCheck::Absent}));
+
 TEST_F(AssemblerTest, ASentenceSplitAcrossTwoTicksIsDispatchedOnceInTheSecond) {
     link.feed(Gga.substr(0, 30));
     assembler.tick();
@@ -135,16 +206,18 @@ TEST_F(AssemblerTest, ASentenceSplitAcrossTwoTicksIsDispatchedOnceInTheSecond) {
     EXPECT_EQ(marvenna::navState.altitude, 545 - 46);
 }
 
-TEST_F(AssemblerTest, DrainsAtMost1023BytesPerTickAndLeavesTheRestInTheRing) {
-    link.feed(Repeat('z', 3000));
+TEST_F(AssemblerTest, DrainsAtMost32768BytesPerTickAndLeavesTheRestInTheRing) {
+    ASSERT_EQ(MaxDrainPerTick, 32768);
+    const size_t fed = static_cast<size_t>(marvenna::gps::RingSize) - 10;
+    link.feed(Repeat('z', fed));
     assembler.tick();
     assembler.tick();
     assembler.tick();
-    ASSERT_EQ(logged.size(), 3u);
+    ASSERT_EQ(logged.size(), 2u);
     EXPECT_EQ(logged[0].size(), static_cast<size_t>(MaxDrainPerTick));
-    EXPECT_EQ(logged[1].size(), static_cast<size_t>(MaxDrainPerTick));
-    EXPECT_EQ(logged[2].size(), 3000u - 2u * 1023u);
-    EXPECT_EQ(assembler.echoMax(), 1023);
+    EXPECT_EQ(logged[1].size(), fed - static_cast<size_t>(MaxDrainPerTick));
+    EXPECT_EQ(assembler.echoMax(), MaxDrainPerTick);
+    EXPECT_EQ(link.ring.droppedBytes(), 0u);
 }
 
 TEST_F(AssemblerTest, MaxShowsTheLargestTickSoFar) {

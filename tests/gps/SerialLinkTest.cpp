@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/NavState.h"
 #include "gps/SentenceAssembler.h"
 #include "gps/SerialLink.h"
 #include "support/Pty.h"
+#include "support/SentenceStream.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/VirtualClock.h"
 
 using marvenna::SentenceCode;
@@ -233,20 +237,111 @@ INSTANTIATE_TEST_SUITE_P(PanelList, ReceiverTypes,
                                            ReceiverCase{2, "GNS9830", true},
                                            ReceiverCase{3, "RBT1000", false}));
 
-TEST_F(SerialLinkTest, AMissingDeviceShowsItsMessageOnceAndTheTimerKeepsRunning) {
-    SetPortOverride("COM4:", "/nonexistent/marvenna-tty");
+// The receiver's device path as a symbolic link to the pseudo-terminal: removing the link
+// is a receiver unplugged (the device is gone, a reopen fails), making it again is the
+// receiver back (a new open reads the same line).
+class DevicePath {
+  public:
+    explicit DevicePath(const std::string& target) : target_(target) {}
+    const std::string& path() const { return path_; }
+    bool plugIn() { return ::symlink(target_.c_str(), path_.c_str()) == 0; }
+    bool unplug() { return ::unlink(path_.c_str()) == 0; }
+
+  private:
+    marvenna::test::TempDir folder_;
+    std::string target_;
+    std::string path_ = folder_.file("gps0");
+};
+
+// A receiver on a device that comes and goes, run tick by tick: before each tick, while the
+// link reads, the test waits until every byte written so far is in the ring or drained.
+class ComingAndGoing : public SerialLinkTest {
+  protected:
+    void SetUp() override {
+        SerialLinkTest::SetUp();
+        fanOut.plugLog([this](const char*, size_t length) { drained += length; });
+    }
+    void receiverSends(const std::string& bytes) {
+        ASSERT_TRUE(pty.write(bytes));
+        written += bytes.size();
+    }
+    // `tickCount` ticks; the receiver sends a GGA every tenth one from the first on.
+    void run(int tickCount, bool sending) {
+        for (int t = 0; t < tickCount; ++t) {
+            if (sending && t % 10 == 0)
+                receiverSends(Gga);
+            if (link.linkState.load() == LinkRunning) {
+                ASSERT_TRUE(WaitFor([&] {
+                    return drained + static_cast<size_t>(link.ring().unreadCount()) == written;
+                }));
+            }
+            ticks(1);
+        }
+    }
+
+    size_t written = 0;
+    size_t drained = 0;
+    const BoxRecord unableToOpen{u"Unable to open the port", u"Error", BoxStyle::OkForeground};
+};
+
+TEST_F(ComingAndGoing, AMissingDeviceShowsItsMessageOnceAndIsRetriedQuietlyUntilItIsThere) {
+    DevicePath device(pty.path());
+    SetPortOverride("COM4:", device.path());
     link.OpenPort("COM4:", 4800, 1);
-    const BoxRecord expected{u"Unable to open the port", u"Error", BoxStyle::OkForeground};
-    EXPECT_EQ(prompts.boxes(), std::vector<BoxRecord>{expected});
-    EXPECT_FALSE(link.hasPort());
+    EXPECT_EQ(prompts.boxes(), std::vector<BoxRecord>{unableToOpen});
+    EXPECT_TRUE(link.retryingDevice());
 
     const int ticksBefore = panel.ticks;
-    ticks(100);
+    run(100, false);
     EXPECT_EQ(panel.ticks - ticksBefore, 100);
     EXPECT_TRUE(clock.isRunning(panel, AssemblerTimerId));
     EXPECT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(panel.echoWrites, 0);
-    EXPECT_EQ(assembler.idleTicks(), 0);
+
+    // Plugged in: the next retry (at most 31 ticks away) opens it, and it reads.
+    ASSERT_TRUE(device.plugIn());
+    int waited = 0;
+    for (; waited < 60 && lines.empty(); ++waited) run(1, waited % 10 == 0);
+    EXPECT_FALSE(lines.empty());  // what the line held meanwhile comes along
+    EXPECT_LE(waited, 33) << "ticks from plugging in to the first sentence";
+    EXPECT_FALSE(link.retryingDevice());
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(pty.writtenByPort(), InitBytes);  // "GNS9810" gets its bytes on the open
+
+    // Chosen again while it is missing ("initialize"): told again, once.
+    ASSERT_TRUE(device.unplug());
+    link.OpenPort("COM4:", 4800, 1);
+    run(70, false);
+    EXPECT_EQ(prompts.boxes(), (std::vector<BoxRecord>{unableToOpen, unableToOpen}));
+    ClearPortOverride("COM4:");
+}
+
+TEST_F(ComingAndGoing, AReceiverGoneForSixSecondsIsReadAgainWithinSecondsOfItsReturn) {
+    DevicePath device(pty.path());
+    ASSERT_TRUE(device.plugIn());
+    SetPortOverride("COM3:", device.path());
+    link.OpenPort("COM3:", 4800, 0);
+    run(20, true);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_TRUE(prompts.boxes().empty());
+
+    // Gone for 6 s: silent, so the watchdog reopens after 3.1 s and finds no device.
+    ASSERT_TRUE(device.unplug());
+    run(60, false);
+    EXPECT_EQ(prompts.boxes(), std::vector<BoxRecord>{unableToOpen});
+    EXPECT_TRUE(link.retryingDevice());
+
+    // Back, and sending once a second again.
+    ASSERT_TRUE(device.plugIn());
+    int waited = 0;
+    for (; waited < 60 && lines.size() == 2; ++waited) run(1, waited % 10 == 0);
+    EXPECT_GT(lines.size(), 2u);
+    EXPECT_LE(waited, 33) << "ticks from the return to the first sentence";
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    const size_t before = lines.size();
+    run(30, true);
+    EXPECT_EQ(lines.size(), before + 3);
+    ClearPortOverride("COM3:");
 }
 
 TEST_F(SerialLinkTest, ADeviceThatCannotBeConfiguredIsRetriedEvery31TicksWithItsMessage) {
@@ -265,17 +360,18 @@ TEST_F(SerialLinkTest, ADeviceThatCannotBeConfiguredIsRetriedEvery31TicksWithIts
 
 TEST_F(SerialLinkTest, TheRingWrapsOnBothSidesWithASentenceAcrossTheEnd) {
     link.OpenPort("COM1:", 57600, 0);
-    send(std::string(8000, '.'));
-    ticks(8);  // 7 x 1023 + 839
+    const int32_t first = RingSize - 192;
+    send(std::string(static_cast<size_t>(first), '.'));
+    ticks(2);  // a full tick's drain and the rest
     ASSERT_EQ(link.ring().unreadCount(), 0);
-    EXPECT_EQ(link.ring().readPos(), 8000);
+    EXPECT_EQ(link.ring().readPos(), first);
 
-    // The sentence starts at ring index 8150 and ends past 8191.
+    // The sentence starts at ring index RingSize - 42 and ends past the last index.
     std::string stream = std::string(150, '.') + Gga + std::string(100, '.');
     send(stream);
     ticks(1);
     EXPECT_EQ(lines, std::vector<std::string>{Gga});
-    const int32_t end = (8000 + static_cast<int32_t>(stream.size())) % RingSize;
+    const int32_t end = (first + static_cast<int32_t>(stream.size())) % RingSize;
     EXPECT_EQ(link.ring().writePos(), end);
     EXPECT_EQ(link.ring().readPos(), end);
 }
@@ -298,6 +394,67 @@ TEST_F(SerialLinkTest, AnOverflowingRingLosesTheNewestBytesAndNoSplicedSentenceI
     EXPECT_EQ(lines, std::vector<std::string>{Rmc});
     EXPECT_STREQ(marvenna::navState.utcText, "");  // the cut GGA never reached the parser
     EXPECT_EQ(assembler.gapDropped(), 1u);
+}
+
+// A receiver at a given rate through the pseudo-terminal and the reader thread: each tick's
+// worth of bytes is written, and the tick runs once the thread has put them all in the ring.
+// Every tick takes all of them (a drain slower than the receiver would leave more in the ring
+// at every tick until it overflows), and every byte reaches the log hook and every sentence
+// the parser.
+struct RateCase {
+    const char* legend;
+    int32_t bytesPerSecond;
+    int seconds;
+};
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.legend; }
+
+class RateSweep : public SerialLinkTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(RateSweep, EveryByteAndEverySentenceGetsThrough) {
+    const RateCase& c = GetParam();
+    size_t logged = 0;
+    fanOut.plugLog([&](const char*, size_t length) { logged += length; });
+    link.OpenPort("COM1:", 57600, 0);
+    marvenna::testing::SentenceStream stream;
+    const size_t perTick = static_cast<size_t>(c.bytesPerSecond / 10);
+    for (int tick = 0; tick < c.seconds * 10; ++tick) {
+        const int32_t before = link.ring().unreadCount();
+        const std::string chunk = stream.next(perTick);
+        ASSERT_TRUE(pty.write(chunk));
+        const int32_t expected = before + static_cast<int32_t>(chunk.size());
+        ASSERT_TRUE(WaitFor([&] {
+            return link.ring().unreadCount() == expected || link.ring().droppedBytes() > 0;
+        }));
+        ticks(1);
+        ASSERT_EQ(link.ring().unreadCount(), 0) << "after tick " << tick;
+    }
+    EXPECT_EQ(link.ring().droppedBytes(), 0u);
+    EXPECT_EQ(logged, stream.sentBytes());
+    EXPECT_EQ(lines.size(), stream.completeSentences());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), stream.lastComplete());
+    EXPECT_EQ(assembler.gapDropped(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pty, RateSweep,
+    ::testing::Values(RateCase{"4800 baud", 480, 1}, RateCase{"57600 baud", 5760, 1},
+                      RateCase{"115200 baud", 11520, 2}, RateCase{"20 kB/s", 20000, 1},
+                      RateCase{"50 kB/s", 50000, 1}, RateCase{"200 kB/s", 200000, 1}));
+
+TEST_F(SerialLinkTest, ABurstLargerThanOneTicksDrainWaitsInTheRingForTheNext) {
+    link.OpenPort("COM1:", 57600, 0);
+    marvenna::testing::SentenceStream stream;
+    const size_t burst = static_cast<size_t>(marvenna::gps::MaxDrainPerTick) + 5000;
+    send(stream.next(burst));
+    ticks(1);
+    EXPECT_EQ(link.ring().unreadCount(), 5000);
+    EXPECT_EQ(panel.maxText, std::to_string(marvenna::gps::MaxDrainPerTick));
+    ticks(1);
+    EXPECT_EQ(link.ring().unreadCount(), 0);
+    EXPECT_EQ(lines.size(), stream.completeSentences());
+    EXPECT_EQ(link.ring().droppedBytes(), 0u);
 }
 
 TEST_F(SerialLinkTest, StopLinkEndsTheThreadAndClosesThePort) {

@@ -264,7 +264,7 @@ TEST_F(GpxConvert, RouteRoundTrip) {
     LineFile lines;
     ASSERT_TRUE(OpenForSharedReading(at("in/r.wpt"), lines));
     Route read;
-    ASSERT_TRUE(ReadRouteLines(lines, u"r", read, {}));
+    ASSERT_TRUE(ReadRouteLines(lines, u"r", read));
     ASSERT_EQ(read.count(), 2);
     EXPECT_TRUE(read.loop);
     EXPECT_EQ(read.at(1)->approachCourse, 258);
@@ -296,6 +296,14 @@ TEST_F(GpxConvert, ForeignRouteNamesBecomeTitles) {
                   "$GPWPT," +
                   longName.substr(0, RouteTitleRoom) + "," + folder +
                   longName.substr(0, RouteTitleRoom) + ".pos*12\r\n");
+    WriteWhole(at("r.gpx"),
+               "<gpx xmlns:mv=\"https://marvenna.org/xmlns/gpx/1\"><rte><extensions>"
+               "<mv:route tonext=\"1\" radius=\"abc\" loop=\"0\"/></extensions>"
+               "<rtept lat=\"1\" lon=\"2\"/></rte></gpx>");
+    const ConvertResult radius = GpxToRoute(at("r.gpx"), at("e.wpt"));
+    EXPECT_FALSE(radius.ok);
+    EXPECT_EQ(radius.message,
+              at("r.gpx") + ": the route's radius is no whole number a route file can carry");
     const ConvertResult empty = GpxToRoute(at("f.gpx"), at("e.wpt"), 1);
     EXPECT_FALSE(empty.ok);
     EXPECT_EQ(empty.message, at("f.gpx") + ": the route has no points");

@@ -21,9 +21,11 @@ prefix="$scratch/my prefix"
 "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
   { cat "$scratch/install.log" >&2; fail "cmake --install"; }
 
-for f in bin/marvenna bin/marvenna-nmea bin/marvenna-convert \
+for f in bin/marvenna bin/marvenna-nmea bin/marvenna-map bin/marvenna-convert \
          share/marvenna/fonts/marvenna-fonts.conf \
          share/marvenna/demo/demo-flight.nmea share/marvenna/demo/threshold.pos \
+         share/marvenna/demo/charts/erlenried-lcc.map share/marvenna/demo/charts/erlenried.kmz \
+         share/man/man1/marvenna-map.1 \
          share/applications/marvenna.desktop share/icons/hicolor/scalable/apps/marvenna.svg \
          share/man/man1/marvenna.1 share/man/man1/marvenna-nmea.1 \
          share/man/man1/marvenna-convert.1; do
@@ -36,15 +38,30 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry" | head -n 1)
 [ "$exec_line" = "\"$prefix/bin/marvenna\"" ] || fail "Exec=$exec_line"
 grep -qx "Icon=marvenna" "$entry" || fail "no Icon=marvenna"
 grep -qx "TryExec=$prefix/bin/marvenna" "$entry" || fail "TryExec"
+# The validator of Debian 12 (desktop-file-utils, which scripts/install-deps.sh installs):
+# no error, no warning and no hint (such as more than one main category).
 if command -v desktop-file-validate >/dev/null 2>&1; then
-  desktop-file-validate "$entry" || fail "desktop-file-validate"
+  desktop-file-validate "$entry" >"$scratch/validate" 2>&1 ||
+    { cat "$scratch/validate" >&2; fail "desktop-file-validate"; }
+  [ ! -s "$scratch/validate" ] || { cat "$scratch/validate" >&2; fail "desktop-file-validate says"; }
+else
+  echo "SKIP desktop-file-validate: desktop-file-utils is not installed"
 fi
 for page in marvenna marvenna-nmea marvenna-convert; do
   grep -q '^\.SH OPTIONS' "$prefix/share/man/man1/$page.1" || fail "$page.1 has no OPTIONS"
   if command -v groff >/dev/null 2>&1; then
     [ -z "$(groff -man -ww -z "$prefix/share/man/man1/$page.1" 2>&1)" ] || fail "$page.1 warns"
+  else
+    echo "SKIP groff check of $page.1: groff-base is not installed"
   fi
 done
+if command -v groff >/dev/null 2>&1; then
+  [ -z "$(groff -man -ww -z "$prefix/share/man/man1/marvenna-map.1" 2>&1)" ] ||
+    fail "marvenna-map.1 warns"
+fi
+"$prefix/bin/marvenna-map" info "$prefix/share/marvenna/demo/charts/erlenried-geo.tif" \
+  >"$scratch/chart" || fail "marvenna-map"
+grep -q '^format: GeoTIFF' "$scratch/chart" || fail "marvenna-map read no GeoTIFF"
 "$prefix/bin/marvenna-convert" "$prefix/share/marvenna/demo/threshold.pos" "$scratch/t.gpx" ||
   fail "marvenna-convert"
 grep -q '<wpt lat=' "$scratch/t.gpx" || fail "marvenna-convert wrote no waypoint"

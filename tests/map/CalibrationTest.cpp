@@ -3,12 +3,15 @@
 // atomic replacement, and the calibration from two reference points.
 
 #include <filesystem>
+#include <iterator>
 #include <limits>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "core/LineFile.h"
 #include "core/NavState.h"
+#include "core/Sha256.h"
 #include "map/CalibrationFile.h"
 #include "tests/support/TempDir.h"
 
@@ -126,6 +129,53 @@ TEST(CalibrationReader, IncompleteFileKeepsTheFormerEdgesAndTheName) {
     EXPECT_NEAR(slot.left, -10.0, 1e-12);
 }
 
+TEST(CalibrationReader, EdgesThatAreNoNumbersOrHaveNoExtentAreNoCalibration) {
+    // Each case: the four lines of a sound 1-degree map with one line replaced.
+    const std::string sound[EdgeCount] = {"$GPMT,50.0*\r\n", "$GPMR,11.0*\r\n", "$GPMB,49.0*\r\n",
+                                          "$GPML,10.0*\r\n"};
+    struct Case {
+        const char* what;
+        Edge edge;
+        const char* line;
+        bool read;  // the edge counts as read (a number, in range)
+    } cases[] = {
+        {"NaN latitude", Edge::Top, "$GPMT,nan*\r\n", false},
+        {"NaN longitude", Edge::Left, "$GPML,NAN*\r\n", false},
+        {"infinite longitude", Edge::Right, "$GPMR,inf*\r\n", false},
+        {"minus infinite latitude", Edge::Bottom, "$GPMB,-infinity*\r\n", false},
+        {"overflowing number", Edge::Right, "$GPMR,1e309*\r\n", false},
+        {"1e308 latitude", Edge::Top, "$GPMT,1e308*\r\n", false},
+        {"1e308 longitude", Edge::Left, "$GPML,-1e308*\r\n", false},
+        {"latitude beyond the pole", Edge::Top, "$GPMT,90.5*\r\n", false},
+        {"longitude beyond a turn", Edge::Left, "$GPML,-360.5*\r\n", false},
+        {"no width", Edge::Right, "$GPMR,10.0*\r\n", true},
+        {"no height", Edge::Bottom, "$GPMB,50.0*\r\n", true},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (int e = 0; e < EdgeCount; ++e)
+            text += e == static_cast<int>(c.edge) ? c.line : sound[e];
+        SlotGeometry slot = Image(100, 100);
+        slot.top = slot.bottom = slot.left = slot.right = 7.0;  // the former values
+        const CalibrationRead read = ReadText(text, slot);
+        EXPECT_FALSE(read.complete()) << c.what;
+        EXPECT_EQ(read.edge[static_cast<int>(c.edge)], c.read) << c.what;
+        if (!c.read) {
+            const double kept = c.edge == Edge::Top      ? slot.top
+                                : c.edge == Edge::Bottom ? slot.bottom
+                                : c.edge == Edge::Left   ? slot.left
+                                                         : slot.right;
+            EXPECT_EQ(kept, 7.0) << c.what << ": the former value stays";
+        }
+    }
+    // The limits themselves are places: the whole globe, and across the date line.
+    for (const char* text : {"$GPMT,90*\r\n$GPMB,-90*\r\n$GPML,-180*\r\n$GPMR,180*\r\n",
+                             "$GPMT,1*\r\n$GPMB,0*\r\n$GPML,170*\r\n$GPMR,360*\r\n"}) {
+        SlotGeometry slot = Image(100, 100);
+        EXPECT_TRUE(ReadText(text, slot).complete()) << text;
+    }
+}
+
 TEST(CalibrationReader, LongLineIsSkippedWholeAndAnUnendedLastLineIsNotRead) {
     SlotGeometry slot = Image(100, 100);
     const std::string longName(300, 'x');
@@ -182,6 +232,72 @@ TEST(CalibrationFileName, EverythingAfterTheLastDotOfTheFileName) {
         {"/maps/.gif", "/maps/.cal"},
     };
     for (const Case& c : cases) EXPECT_EQ(CalibrationFileName(c.image), c.calibration) << c.image;
+}
+
+TEST(UserCalibration, FolderFollowsXdgDataHomeElseHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    } cases[] = {
+        {"/data", "/home/u", "/data/marvenna/calibrations"},
+        {"/data/", "/home/u", "/data/marvenna/calibrations"},
+        {nullptr, "/home/u", "/home/u/.local/share/marvenna/calibrations"},
+        {"", "/home/u", "/home/u/.local/share/marvenna/calibrations"},
+        {"rel/data", "/home/u", "/home/u/.local/share/marvenna/calibrations"},  // not absolute
+        {nullptr, "/", "/.local/share/marvenna/calibrations"},
+        {nullptr, nullptr, ""},
+        {nullptr, "home", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UserCalibrationFolder(c.xdg, c.home), c.folder)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+}
+
+// Whatever the image's path, its file stays right inside the folder, within the 255 bytes
+// of a file name, and images of one name in different folders get different files.
+TEST(UserCalibration, FileNamesStayInTheFolderAndTellFoldersApart) {
+    const std::string folder = "/home/u/.local/share/marvenna/calibrations";
+    const std::string paths[] = {
+        "/media/card/maps/plan.jpg",
+        "/media/card/old/plan.jpg",
+        "/media/card/maps/plan.JPG",
+        "/media/card/maps/..jpg",
+        "/media/card/maps/.hidden.jpg",
+        "/media/card/maps/" + std::string(255, 'n'),
+        "/media/card/maps/" + std::string(40, 'x') + std::string(20, '\xE4') + "\xC3\xA4.jpg",
+        "/media/card/maps/line\nbreak.jpg",
+        "/plan.jpg",
+    };
+    std::set<std::string> names;
+    for (const std::string& path : paths) {
+        const std::string file = UserCalibrationFileName(folder, path);
+        ASSERT_EQ(file.rfind(folder + "/", 0), 0u) << path;
+        const std::string name = file.substr(folder.size() + 1);
+        EXPECT_EQ(name.find('/'), std::string::npos) << path;
+        EXPECT_NE(name[0], '.') << path;
+        EXPECT_LE(name.size(), 255u) << path;
+        EXPECT_TRUE(name.ends_with(".cal")) << path;
+        for (char c : name) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << path;
+        EXPECT_EQ(UserCalibrationFileName(folder, path), file) << "the same for the same image";
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), std::size(paths));
+    EXPECT_EQ(UserCalibrationFileName(folder, "/media/card/maps/plan.jpg"),
+              folder + "/plan.jpg-" + Sha256Hex("/media/card/maps/plan.jpg") + ".cal");
+}
+
+TEST(UserCalibration, CanonicalPathTakesOutDotsAndLinks) {
+    test::TempDir dir;
+    const std::string root = std::filesystem::canonical(dir.path()).string();
+    std::filesystem::create_directory(root + "/maps");
+    std::filesystem::create_directory_symlink(root + "/maps", root + "/link");
+    EXPECT_EQ(CanonicalImagePath(root + "/maps/./x/../plan.jpg"), root + "/maps/plan.jpg");
+    EXPECT_EQ(CanonicalImagePath(root + "/link/plan.jpg"), root + "/maps/plan.jpg");
+    EXPECT_EQ(CanonicalImagePath(root + "/gone/../maps/plan.jpg"), root + "/maps/plan.jpg");
+    EXPECT_EQ(CanonicalImagePath("plan.jpg"),
+              (std::filesystem::canonical(".") / "plan.jpg").string());
 }
 
 TEST(CalibrationFile, ReplacesAtomicallyAndAFailedWriteLeavesTheFormerFile) {

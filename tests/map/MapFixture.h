@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/GreatCircle.h"
@@ -54,6 +56,10 @@ class MapTest : public ScreenTest {
         palette.create();
         navState = NavState{};
         platform::RegistryKey::setSettingsFile(dir.file("settings.ini"));
+        // The user's data folder (calibrations the map's folder does not take) is the test's.
+        if (const char* former = std::getenv("XDG_DATA_HOME"))
+            formerDataHome_ = former;
+        setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
         hsi = std::make_unique<HsiScreen>();
         hsi->create();
         map = std::make_unique<MapScreen>();
@@ -66,6 +72,10 @@ class MapTest : public ScreenTest {
         map.reset();
         hsi.reset();
         MapScreen::setRunDefaultMap(u"");
+        if (formerDataHome_)
+            setenv("XDG_DATA_HOME", formerDataHome_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         ScreenTest::TearDown();
     }
 
@@ -104,7 +114,11 @@ class MapTest : public ScreenTest {
     }
     QColor areaPixel(int x, int y) const { return QColor(map->area().image().pixel(x, y)); }
 
+    // The user's calibration folder of the test.
+    std::string userCalibrations() const { return dir.file("data") + "/marvenna/calibrations"; }
+
     test::TempDir dir;
+    std::optional<std::string> formerDataHome_;
     std::unique_ptr<HsiScreen> hsi;
     std::unique_ptr<MapScreen> map;
 };

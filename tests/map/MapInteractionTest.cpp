@@ -2,12 +2,19 @@
 // the zoom band, Dist with its marks and the distance, the coordinate readout in "LOCAL",
 // the interactive calibration with its file, and the track overlay's loading and closing.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "core/NavState.h"
 #include "core/SentenceParser.h"
+#include "map/TargetDisplay.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
+#include "tests/support/PermissionsBind.h"
 
 namespace marvenna::testing {
 namespace {
@@ -104,11 +111,44 @@ TEST_F(InteractionTest, DistMarksTwoPointsAndShowsTheirDistanceAsTheTarget) {
     EXPECT_EQ(map->getText(ids::ModeButton), text);
 }
 
+// Whoever shows the target hears of the measured point once it is the target.
+struct RecordedTargets final : map::TargetDisplay {
+    void showTarget(const std::u16string& title) override {
+        shown.push_back({title, navState.targetColat, navState.targetWest});
+    }
+    struct Shown {
+        std::u16string title;
+        double colat, west;
+    };
+    std::vector<Shown> shown;
+};
+
+TEST_F(InteractionTest, DistTellsTheTargetDisplayOfTheMeasuredPoint) {
+    RecordedTargets targets;
+    map->setTargetDisplay(&targets);
+    loadCity();
+    ASSERT_TRUE(PressToolButton(*map, cmd::DistMode));
+    Tap(*map, 60, 114);
+    EXPECT_TRUE(targets.shown.empty()) << "the first point is no target";
+    Tap(*map, 180, 234);
+    const map::GeoPoint second = map::WindowToGeo(map->view, {180, 234});
+    ASSERT_EQ(targets.shown.size(), 1u);
+    EXPECT_EQ(targets.shown[0].title, u"Dist");
+    EXPECT_DOUBLE_EQ(targets.shown[0].colat, second.colat);
+    EXPECT_DOUBLE_EQ(targets.shown[0].west, second.west);
+    map->setTargetDisplay(nullptr);
+}
+
 TEST_F(InteractionTest, DistWithoutAGeographicFrameTakesNoPoint) {
+    RecordedTargets targets;
+    map->setTargetDisplay(&targets);
     showMap();
     ASSERT_TRUE(PressToolButton(*map, cmd::DistMode));
     Tap(*map, 60, 114);
+    Tap(*map, 180, 234);
     EXPECT_EQ(map->pointer.distClicks, 0);
+    EXPECT_TRUE(targets.shown.empty());
+    map->setTargetDisplay(nullptr);
 }
 
 TEST_F(InteractionTest, TapInLocalReadsOutTheTappedPoint) {
@@ -171,6 +211,169 @@ TEST_F(CalibrationTest, TwoPointsAndOkWriteTheFiveLines) {
     loadMap(dir.file("plan.jpg"));
     EXPECT_TRUE(map->online);
     EXPECT_NEAR(map->currentSlot->geometry.right, -13.0, 1e-9);
+}
+
+// The five lines of the worked example, as the writer makes them for plan.jpg.
+const std::string PlanLines =
+    "$GPMAP,plan.jpg*\r\n$GPML,9.00000*\r\n$GPMR,13.00000*\r\n"
+    "$GPMT,50.25000*\r\n$GPMB,48.75000*\r\n";
+
+// Calibration where the image's folder takes no file: the box says which file and why and
+// offers the user's own folder, whose copy is read back for that image only.
+class CalibrationElsewhereTest : public CalibrationTest {
+  protected:
+    // The two points of the worked example and OK.
+    void calibrate() {
+        centreOn(100, 50);
+        take(ids::TopLeftButton, u"50", u"10");
+        centreOn(300, 250);
+        take(ids::BottomRightButton, u"49", u"12");
+        ASSERT_TRUE(Press(*map, ids::CalibrateButton));
+    }
+    // The files in the user's calibration folder.
+    std::vector<std::string> userFiles() const {
+        std::vector<std::string> files;
+        std::error_code none;
+        for (const auto& e : std::filesystem::directory_iterator(userCalibrations(), none))
+            files.push_back(e.path().string());
+        return files;
+    }
+    std::u16string offer(const std::string& calibration, const std::string& reason) const {
+        return u"can't write file! " + Wide(calibration) + u"\n" + Wide(reason) +
+               u"\n\nSave the calibration for this image in " + Wide(userCalibrations()) + u"?";
+    }
+};
+
+// A folder stands where the calibration file should go: refused as root too.
+TEST_F(CalibrationElsewhereTest, AcceptedOfferKeepsTheCalibrationForThatImageOnly) {
+    std::filesystem::create_directory(dir.file("plan.cal"));
+    prompts.answerBox(platform::BoxAnswer::Yes);
+    calibrate();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0], (BoxRecord{offer(dir.file("plan.cal"), "Is a directory"),
+                                             u"Calibration", platform::BoxStyle::YesNoStop}));
+    const std::vector<std::string> files = userFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = std::filesystem::path(files[0]).filename().string();
+    EXPECT_TRUE(name.starts_with("plan.jpg-") && name.ends_with(".cal")) << name;
+    EXPECT_EQ(test::ReadWholeFile(files[0]), PlanLines);
+    EXPECT_TRUE(map->geoView);
+    EXPECT_FALSE(map->calibrating);
+
+    // Read back for this image, at the next load and at the next start.
+    loadMap(dir.file("plan.jpg"));
+    EXPECT_TRUE(map->online);
+    EXPECT_NEAR(map->currentSlot->geometry.right, -13.0, 1e-9);
+    auto again = std::make_unique<MapScreen>();
+    again->create();
+    again->loadMapSettings();
+    EXPECT_TRUE(again->online);
+    again.reset();
+
+    // An image of the same name in another folder is not calibrated by it.
+    std::filesystem::create_directory(dir.file("other"));
+    loadMap(image("other/plan.jpg", 400, 300));
+    EXPECT_FALSE(map->geoView);
+    EXPECT_EQ(map->currentSlot->geometry.left, 400);  // its pixel calibration
+}
+
+TEST_F(CalibrationElsewhereTest, DeclinedOfferWritesNothingAndTheCalibrationLastsTheLoad) {
+    std::filesystem::create_directory(dir.file("plan.cal"));
+    prompts.answerBox(platform::BoxAnswer::No);
+    calibrate();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_TRUE(userFiles().empty());
+    EXPECT_FALSE(map->geoView);
+    EXPECT_NEAR(map->currentSlot->geometry.right, -13.0, 1e-9);  // in use until loaded again
+    loadMap(dir.file("plan.jpg"));
+    EXPECT_FALSE(map->online);
+}
+
+TEST_F(CalibrationElsewhereTest, UserFolderThatCannotBeMadeIsReportedToo) {
+    std::filesystem::create_directory(dir.file("plan.cal"));
+    file("data", "a file where the data folder should be");
+    prompts.answerBox(platform::BoxAnswer::Yes);
+    calibrate();
+    ASSERT_EQ(prompts.boxes().size(), 2u);
+    EXPECT_EQ(prompts.boxes()[1].caption, u"Error");
+    EXPECT_EQ(prompts.boxes()[1].text.find(u"can't write file! " + Wide(userCalibrations())), 0u)
+        << ToUtf8(prompts.boxes()[1].text);
+    EXPECT_NE(prompts.boxes()[1].text.find(u"Not a directory"), std::u16string::npos);
+    EXPECT_FALSE(map->geoView);
+}
+
+// Once the folder takes the file again, the calibration goes beside the image and the user's
+// copy, which would be read first, is removed.
+TEST_F(CalibrationElsewhereTest, WriteBesideTheImageReplacesTheUsersCopy) {
+    std::filesystem::create_directory(dir.file("plan.cal"));
+    prompts.answerBox(platform::BoxAnswer::Yes);
+    calibrate();
+    ASSERT_EQ(userFiles().size(), 1u);
+    std::filesystem::remove(dir.file("plan.cal"));
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapCalibrate));
+    calibrate();
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(test::ReadWholeFile(dir.file("plan.cal")), PlanLines);
+    EXPECT_TRUE(userFiles().empty());
+}
+
+// A folder that may only be read, as a card or an installed folder is.
+TEST_F(CalibrationElsewhereTest, ReadOnlyFolderSaysWhyAndOffersTheUsersFolder) {
+    std::filesystem::create_directory(dir.file("card"));
+    loadMap(image("card/plan.jpg", 400, 300));
+    ASSERT_EQ(chmod(dir.file("card").c_str(), 0555), 0);
+    const test::PermissionsBind bind;
+    if (!bind.bound(dir.path().string()))
+        GTEST_SKIP() << "permission bits do not bind this process (capabilities cannot be dropped)";
+    prompts.answerBox(platform::BoxAnswer::Yes);
+    calibrate();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, offer(dir.file("card/plan.cal"), "Permission denied"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("card/plan.cal")));
+    ASSERT_EQ(userFiles().size(), 1u);
+    EXPECT_TRUE(map->geoView);
+    loadMap(dir.file("card/plan.jpg"));
+    EXPECT_TRUE(map->online);
+}
+
+// A file name of 255 bytes, all that the file system takes: its calibration file (as long)
+// is written beside it.
+TEST_F(CalibrationElsewhereTest, ImageWithTheLongestFileNameCalibrates) {
+    const std::string stem(251, 'p');
+    loadMap(image(stem + ".jpg", 400, 300));
+    ASSERT_TRUE(map->currentSlot->loaded());
+    ASSERT_TRUE(map->calibrating);
+    calibrate();
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_TRUE(map->geoView);
+    const std::string written = test::ReadWholeFile(dir.file(stem + ".cal"));
+    EXPECT_EQ(written.substr(written.find("*\r\n")), PlanLines.substr(PlanLines.find("*\r\n")));
+}
+
+TEST_F(CalibrationTest, FixesWhileOnlineLeaveTheTypedCoordinatesAlone) {
+    ASSERT_TRUE(Press(*map, ids::OnlineButton));
+    ASSERT_TRUE(map->online);
+    centreOn(100, 50);
+    map->setText(ids::LatitudeEdit, u"50");
+    map->setText(ids::LongitudeEdit, u"10");
+    fix(45.0, -20.0);  // a GGA between typing and the button
+    EXPECT_EQ(map->getText(ids::LatitudeEdit), u"50");
+    EXPECT_EQ(map->getText(ids::LongitudeEdit), u"10");
+    ASSERT_TRUE(Press(*map, ids::TopLeftButton));
+    centreOn(300, 250);
+    map->setText(ids::LatitudeEdit, u"49");
+    map->setText(ids::LongitudeEdit, u"12");
+    fix(45.0, -20.0);
+    ASSERT_TRUE(Press(*map, ids::BottomRightButton));
+    ASSERT_TRUE(Press(*map, ids::CalibrateButton));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(test::ReadWholeFile(dir.file("plan.cal")),
+              "$GPMAP,plan.jpg*\r\n$GPML,9.00000*\r\n$GPMR,13.00000*\r\n"
+              "$GPMT,50.25000*\r\n$GPMB,48.75000*\r\n");
+
+    // Out of calibration mode the fix shows again.
+    fix(45.0, -20.0);
+    EXPECT_EQ(map->getText(ids::LatitudeEdit), u"45\u00B0 0' 0\" N");
 }
 
 TEST_F(CalibrationTest, PointsInTheWrongOrderAreRefusedAndMustBeTakenAgain) {
@@ -249,6 +452,23 @@ TEST_F(MapTest, TrackFilesOfEverySizeLoadOrAreRefusedWithTheirMessage) {
                                              platform::BoxStyle::OkForeground}));
     EXPECT_EQ(prompts.boxes()[1], (BoxRecord{u"Unable to open the file", u"none.trk",
                                              platform::BoxStyle::OkForeground}));
+}
+
+TEST_F(MapTest, TrackOnReadOnlyMediaLoadsThroughTheTrackMenu) {
+    std::filesystem::create_directory(dir.file("card"));
+    const std::string path = file("card/flight.trk", TrackBytes(3));
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.file("card").c_str(), 0555), 0);
+    const test::PermissionsBind bind;
+    if (!bind.bound(dir.path().string()))
+        GTEST_SKIP() << "permission bits do not bind this process (capabilities cannot be dropped)";
+    ASSERT_NE(faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS), 0);  // may only be read
+    prompts.chooseFile(Wide(path));
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::TrackLoad));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(map->trackCount(), 3);
+    EXPECT_TRUE(map->geoView);
+    EXPECT_EQ(map->view, map->trackView());
 }
 
 TEST_F(MapTest, TrackPanelSeesTheTrackThroughTheOwnersInterfaceOnly) {

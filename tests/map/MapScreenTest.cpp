@@ -7,6 +7,7 @@
 
 #include "core/LineFile.h"
 #include "core/SentenceParser.h"
+#include "core/Windows1252.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
 
@@ -42,7 +43,8 @@ TEST_F(MapTest, CalibratedMapLoadsOnlineAndTheMarkerFollowsTheFix) {
     file("city.cal", Degree);
     loadMap(path);
     ASSERT_EQ(prompts.fileRequests().size(), 1u);
-    EXPECT_EQ(prompts.fileRequests()[0].filter, u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF||");
+    EXPECT_EQ(prompts.fileRequests()[0].filter,
+              u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||");
     EXPECT_TRUE(map->mapLoaded);
     EXPECT_TRUE(map->geoView);
     EXPECT_TRUE(map->online);
@@ -133,6 +135,21 @@ TEST_F(MapTest, IncompleteCalibrationUsesItsEdgesButStaysLocal) {
     EXPECT_DOUBLE_EQ(map->currentSlot->geometry.left, -10);
 }
 
+TEST_F(MapTest, CalibrationOfNoNumbersOrNoExtentLoadsAsIncomplete) {
+    image("odd.jpg", 100, 100);
+    for (const std::string& lines : {CalibrationLines("odd.jpg", 10, 11, 50, 49) + "$GPMT,nan*\r\n",
+                                     CalibrationLines("odd.jpg", 10, 11, 50, 49) + "$GPMR,inf*\r\n",
+                                     CalibrationLines("odd.jpg", 10, 11, 1e308, 49),
+                                     CalibrationLines("odd.jpg", 10, 10, 50, 49)}) {
+        file("odd.cal", lines);
+        loadMap(dir.file("odd.jpg"));
+        EXPECT_TRUE(map->currentSlot->loaded()) << lines;
+        EXPECT_FALSE(map->geoView) << lines;
+        EXPECT_FALSE(map->online) << lines;
+        EXPECT_EQ(map->getText(ids::OnlineButton), u"LOCAL") << lines;
+    }
+}
+
 TEST_F(MapTest, CalibrationNameThatIsNoRegularFileCountsAsMissing) {
     image("pipe.jpg", 100, 100);
     ASSERT_EQ(mkfifo(dir.file("pipe.cal").c_str(), 0600), 0);  // would block a reader
@@ -142,15 +159,104 @@ TEST_F(MapTest, CalibrationNameThatIsNoRegularFileCountsAsMissing) {
     EXPECT_EQ(map->currentSlot->geometry.left, 100);
 }
 
-TEST_F(MapTest, ImageThatCannotBeDecodedLoadsNothingAndSavesTheNewPath) {
-    file("broken.jpg", "not an image");
-    loadMap(dir.file("broken.jpg"));
+// A small JPEG whose frame header claims width x height pixels.
+std::string JpegClaiming(const std::string& jpeg, int width, int height) {
+    std::string bytes = jpeg;
+    const size_t frame = bytes.find("\xFF\xC0");
+    EXPECT_NE(frame, std::string::npos);
+    bytes[frame + 5] = static_cast<char>(height >> 8);
+    bytes[frame + 6] = static_cast<char>(height & 0xFF);
+    bytes[frame + 7] = static_cast<char>(width >> 8);
+    bytes[frame + 8] = static_cast<char>(width & 0xFF);
+    return bytes;
+}
+
+// Every image that cannot be shown: a box names the file and the loader's reason, and the
+// map shown before stays, with its name, its calibration and the stored settings.
+TEST_F(MapTest, ImageThatCannotBeShownIsReportedAndTheFormerMapStays) {
+    const std::string city = image("city.jpg", 480, 480);
+    file("city.cal", Degree);
+    loadMap(city);
+    ASSERT_TRUE(map->geoView);
+    const std::string whole = test::ReadWholeFile(image("small.jpg", 16, 16));
+    QImage ppm(4, 4, QImage::Format_RGB32);
+    ppm.fill(Qt::red);
+    ASSERT_TRUE(ppm.save(QString::fromStdString(dir.file("scan.bmp")), "PPM"));
+    std::string bmp = "BM" + std::string(12, '\0');
+    bmp[10] = 54;
+    bmp += std::string("\x28\0\0\0\x20\x4E\0\0\x20\x4E\0\0\x01\0\x08\0", 16) +
+           std::string(24, '\0');  // 20000 x 20000, 8 bits, no pixels
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char16_t* reason;  // the start of the box's last line
+    } cases[] = {
+        {"empty.jpg", "", u"an empty file"},
+        {"cut.jpg", whole.substr(0, 20), u"cannot decode the image"},
+        {"scan.bmp", test::ReadWholeFile(dir.file("scan.bmp")), u"unsupported image format: ppm"},
+        {"huge.bmp", bmp,
+         u"cannot decode the BMP image: its header is damaged, or it has more "
+         u"than 16384 x 16384 pixels"},
+        {"huge.jpg", JpegClaiming(whole, 24576, 24576),
+         u"too large to be shown: 24576 x 24576 pixels"},
+        {"gone.jpg", "", u"file not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        if (std::string(c.name) != "gone.jpg")
+            file(c.name, c.bytes);
+        prompts.clear();
+        loadMap(path);
+        ASSERT_EQ(prompts.boxes().size(), 1u);
+        const BoxRecord& box = prompts.boxes()[0];
+        EXPECT_EQ(box.caption, u"Error");
+        EXPECT_EQ(box.style, platform::BoxStyle::OkForeground);
+        const std::u16string head = u"Unable to show the map image\n" + Wide(path) + u"\n";
+        EXPECT_EQ(box.text.substr(0, head.size()), head);
+        EXPECT_EQ(box.text.substr(head.size()).find(c.reason), 0u) << ToUtf8(box.text);
+
+        EXPECT_TRUE(map->currentSlot->loaded());
+        EXPECT_EQ(map->currentSlot->geometry.width, 480);
+        EXPECT_TRUE(map->mapLoaded);
+        EXPECT_TRUE(map->geoView);
+        EXPECT_TRUE(map->online);
+        EXPECT_EQ(map->mapName, u"city.jpg");
+        EXPECT_EQ(map->getText(ids::MapNameLabel), u"city.jpg");
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        EXPECT_EQ(key.readString(u"MapName"), u"city.jpg");
+    }
+}
+
+TEST_F(MapTest, StoredMapThatCannotBeShownAtStartUpIsReportedAndStaysStored) {
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        key.writeNumber(u"IsMapLoaded", 1);
+        key.writeString(u"MapPath", Wide(dir.path().string() + "/card/"));
+        key.writeString(u"MapName", u"chart.jpg");
+    }
+    map->loadMapSettings();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, u"Unable to show the map image\n" +
+                                           Wide(dir.path().string() + "/card/chart.jpg") +
+                                           u"\nfile not found");
     EXPECT_FALSE(map->currentSlot->loaded());
     EXPECT_FALSE(map->mapLoaded);
+    EXPECT_FALSE(map->online);
+    EXPECT_EQ(StoredNumber(u"IsMapLoaded"), 1u);
+
+    // The card back in its place: the next start shows the map.
+    std::filesystem::create_directory(dir.file("card"));
+    image("card/chart.jpg", 100, 100);
+    prompts.clear();
+    auto again = std::make_unique<MapScreen>();
+    again->create();
+    again->loadMapSettings();
     EXPECT_TRUE(prompts.boxes().empty());
-    platform::RegistryKey key;
-    ASSERT_TRUE(key.open());
-    EXPECT_EQ(key.readString(u"MapName"), u"broken.jpg");
+    EXPECT_TRUE(again->currentSlot->loaded());
+    EXPECT_TRUE(again->mapLoaded);
 }
 
 TEST_F(MapTest, CloseEmptiesBothSlotsAndOnlyAFrameLeftKeepsTheGeographicView) {
@@ -276,6 +382,52 @@ TEST_F(AdjoiningTest, NeighbourNearTheTopIsDrawnBesideThenTakesOverWhenCrossed) 
     EXPECT_EQ(map->getText(ids::MapNameLabel), u"north.jpg");
     EXPECT_DOUBLE_EQ(map->mapScaleY, map->currentSlot->geometry.degPerPixelY);
     EXPECT_TRUE(IsGreen(areaPixel(120, 100)));
+}
+
+// The north map's own calibration names it "North sheet": after crossing, calibrating writes
+// beside north.jpg, stores north.jpg as the map, and the next start shows it.
+TEST_F(AdjoiningTest, CalibrationAfterCrossingFollowsTheImagesFileNotItsDisplayName) {
+    file("north.cal", CalibrationLines("North sheet", 10, 11, 51, 50));
+    start(true);
+    fix(40.2, -10.5);
+    fix(39.9, -10.5);  // crossed
+    ASSERT_EQ(map->currentSlot->geometry.name, u"North sheet");
+    EXPECT_EQ(map->getText(ids::MapNameLabel), u"North sheet");
+    EXPECT_EQ(map->mapName, u"north.jpg");
+    EXPECT_EQ(map->currentSlot->file, Wide(dir.file("north.jpg")));
+
+    // Calibrate the north map anew: 240 x 240 pixels, one degree (51 N 10 E to 50 N 11 E).
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapCalibrate));
+    map::SlotGeometry& g = map->currentSlot->geometry;
+    auto take = [&](int button, int column, int row, const std::u16string& lat,
+                    const std::u16string& lon) {
+        g.srcRect = {0, 0, 240, 240};
+        g.dstRect = {120 - column, 120 - row, 240, 240};
+        map->setText(ids::LatitudeEdit, lat);
+        map->setText(ids::LongitudeEdit, lon);
+        ASSERT_TRUE(Press(*map, button));
+    };
+    take(ids::TopLeftButton, 0, 0, u"51", u"10");
+    take(ids::BottomRightButton, 120, 120, u"50.5", u"10.5");
+    ASSERT_TRUE(Press(*map, ids::CalibrateButton));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("North sheet.cal")));
+    EXPECT_EQ(test::ReadWholeFile(dir.file("north.cal")),
+              "$GPMAP,north.jpg*\r\n$GPML,10.00000*\r\n$GPMR,11.00000*\r\n"
+              "$GPMT,51.00000*\r\n$GPMB,50.00000*\r\n");
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        EXPECT_EQ(key.readString(u"MapName"), u"north.jpg");
+        EXPECT_EQ(key.readString(u"MapPath"), Wide(dir.path().string() + "/"));
+    }
+    auto again = std::make_unique<MapScreen>();
+    again->create();
+    again->loadMapSettings();
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_TRUE(again->currentSlot->loaded());
+    EXPECT_TRUE(again->online);
+    EXPECT_NEAR(again->currentSlot->geometry.top, 39.0, 1e-9);
 }
 
 TEST_F(AdjoiningTest, WithoutMapConnectNoNeighbourIsLoaded) {

@@ -1,5 +1,5 @@
 // The loaded track: records from bytes and from files, the sizes refused, a file that may
-// only be read, the generation, and the view of its points.
+// only be read (it loads) or not even that, the generation, and the view of its points.
 
 #include <sys/stat.h>
 #include <cstring>
@@ -65,7 +65,7 @@ TEST(MapTrackRead, EveryLoadAndCloseIsANewGeneration) {
     EXPECT_EQ(track.generation, g2);
 }
 
-TEST(MapTrackFile, ReadsTheRecordsOfAFileAndRefusesWhatCannotBeOpenedForWriting) {
+TEST(MapTrackFile, ReadsTheRecordsOfAFileThatMayOnlyBeReadAndRefusesWhatCannotBeOpened) {
     test::TempDir dir;
     const std::string path = dir.file("flight.trk");
     test::WriteWholeFile(path, Records({{40, -10}, {41, -10.5}}) + "partial");
@@ -82,9 +82,17 @@ TEST(MapTrackFile, ReadsTheRecordsOfAFileAndRefusesWhatCannotBeOpenedForWriting)
     test::WriteWholeFile(small, std::string(31, 'x'));
     EXPECT_EQ(ReadTrackFile(small, track), TrackReadResult::TooFewPoints);
 
+    // Read-only to the reader (who is not its owner when the tests run as root): it loads.
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     chmod(dir.path().c_str(), 0777);
-    const int status = test::RunUnprivileged([&] {
+    int status = test::RunUnprivileged([&] {
+        MapTrack t;
+        return ReadTrackFile(path, t) == TrackReadResult::Loaded && t.count() == 2;
+    });
+    EXPECT_EQ(status, 0);
+    // Not even readable: refused.
+    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+    status = test::RunUnprivileged([&] {
         MapTrack t;
         return ReadTrackFile(path, t) == TrackReadResult::CannotOpen && !t.loaded();
     });

@@ -70,6 +70,14 @@ protected:
         prompts.chooseFile(Wide(path));
         ASSERT_TRUE(Press(*goTo, ids::LoadButton));
     }
+    // The target as `before` had it (the parser's own fields may hold the refused line).
+    static void expectTarget(const NavState& before) {
+        EXPECT_EQ(navState.targetWest, before.targetWest);
+        EXPECT_EQ(navState.targetColat, before.targetColat);
+        EXPECT_EQ(navState.targetAltitude, before.targetAltitude);
+        EXPECT_EQ(navState.selectedObsCourse, before.selectedObsCourse);
+        EXPECT_EQ(navState.targetHasObs, before.targetHasObs);
+    }
     void expectLabels(const std::u16string& title, const std::u16string& lon,
                       const std::u16string& lat, const std::u16string& alt) {
         EXPECT_EQ(goTo->getText(ids::FileNameLabel), title);
@@ -242,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Metres, GoToAltitudeTest,
                                            AltitudeCase{"545.4", "46.9", u"499 m"},
                                            AltitudeCase{"0", "0", u"0 m"}));
 
-TEST_F(GoToPanelTest, ALineThatIsNoPositionKeepsTheEarlierPositionFileFields) {
+TEST_F(GoToPanelTest, ALineThatIsNoPositionLeavesTheTargetAsItIsNow) {
     goTo->loadTarget(Wide(writeFile("threshold.pos", ThresholdLine)), u"threshold");
     // Something else set the target since (a capture, the map's distance tool).
     navState.targetWest = 5.0;
@@ -250,16 +258,18 @@ TEST_F(GoToPanelTest, ALineThatIsNoPositionKeepsTheEarlierPositionFileFields) {
     navState.targetAltitude = 1;
     navState.selectedObsCourse = 2;
     navState.targetHasObs = false;
+    const NavState before = navState;
 
-    prompts.chooseFile(Wide(writeFile("route.txt", "$GPRT,1,250,0*12\r\n$GPWPT,a,b*12\r\n")));
+    const std::string routeFile = writeFile("route.txt", "$GPRT,1,250,0*12\r\n$GPWPT,a,b*12\r\n");
+    prompts.chooseFile(Wide(routeFile));
     nav->showGoTo(true);
     ASSERT_TRUE(Press(*goTo, ids::LoadButton));
-    EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9);
-    EXPECT_NEAR(navState.targetColat, ThresholdColat, 1e-9);
-    EXPECT_EQ(navState.targetAltitude, 468);
-    EXPECT_EQ(navState.selectedObsCourse, 258);
-    EXPECT_TRUE(navState.targetHasObs);
-    expectLabels(u"route", ThresholdLon, ThresholdLat, u"468 m");
+    // Not the position-file fields of the file before: the target stays the capture's.
+    expectTarget(before);
+    expectLabels(u"threshold", ThresholdLon, ThresholdLat, u"468 m");
+    EXPECT_THAT(prompts.boxes(),
+                ::testing::ElementsAre(BoxRecord{u"can't read File! ", Wide(routeFile),
+                                                 platform::BoxStyle::OkForeground}));
 }
 
 TEST_F(GoToPanelTest, ACancelledDialogChangesNothing) {
@@ -292,32 +302,69 @@ struct UnusableCase {
 class GoToUnusableFileTest : public GoToPanelTest,
                              public ::testing::WithParamInterface<UnusableCase> {};
 
-TEST_P(GoToUnusableFileTest, LeavesTargetAndLabelsButStoresTheChoice) {
-    goTo->loadTarget(Wide(writeFile("plain.pos", PlainLine)), u"plain");
+// A file that gives no position would steer to the former target or, with none, to the North
+// Pole ("2147483647° 2147483647'" for coordinates that overflow): it is refused with a box
+// and changes nothing, the stored choice included.
+TEST_P(GoToUnusableFileTest, IsRefusedWithABoxAndChangesNothing) {
+    const std::string plain = writeFile("plain.pos", PlainLine);
+    loadWithDialog(plain);
     const NavState before = navState;
+    const std::string settings = test::ReadWholeFile(settingsFile());
     const std::string path = GetParam().name != nullptr
                                  ? writeFile(GetParam().name, GetParam().bytes)
                                  : dir.file("missing.pos");
     loadWithDialog(path);
-    EXPECT_EQ(navState, before);
+    expectTarget(before);
     expectLabels(u"plain", u"11\u00B0 30' 0\" E", u"47\u00B0 15' 0\" S", u"700 m");
-    EXPECT_EQ(StoredString(u"PosPath"), Wide(path)) << "the choice is kept all the same";
-    EXPECT_TRUE(prompts.boxes().empty()) << "and nothing is reported";
+    EXPECT_EQ(goTo->posPath, Wide(plain));
+    EXPECT_EQ(goTo->posTitle, u"plain");
+    EXPECT_EQ(test::ReadWholeFile(settingsFile()), settings) << "the former choice stays stored";
+    EXPECT_THAT(prompts.boxes(),
+                ::testing::ElementsAre(
+                    BoxRecord{u"can't read File! ", Wide(path), platform::BoxStyle::OkForeground}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GoToUnusableFileTest,
-    ::testing::Values(UnusableCase{"missing", nullptr, ""},
-                      UnusableCase{"empty", "empty.pos", ""},
-                      UnusableCase{"no line feed", "cut.pos",
-                                   "$GPHOM,01027.1620,E,4819.1040,N,468,0,1,258*12"},
-                      UnusableCase{"100 bytes: no room", "long.pos", PaddedThresholdLine(100)}),
+    ::testing::Values(
+        UnusableCase{"missing", nullptr, ""}, UnusableCase{"empty", "empty.pos", ""},
+        UnusableCase{"no line feed", "cut.pos", "$GPHOM,01027.1620,E,4819.1040,N,468,0,1,258*12"},
+        UnusableCase{"100 bytes: no room", "long.pos", PaddedThresholdLine(100)},
+        UnusableCase{"a route", "route.txt", "$GPRT,1,250,0*12\r\n$GPHOM,01027.1620,E\r\n"},
+        UnusableCase{"a waypoint line", "wpt.txt", "$GPWPT,Tower,/tmp/tower.pos*12\r\n"},
+        UnusableCase{"no coordinates", "blank.pos", "$GPHOM,,,,,468,0,0,0*12\r\n"},
+        UnusableCase{"no latitude", "half.pos", "$GPHOM,01027.1620,E,,,468,0,0,0*12\r\n"},
+        UnusableCase{"a longitude that overflows", "huge.pos",
+                     "$GPHOM,0101e999,E,4819.1040,N,468,0,0,0*12\r\n"},
+        UnusableCase{"a latitude beyond the pole", "pole.pos",
+                     "$GPHOM,01027.1620,E,4899999999999,N,468,0,0,0*12\r\n"},
+        UnusableCase{"minutes that are no number", "nan.pos",
+                     "$GPHOM,01027.1620,E,48nan,N,468,0,0,0*12\r\n"},
+        UnusableCase{"a longitude beyond the date line", "east.pos",
+                     "$GPHOM,18000.0001,E,4819.1040,N,468,0,0,0*12\r\n"}),
     [](const auto& row) {
         std::string name = row.param.legend;
         for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
         return name;
     });
+
+TEST_F(GoToPanelTest, ThePolesAndTheDateLineAreTargetsStill) {
+    struct Case {
+        const char* line;
+        double colat, west;
+    };
+    for (const Case& c : {Case{"$GPHOM,00000.0000,E,9000.0000,N,0,0,0,0*12\r\n", 0.0, 0.0},
+                          Case{"$GPHOM,18000.0000,W,9000.0000,S,0,0,0,0*12\r\n", 180.0, 180.0},
+                          Case{"$GPHOM,18000.0000,E,0000.0000,N,0,0,0,0*12\r\n", 90.0, -180.0}}) {
+        SCOPED_TRACE(c.line);
+        loadWithDialog(writeFile("edge.pos", c.line));
+        EXPECT_DOUBLE_EQ(navState.targetColat, c.colat);
+        EXPECT_DOUBLE_EQ(navState.targetWest, c.west);
+    }
+    EXPECT_TRUE(prompts.boxes().empty());
+}
 
 TEST_F(GoToPanelTest, AFirstLineOf99BytesStillFitsTheBuffer) {
     goTo->loadTarget(Wide(writeFile("full.pos", PaddedThresholdLine(99))), u"full");
@@ -421,6 +468,8 @@ TEST_F(GoToPanelTest, RestoreOfAFileThatGivesNoPositionLeavesGoToOff) {
         {"removed", dir.file("gone.pos")},
         {"empty", writeFile("empty.pos", "")},
         {"no positions line", writeFile("route.txt", "$GPRT,1,100,0*12\r\n")},
+        {"coordinates that overflow",
+         writeFile("huge.pos", "$GPHOM,0101e999,E,4899999999999,N,468,0,0,0*12\r\n")},
         {"a FIFO", fifo},
         {"a device", "/dev/zero"},
         {"a folder", dir.file("folder.pos")},

@@ -4,13 +4,16 @@
 // waypoints on the map's surface.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/Coordinates.h"
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
 #include "map/WaypointOverlay.h"
+#include "platform/Services.h"
 #include "resources/Commands.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/NavigateLayout.h"
@@ -85,6 +88,7 @@ class RoutePanelTest : public NavigationTest {
         const Waypoint* w = route->currentWaypoint();
         return w == nullptr ? u"(none)" : w->title;
     }
+    void expectSteeringTo(const std::u16string& title, double colat, double west);
     void expectTarget(double colat, double west) {
         EXPECT_NEAR(navState.targetColat, colat, 1e-9);
         EXPECT_NEAR(navState.targetWest, west, 1e-9);
@@ -235,30 +239,193 @@ TEST_F(RoutePanelTest, TheEndsWrapOnlyWhenTheRouteLoops) {
     }
 }
 
-TEST_F(RoutePanelTest, AWaypointWhoseFileIsGoneKeepsThePreviousTargetWithGoToOn) {
+// Panel, Go-To panel and HSI name the one target whatever became of the waypoints' files.
+void RoutePanelTest::expectSteeringTo(const std::u16string& title, double colat, double west) {
+    EXPECT_EQ(current(), title);
+    EXPECT_EQ(route->getText(ids::WaypointTitleLabel), title);
+    EXPECT_EQ(goTo->getText(resources::gotopanel::FileNameLabel), title);
+    expectTarget(colat, west);
+    char dms[DmsTextRoom];
+    EXPECT_EQ(route->getText(ids::LatitudeLabel),
+              FromWindows1252(FormatDmsLat(colat, dms, sizeof dms)));
+    EXPECT_EQ(route->getText(ids::LongitudeLabel),
+              FromWindows1252(FormatDmsLon(west, dms, sizeof dms)));
+    EXPECT_TRUE(nav->navOn);
+    EXPECT_TRUE(hsi->bearingActive);
+}
+
+TEST_F(RoutePanelTest, AStepPassesOverAWaypointWhoseFileIsGoneAndSaysSo) {
     load(routeFile("Tour.wpt", "0", "200", "0"));
     switchOn();
     std::filesystem::remove(pathB);
     ASSERT_TRUE(Press(*route, ids::NextButton));
-    EXPECT_EQ(current(), u"B");
-    expectTarget(ColatA, WestA);
-    EXPECT_TRUE(nav->navOn);
+    expectSteeringTo(u"C", ColatC, WestC);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0], (BoxRecord{u"1 waypoint could not be read: B", Wide(pathB),
+                                             platform::BoxStyle::OkForeground}));
+    // Backwards the same: from C over B to A.
+    ASSERT_TRUE(Press(*route, ids::PreviousButton));
+    expectSteeringTo(u"A", ColatA, WestA);
+    EXPECT_EQ(prompts.boxes().size(), 2u) << "a press names it every time";
 }
 
-TEST_F(RoutePanelTest, ALoadThatLeavesNoWaypointEndsFollowingFirst) {
+TEST_F(RoutePanelTest, WhereNoLaterWaypointGivesAPositionTheCurrentOneStaysTheTarget) {
+    load(routeFile("Tour.wpt", "0", "200", "0"));
+    switchOn();
+    // B is no positions file any more (a route file written over it), C is gone.
+    writeFile("B.pos", "$GPRT,1,200,0*12\r\n");
+    std::filesystem::remove(pathC);
+    ASSERT_TRUE(Press(*route, ids::NextButton));
+    expectSteeringTo(u"A", ColatA, WestA);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0], (BoxRecord{u"2 waypoints could not be read: B, C", u"Tour",
+                                             platform::BoxStyle::OkForeground}));
+    EXPECT_EQ(navState.targetAltitude, 500);
+}
+
+TEST_F(RoutePanelTest, TheAutomaticAdvanceNamesAnUnreadableWaypointOnce) {
     load(routeFile("Tour.wpt", "1", "200", "0"));
     switchOn();
-    // A file whose first line is no route header.
-    load(writeFile("NotARoute.wpt", std::string("$GPWPT,A,") + pathA + "*12\r\n"));
+    std::filesystem::remove(pathB);
+    std::filesystem::remove(pathC);
+    for (int i = 0; i < 3; ++i) gga(ColatA - Near, WestA);
+    expectSteeringTo(u"A", ColatA, WestA);
+    EXPECT_EQ(prompts.boxes().size(), 1u) << "not at every GGA within the radius";
+    ASSERT_TRUE(Press(*route, ids::NextButton));
+    EXPECT_EQ(prompts.boxes().size(), 2u);
+    // Back again: the advance goes on.
+    writeFile("C.pos", LineC);
+    gga(ColatA - Near, WestA);
+    expectSteeringTo(u"C", ColatC, WestC);
+    EXPECT_EQ(prompts.boxes().size(), 2u) << "B was named already";
+}
+
+// A box that serves events while it is up, as the window's own does: `meanwhile` runs inside.
+class BoxServingEvents final : public platform::Prompts {
+  public:
+    BoxServingEvents(ScriptedPrompts& scripted, std::function<void()> meanwhile)
+        : scripted_(scripted), meanwhile_(std::move(meanwhile)) {}
+    platform::BoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
+                                   platform::BoxStyle style) override {
+        meanwhile_();
+        return scripted_.messageBox(text, caption, style);
+    }
+    platform::FileChoice openFile(const std::u16string& filter,
+                                  const std::u16string& proposed) override {
+        return scripted_.openFile(filter, proposed);
+    }
+    platform::FileChoice saveFile(const std::u16string& filter,
+                                  const std::u16string& proposed) override {
+        return scripted_.saveFile(filter, proposed);
+    }
+
+  private:
+    ScriptedPrompts& scripted_;
+    std::function<void()> meanwhile_;
+};
+
+TEST_F(RoutePanelTest, SentencesWhileAStepsBoxIsUpTakeNoStep) {
+    const std::string pathD = writeFile("D.pos", LineA);
+    load(writeFile("Four.wpt", "$GPRT,1,200,0*12\r\n$GPWPT,A," + pathA + "*12\r\n$GPWPT,B," +
+                                   pathB + "*12\r\n$GPWPT,C," + pathC + "*12\r\n$GPWPT,D," + pathD +
+                                   "*12\r\n"));
+    switchOn();
+    std::filesystem::remove(pathB);
+    int sentences = 0;
+    BoxServingEvents boxes(prompts, [&] {
+        ++sentences;
+        gga(ColatC, WestC);  // right at C, the target the step has just made
+    });
+    platform::Services::uninstall();
+    platform::Services::install(clock, boxes);
+    ASSERT_TRUE(Press(*route, ids::NextButton));
+    platform::Services::uninstall();
+    platform::Services::install(clock, prompts);
+    EXPECT_EQ(sentences, 1);
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    expectSteeringTo(u"C", ColatC, WestC);
+    gga(ColatC, WestC);  // once the box is gone the advance goes on
+    expectSteeringTo(u"D", ColatA, WestA);
+}
+
+TEST_F(RoutePanelTest, ASwitchOnStartsAtTheFirstWaypointThatGivesAPosition) {
+    load(routeFile("Tour.wpt", "0", "200", "0"));
+    std::filesystem::remove(pathA);
+    switchOn();
+    expectSteeringTo(u"B", ColatB, WestB);
     ASSERT_EQ(prompts.boxes().size(), 1u);
-    EXPECT_EQ(prompts.boxes()[0].text, u"No Route File ");
-    EXPECT_TRUE(route->route().isEmpty());
-    EXPECT_EQ(route->currentWaypoint(), nullptr);
+    EXPECT_EQ(prompts.boxes()[0].text, u"1 waypoint could not be read: A");
+    ASSERT_TRUE(Press(*route, ids::SwitchButton));
+
+    // None gives one: following stays off and steers nowhere new.
+    std::filesystem::remove(pathB);
+    std::filesystem::remove(pathC);
+    navState.targetColat = 12.0;
+    ASSERT_TRUE(Press(*route, ids::SwitchButton));
     EXPECT_FALSE(nav->routeOn);
     EXPECT_FALSE(nav->navOn);
-    EXPECT_FALSE(map->waypointsShown);
+    EXPECT_EQ(navState.targetColat, 12.0);
     EXPECT_EQ(route->getText(ids::SwitchButton), u"switch ON");
-    // With no waypoint the switch does nothing, and "Track" opens again.
+    ASSERT_EQ(prompts.boxes().size(), 2u);
+    EXPECT_EQ(prompts.boxes()[1].text, u"3 waypoints could not be read: A, B, C");
+}
+
+TEST_F(RoutePanelTest, AWaypointShowsWhatItsFileHoldsWhenItBecomesTheTarget) {
+    load(routeFile("Tour.wpt", "0", "200", "0"));
+    switchOn();
+    writeFile("B.pos", LineC);  // moved since the route was read
+    ASSERT_TRUE(Press(*route, ids::NextButton));
+    expectSteeringTo(u"B", ColatC, WestC);
+    EXPECT_EQ(route->getText(ids::AltitudeLabel), u"520 m");
+    EXPECT_EQ(route->getText(ids::ApproachCourseLabel), u"--- \u00B0");
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+// What a load that gives no route must leave: the former route whole, following as it was.
+TEST_F(RoutePanelTest, ALoadThatGivesNoWaypointKeepsTheFormerRouteWhole) {
+    const std::string gone = dir.file("gone.pos");
+    const struct {
+        const char* what;
+        std::string file;
+        BoxRecord box;
+    } rows[] = {
+        {"no route header",
+         writeFile("NotARoute.wpt", "$GPWPT,A," + pathA + "*12\r\n"),
+         {u"No Route File ", {}, platform::BoxStyle::OkForeground}},
+        {"no waypoint readable",
+         writeFile("Gone.wpt", "$GPRT,1,200,0*12\r\n$GPWPT,gone," + gone + "*12\r\n"),
+         {u"1 waypoint could not be read: gone", {}, platform::BoxStyle::OkForeground}},
+        {"no waypoint at all", writeFile("Empty.wpt", "$GPRT,1,200,0*12\r\n"), {}},
+    };
+    load(routeFile("Tour.wpt", "0", "200", "0"));
+    switchOn();
+    ASSERT_TRUE(Press(*route, ids::NextButton));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        prompts.clear();
+        load(row.file);
+        if (row.box.text.empty()) {
+            EXPECT_TRUE(prompts.boxes().empty());
+        } else {
+            ASSERT_EQ(prompts.boxes().size(), 1u);
+            EXPECT_EQ(prompts.boxes()[0], (BoxRecord{row.box.text, Wide(row.file), row.box.style}));
+        }
+        EXPECT_EQ(route->route().count(), 3);
+        EXPECT_EQ(route->route().name, u"Tour");
+        EXPECT_EQ(route->getText(ids::RouteNameLabel), u"Tour");
+        EXPECT_TRUE(nav->routeOn);
+        EXPECT_TRUE(map->waypointsShown);
+        expectSteeringTo(u"B", ColatB, WestB);
+    }
+}
+
+TEST_F(RoutePanelTest, AFailedLoadOnAFreshPanelLeavesItEmptyAndTrackOpens) {
+    load(writeFile("NotARoute.wpt", std::string("$GPWPT,A,") + pathA + "*12\r\n"));
+    EXPECT_TRUE(route->route().isEmpty());
+    EXPECT_EQ(route->currentWaypoint(), nullptr);
+    EXPECT_EQ(route->getText(ids::RouteNameLabel), u"Route");
+    EXPECT_EQ(route->getText(ids::WaypointTitleLabel), u"Waypoint");
+    // With no waypoint the switch does nothing, and "Track" opens.
     ASSERT_TRUE(Press(*route, ids::SwitchButton));
     EXPECT_FALSE(nav->routeOn);
     EXPECT_FALSE(nav->navOn);
@@ -268,27 +435,31 @@ TEST_F(RoutePanelTest, ALoadThatLeavesNoWaypointEndsFollowingFirst) {
     EXPECT_TRUE(nav->trackShown);
 }
 
-TEST_F(RoutePanelTest, MissingPositionsFilesAreLeftOutAndAnEmptyResultStaysOff) {
+TEST_F(RoutePanelTest, MissingPositionsFilesAreLeftOutWithOneMessage) {
     const std::string missing = dir.file("gone.pos");
-    load(writeFile("Gone.wpt", "$GPRT,1,200,0*12\r\n$GPWPT,gone," + missing + "*12\r\n"));
+    const std::string file =
+        writeFile("Gaps.wpt", "$GPRT,1,200,0*12\r\n$GPWPT,A," + pathA + "*12\r\n$GPWPT,gone," +
+                                  missing + "*12\r\n$GPWPT,C," + pathC + "*12\r\n");
+    load(file);
     ASSERT_EQ(prompts.boxes().size(), 1u);
-    EXPECT_EQ(prompts.boxes()[0],
-              (BoxRecord{u"can't read File! ", Wide(missing), platform::BoxStyle::OkForeground}));
-    EXPECT_TRUE(route->route().isEmpty());
-    ASSERT_TRUE(Press(*route, ids::SwitchButton));
-    EXPECT_FALSE(nav->routeOn);
+    EXPECT_EQ(prompts.boxes()[0], (BoxRecord{u"1 waypoint could not be read: gone", Wide(file),
+                                             platform::BoxStyle::OkForeground}));
+    ASSERT_EQ(route->route().count(), 2);
+    EXPECT_EQ(route->route().at(1)->title, u"C");
+    EXPECT_EQ(route->route().at(1)->index, 1);
 }
 
-TEST_F(RoutePanelTest, ACancelledLoadEndsFollowingAndReturnsToTheFirstWaypoint) {
+TEST_F(RoutePanelTest, ACancelledLoadChangesNothing) {
     load(routeFile("Tour.wpt", "0", "200", "0"));
     switchOn();
     ASSERT_TRUE(Press(*route, ids::NextButton));
     prompts.cancelFile();
     ASSERT_TRUE(Press(*route, ids::LoadButton));
-    EXPECT_FALSE(nav->routeOn);
-    EXPECT_FALSE(nav->navOn);
-    EXPECT_EQ(current(), u"A");
+    EXPECT_TRUE(nav->routeOn);
+    EXPECT_TRUE(map->waypointsShown);
     EXPECT_EQ(route->route().count(), 3);
+    expectSteeringTo(u"B", ColatB, WestB);
+    EXPECT_TRUE(prompts.boxes().empty());
 }
 
 TEST_F(RoutePanelTest, TheMapDrawsTheFollowedRouteWithTheCurrentWaypointGreen) {

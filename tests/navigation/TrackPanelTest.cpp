@@ -3,6 +3,7 @@
 // fix flown along a track written here by hand, re-acquiring when the distance grows, and the
 // map's track replaced or closed while following is on.
 
+#include <QAccessible>
 #include <QImage>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "core/TrackFile.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
+#include "platform/QtAccess.h"
 #include "resources/Commands.h"
 #include "resources/NavigateLayout.h"
 #include "resources/TrackPanelLayout.h"
@@ -146,6 +148,28 @@ TEST_F(TrackPanelTest, TypingSetsTheRadiusButNotTheStep) {
     ASSERT_TRUE(Press(*track, ids::PlusButton));
     EXPECT_EQ(track->getText(ids::RadiusEdit), u"200");
     EXPECT_EQ(track->following().snapRadius, 200);
+}
+
+// Only digits reach the snap radius, typed or through the accessibility interface: "abc"
+// never becomes a radius of 0, nor "1,5" one of 1.
+TEST_F(TrackPanelTest, TheSnapRadiusTakesNothingButDigits) {
+    QWidget* edit = platform::ControlWidget(*track, ids::RadiusEdit);
+    ASSERT_NE(edit, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->editableTextInterface(), nullptr);
+    track->setFocus();
+    Press(*track, ids::RadiusEdit);
+    for (const char16_t* text : {u"abc", u",", u".", u"-", u" "}) {
+        const std::string shown = ToUtf8(text);
+        track->setText(ids::RadiusEdit, u"75");
+        Type(*track, text);
+        EXPECT_EQ(track->getText(ids::RadiusEdit), u"75") << "typed " << shown;
+        face->editableTextInterface()->insertText(1, QString::fromStdU16String(text));
+        face->setText(QAccessible::Value, QString::fromStdU16String(text));
+        EXPECT_EQ(track->getText(ids::RadiusEdit), u"75") << "through accessibility " << shown;
+        EXPECT_EQ(track->following().snapRadius, 75) << shown;
+    }
 }
 
 TEST_F(TrackPanelTest, LoadFileGoesThroughTheMapAndShowsTheTitleOnlyOnSuccess) {

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "platform/DeviceBox.h"
+#include "platform/FileChooser.h"
 #include "platform/QtAccess.h"
 #include "platform/QtPrompts.h"
 #include "tests/platform/ProbeScreen.h"
@@ -208,6 +209,26 @@ TEST_F(ActionTest, ATextWithoutATemplateIsNamedByWhatItShows) {
     EXPECT_EQ(FaceOf(value)->text(QAccessible::Name), "Port");
 }
 
+// Like the map's top row: a label, its edit, a button, then a text of its own (the map's
+// name), which is not the label's, controls away.
+const resources::ControlLayout TopRowControls[] = {
+    {resources::NoId, resources::ControlKind::Label, "E/W", 1, 2, 15, 8, resources::StyleNone},
+    {41, resources::ControlKind::Edit, "", 15, 0, 53, 12, resources::StyleNone},
+    {42, resources::ControlKind::PushButton, "T L", 68, 0, 16, 9, resources::StyleNone},
+    {43, resources::ControlKind::Label, "", 84, 0, 54, 10, resources::StyleNone},
+};
+const resources::ScreenLayout TopRowLayout{904, "", 142, 37, {"System", 10, false}, TopRowControls};
+
+TEST_F(ActionTest, ATextIsNotNamedByALabelBeyondOtherControls) {
+    PlainScreen row(TopRowLayout);
+    EXPECT_EQ(FaceOf(platform::ControlWidget(row, 41))->text(QAccessible::Name), "E/W");
+    EXPECT_EQ(FaceOf(platform::ControlWidget(row, 43))->text(QAccessible::Name), "");
+    row.setText(43, u"Alps");
+    EXPECT_EQ(FaceOf(platform::ControlWidget(row, 43))->text(QAccessible::Name), "Alps");
+    row.setText(43, u"");
+    EXPECT_EQ(FaceOf(platform::ControlWidget(row, 43))->text(QAccessible::Name), "");
+}
+
 TEST_F(ActionTest, EditsChangeAsTypingDoesWithTheirOwnChecks) {
     QAccessibleInterface* name = FaceOf(platform::ControlWidget(screen, NameEdit));
     ASSERT_NE(name->editableTextInterface(), nullptr);
@@ -270,6 +291,120 @@ TEST(QtPromptsAccessibility, MessageBoxButtonsHaveNames) {
     EXPECT_EQ(answer, platform::BoxAnswer::No);
     names.sort();
     EXPECT_EQ(names, QStringList({"No", "Yes"}));
+}
+
+// ---- boxes and the chooser, announced as a desktop's own ----
+
+struct BoxCase {
+    platform::BoxStyle style;
+    const char* defaultButton;
+};
+
+class MessageBoxAccessibility : public ScreenTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(MessageBoxAccessibility, IsAnAlertWithItsTextAndItsDefaultButtonFocused) {
+    ProbeScreen screen;
+    screen.create();
+    screen.show();
+    platform::QtPrompts boxes;
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        platform::DeviceBox* box = platform::DeviceBox::current();
+        ASSERT_NE(box, nullptr);
+        QAccessibleInterface* face = FaceOf(box);
+        EXPECT_EQ(face->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(face->text(QAccessible::Name), "Error");
+        EXPECT_EQ(face->text(QAccessible::Description), "can't open file");
+        EXPECT_FALSE(face->state().invisible);
+        EXPECT_FALSE(face->state().offscreen);
+        QPushButton* first = box->findChildren<QPushButton*>().front();
+        EXPECT_EQ(first->text(), GetParam().defaultButton);
+        EXPECT_TRUE(FaceOf(first)->state().defaultButton);
+        EXPECT_EQ(box->window()->focusWidget(), first);  // focused while the window is active
+        // The screen beneath is covered: not showing, and its controls do nothing.
+        QAccessibleInterface* go = FaceOf(platform::ControlWidget(screen, GoButton));
+        EXPECT_TRUE(go->state().offscreen);
+        EXPECT_FALSE(go->state().invisible);
+        go->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        checked = true;
+        first->click();
+    });
+    boxes.messageBox(u"can't open file", u"Error", GetParam().style);
+    QTest::qWait(250);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(screen.log, std::vector<std::string>{"init"});
+    EXPECT_FALSE(FaceOf(platform::ControlWidget(screen, GoButton))->state().offscreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, MessageBoxAccessibility,
+                         ::testing::Values(BoxCase{platform::BoxStyle::OkForeground, "OK"},
+                                           BoxCase{platform::BoxStyle::OkInformation, "OK"},
+                                           BoxCase{platform::BoxStyle::YesNoStop, "Yes"}));
+
+TEST(ChooserAccessibility, IsADialogNamedByItsTitle) {
+    for (auto [mode, title] : {std::pair{platform::FileChooser::Mode::Open, "Open"},
+                               std::pair{platform::FileChooser::Mode::Save, "Save As"}}) {
+        platform::FileChooser chooser(mode, u"Route|*.wpt||", u"");
+        QAccessibleInterface* face = FaceOf(&chooser);
+        EXPECT_EQ(face->role(), QAccessible::Dialog) << title;
+        EXPECT_EQ(face->text(QAccessible::Name), title);
+    }
+}
+
+// ---- a screen covered by another is not showing and does not act ----
+
+class CoveredScreenTest : public ActionTest {
+  protected:
+    void SetUp() override {
+        ActionTest::SetUp();
+        for (const char16_t* name : {u"alpha", u"beta"}) screen.listAdd(NamesList, name);
+        screen.addTapAction(u"corner", 5, 6);
+        above.create();
+        above.show();  // the map over the main menu: the same place, drawn over it
+        screen.log.clear();
+    }
+    QAccessibleInterface* face(int id) { return FaceOf(platform::ControlWidget(screen, id)); }
+    PlainScreen above{ProbeLayout};
+};
+
+TEST_F(CoveredScreenTest, ItsControlsAreVisibleButNotShowing) {
+    for (int id : {GoButton, AutoCheck, NameEdit, NamesList, TapText}) {
+        EXPECT_TRUE(face(id)->state().offscreen) << id;
+        EXPECT_FALSE(face(id)->state().invisible) << id;
+    }
+    EXPECT_TRUE(FaceOf(platform::ScreenWidget(screen))->state().offscreen);
+    EXPECT_TRUE(face(NamesList)->child(0)->state().offscreen);
+    EXPECT_FALSE(FaceOf(platform::ControlWidget(above, GoButton))->state().offscreen);
+    above.hide();
+    EXPECT_FALSE(face(GoButton)->state().offscreen);
+    EXPECT_FALSE(face(NamesList)->child(0)->state().offscreen);
+}
+
+TEST_F(CoveredScreenTest, ItsActionsDoNothing) {
+    Act(face(GoButton), "Press");
+    Act(face(AutoCheck), "Toggle");
+    Act(face(TapText), "Press");
+    Act(face(NamesList)->child(1), "Press");
+    Act(FaceOf(platform::ScreenWidget(screen)), "corner");
+    face(NameEdit)->editableTextInterface()->insertText(0, "Alps");
+    EXPECT_TRUE(screen.log.empty());
+    EXPECT_EQ(screen.getText(NameEdit), u"");
+    EXPECT_FALSE(screen.isChecked(AutoCheck));
+    above.hide();  // uncovered: the same actions act again
+    Act(face(GoButton), "Press");
+    Act(FaceOf(platform::ScreenWidget(screen)), "corner");
+    EXPECT_EQ(screen.log, (std::vector<std::string>{"go", "tap 5,6"}));
+}
+
+TEST_F(CoveredScreenTest, APartlyCoveredScreenShowsWhatIsNotCovered) {
+    // The screen above covers only the lower half of the one beneath.
+    const QRect whole = platform::ScreenWidget(screen)->geometry();
+    above.move(whole.x(), whole.y() + whole.height() / 2, whole.width(), whole.height() / 2);
+    EXPECT_FALSE(face(GoButton)->state().offscreen);
+    EXPECT_TRUE(FaceOf(platform::ControlWidget(screen, WideButton))->state().offscreen);
+    EXPECT_FALSE(FaceOf(platform::ScreenWidget(screen))->state().offscreen);
+    Act(face(GoButton), "Press");
+    EXPECT_EQ(screen.log, std::vector<std::string>{"go"});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Screens built from a layout: controls by id, the message map, modal runs, panels.
 
 #include <QApplication>
+#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -148,6 +149,23 @@ TEST_F(DialogTest, AUserSelectionNotifiesAProgramSelectionDoesNot) {
     QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(5, 3));
     EXPECT_EQ(screen.listSelection(NamesList), 0);
     EXPECT_THAT(screen.log, ElementsAre("names selected"));
+}
+
+// A change is told once the chosen item is the selected one, however it was chosen: a tap
+// moves the current row before it selects it.
+TEST_F(DialogTest, AListChangeIsToldWithTheChosenItemSelected) {
+    for (auto t : {u"a", u"b", u"c"}) screen.listAdd(NamesList, t);
+    screen.listSelect(NamesList, 0);
+    auto* list = qobject_cast<QListWidget*>(platform::ControlWidget(screen, NamesList));
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(2)).center());
+    EXPECT_THAT(screen.namesSelections, ElementsAre(2)) << "tap";
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_THAT(screen.namesSelections, ElementsAre(2, 1)) << "key";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_THAT(screen.namesSelections, ElementsAre(2, 1)) << "the selected item again: no change";
 }
 
 TEST_F(DialogTest, DeletingAListItemLeavesNoSelection) {

@@ -2,13 +2,20 @@
 // fits the display.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 #include "core/Windows1252.h"
 #include "platform/DeviceBox.h"
@@ -90,6 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{u"Route|*.wpt;*.txt||", {"Alps/", "maps/", "notes.txt", "route.wpt"}},
         FilterCase{u"", {"Alps/", "maps/", "A.POS", "b.pos", "notes.txt", "route.wpt"}}));
 
+TEST_F(FileChooserTest, TheMapsImageTypeListsScansByTheirCommonExtensions) {
+    for (const char* name : {"scan.jpg", "scan.PNG", "scan.tif", "map.bmp", "photo.JPEG",
+                             "anim.gif", "scan.tiff", "scan.webp"})
+        test::WriteWholeFile(dir.file(name), "x");
+    FileChooser chooser(Mode::Open, u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||",
+                        u"");
+    ASSERT_TRUE(chooser.setFolder(folder()));
+    EXPECT_EQ(Names(chooser),
+              (std::vector<std::string>{"Alps/", "maps/", "anim.gif", "map.bmp", "photo.JPEG",
+                                        "scan.jpg", "scan.PNG", "scan.tif"}));
+}
+
 TEST(FileFilter, TypesOfTheHandheldsFilterForm) {
     const auto types = platform::ParseFileFilter(u"Route|*.wpt|txt|*.txt||");
     ASSERT_EQ(types.size(), 2u);
@@ -158,7 +177,9 @@ TEST_F(FileChooserTest, SaveOffersTheProposedNameInItsFolder) {
     EXPECT_EQ(chooser.nameText(), "7");
     chooser.accept();
     ASSERT_TRUE(chooser.choice().chosen);
-    EXPECT_EQ(ToUtf8(chooser.choice().path), dir.file("maps/7"));  // no extension added
+    // The type's extension is added, so that "Load Position" lists the file.
+    EXPECT_EQ(ToUtf8(chooser.choice().path), dir.file("maps/7.pos"));
+    EXPECT_EQ(chooser.choice().name, u"7.pos");
     EXPECT_EQ(chooser.choice().title, u"7");
 }
 
@@ -390,6 +411,325 @@ TEST_F(FileChooserTest, TheReplaceQuestionIsABoxInTheDisplay) {
     EXPECT_EQ(asked, "b.pos already exists.\nReplace it?");
     ASSERT_TRUE(choice.chosen);
     EXPECT_EQ(ToUtf8(choice.path), dir.file("b.pos"));
+}
+
+// ---- the name field in open mode, every file, the type's extension ----
+
+QLineEdit* NameField(FileChooser& chooser) {
+    auto* name = chooser.findChild<QLineEdit*>();
+    EXPECT_NE(name, nullptr);
+    return name;
+}
+
+void ClickButton(FileChooser& chooser, const QString& text) {
+    for (QPushButton* b : chooser.findChildren<QPushButton*>()) {
+        if (b->text() == text)
+            b->click();
+    }
+}
+
+// Types `text` into the name field as a user does and ends it with the OK key or the OK
+// button.
+void TypeName(FileChooser& chooser, const std::string& text, bool okButton) {
+    QLineEdit* name = NameField(chooser);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    QTest::keyClicks(name, QString::fromStdString(text));
+    if (okButton)
+        ClickButton(chooser, "OK");
+    else
+        QTest::keyClick(name, Qt::Key_Return);
+}
+
+// The in-window box that comes up next: its text is kept, its OK pressed.
+void AnswerNextBox(QString& text) {
+    QTimer::singleShot(0, [&text] {
+        platform::DeviceBox* box = platform::DeviceBox::current();
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        box->button(BoxAnswer::Ok)->click();
+    });
+}
+
+// Runs a chooser that starts in `folder` and hands it to `steps` once it is up; the steps
+// end it (a chooser they leave open is cancelled).
+platform::FileChoice RunChooser(Mode mode, const std::u16string& filter, const std::string& folder,
+                                const std::function<void(FileChooser&)>& steps,
+                                const std::string& proposed = "") {
+    QTimer::singleShot(0, [&] {
+        FileChooser* chooser = FileChooser::current();
+        ASSERT_NE(chooser, nullptr);
+        steps(*chooser);
+        if (!chooser->isFinished())
+            chooser->cancel();
+    });
+    platform::QtPrompts prompts;
+    const std::u16string start = WideFileName(folder + "/" + proposed);
+    return mode == Mode::Open ? prompts.openFile(filter, start) : prompts.saveFile(filter, start);
+}
+
+class TypedNameTest : public FileChooserTest {
+  protected:
+    void SetUp() override {
+        FileChooserTest::SetUp();
+        std::filesystem::create_directories(dir.path() / "home" / "far");
+        test::WriteWholeFile(dir.file("maps/alps.cal"), "x");
+        test::WriteWholeFile(dir.file("home/far/flight.nmea"), "x");
+        if (const char* home = std::getenv("HOME"))
+            formerHome_ = home;
+        setenv("HOME", dir.file("home").c_str(), 1);
+        real_ = std::filesystem::canonical(dir.path()).string();
+    }
+    void TearDown() override {
+        if (formerHome_)
+            setenv("HOME", formerHome_->c_str(), 1);
+        else
+            unsetenv("HOME");
+    }
+    // "@" stands for the test's folder.
+    std::string expand(std::string text) const {
+        if (const size_t at = text.find('@'); at != std::string::npos)
+            text.replace(at, 1, folder());
+        return text;
+    }
+    std::string real_;  // the test's folder with its links resolved
+
+  private:
+    std::optional<std::string> formerHome_;
+};
+
+struct TypedFileCase {
+    const char* legend;
+    const char* typed;   // "@": the test's folder
+    bool okButton;       // else the OK key
+    const char* chosen;  // below the test's folder
+};
+
+void PrintTo(const TypedFileCase& c, std::ostream* os) {
+    *os << c.legend;
+}
+
+class TypedFileTest : public TypedNameTest, public ::testing::WithParamInterface<TypedFileCase> {};
+
+TEST_P(TypedFileTest, ATypedNameOrPathOpensThatFileWhateverItsType) {
+    const TypedFileCase& c = GetParam();
+    bool nameShown = false;
+    const platform::FileChoice choice =
+        RunChooser(Mode::Open, u"Positions|*.pos|txt|*.txt||", folder(), [&](FileChooser& chooser) {
+            nameShown = NameField(chooser)->isVisible();
+            TypeName(chooser, expand(c.typed), c.okButton);
+        });
+    EXPECT_TRUE(nameShown) << "the name field is there in open mode too";
+    ASSERT_TRUE(choice.chosen);
+    const std::string chosen = ToUtf8(choice.path);
+    // A name of the folder keeps the folder as listed; a path names its real folders.
+    EXPECT_TRUE(chosen == dir.file(c.chosen) || chosen == real_ + "/" + c.chosen) << chosen;
+    EXPECT_EQ(ToUtf8(choice.name), std::filesystem::path(c.chosen).filename().string());
+    EXPECT_EQ(ToUtf8(choice.title), std::filesystem::path(c.chosen).stem().string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TypedFileTest,
+    ::testing::Values(TypedFileCase{"a name of another type", "notes.txt", false, "notes.txt"},
+                      TypedFileCase{"a path below", "maps/alps.cal", true, "maps/alps.cal"},
+                      TypedFileCase{"down and up again", "maps/../route.wpt", false, "route.wpt"},
+                      TypedFileCase{"an absolute path", "@/maps/alps.cal", false, "maps/alps.cal"},
+                      TypedFileCase{"the home folder", "~/far/flight.nmea", true,
+                                    "home/far/flight.nmea"}),
+    [](const auto& row) {
+        std::string name = row.param.legend;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST_F(TypedNameTest, ATypedFolderIsOpenedAndTheChooserStays) {
+    std::vector<std::string> visited;
+    const platform::FileChoice choice =
+        RunChooser(Mode::Open, u"Positions|*.pos||", folder(), [&](FileChooser& chooser) {
+            for (const char* typed : {"maps", "~", "@/Alps/", ".."}) {
+                TypeName(chooser, expand(typed), false);
+                EXPECT_FALSE(chooser.isFinished()) << typed;
+                EXPECT_EQ(chooser.nameText(), "") << typed;
+                visited.push_back(chooser.folder());
+            }
+            TypeName(chooser, "b.pos", true);
+        });
+    const std::string home = std::filesystem::canonical(dir.path() / "home").string();
+    EXPECT_EQ(visited, (std::vector<std::string>{real_ + "/maps", home, real_ + "/Alps", real_}));
+    ASSERT_TRUE(choice.chosen);
+    EXPECT_EQ(ToUtf8(choice.path), real_ + "/b.pos");
+}
+
+TEST_F(TypedNameTest, ANameThatDoesNotExistSaysSoAndChangesNothing) {
+    const std::string fifo = dir.file("pipe.pos");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* typed;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"nothing.pos", "\"nothing.pos\" does not exist."},
+        {"maps/none.pos", "\"maps/none.pos\" does not exist."},
+        {"/no/such/folder/x.pos", "\"/no/such/folder/x.pos\" does not exist."},
+        {"~/none", "\"~/none\" does not exist."},
+        {"pipe.pos", "\"pipe.pos\" is not a file that can be opened."},
+    };
+    std::vector<QString> said;
+    const platform::FileChoice choice =
+        RunChooser(Mode::Open, u"Positions|*.pos||", folder(), [&](FileChooser& chooser) {
+            for (const Case& c : cases) {
+                QString text;
+                AnswerNextBox(text);
+                TypeName(chooser, c.typed, false);
+                said.push_back(text);
+                EXPECT_FALSE(chooser.isFinished()) << c.typed;
+                EXPECT_EQ(chooser.folder(), folder()) << c.typed;
+                EXPECT_EQ(chooser.nameText().toStdString(), c.typed) << "kept for correcting";
+            }
+        });
+    EXPECT_FALSE(choice.chosen);
+    ASSERT_EQ(said.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(said[i].toStdString(), cases[i].said);
+}
+
+TEST_F(FileChooserTest, InOpenModeATapShowsThePickedNameAndAFolderTapClearsIt) {
+    std::vector<QString> shown;
+    const platform::FileChoice choice =
+        RunChooser(Mode::Open, u"Route|*.wpt||", folder(), [&](FileChooser& chooser) {
+            auto* list = chooser.findChild<QListWidget*>();
+            auto tap = [&](const std::string& name) {
+                const QRect item = list->visualItemRect(list->item(IndexOf(chooser, name)));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+                shown.push_back(chooser.nameText());
+            };
+            tap("route.wpt");
+            tap("maps");  // the folder opens: the name picked above is no file there
+            ClickButton(chooser, "OK");
+            EXPECT_FALSE(chooser.isFinished()) << "nothing picked";
+        });
+    EXPECT_EQ(shown, (std::vector<QString>{"route.wpt", ""}));
+    EXPECT_FALSE(choice.chosen);
+}
+
+struct AllFilesCase {
+    const char16_t* filter;
+    std::vector<QString> types;
+};
+
+void PrintTo(const AllFilesCase& c, std::ostream* os) {
+    *os << '"' << ToUtf8(c.filter) << '"';
+}
+
+class AllFilesTest : public FileChooserTest, public ::testing::WithParamInterface<AllFilesCase> {};
+
+TEST_P(AllFilesTest, EveryChooserOffersAllFilesAfterItsOwnTypes) {
+    std::vector<QString> offered;
+    std::vector<std::string> listed;
+    RunChooser(Mode::Open, GetParam().filter, folder(), [&](FileChooser& chooser) {
+        auto* typeList = chooser.findChild<QComboBox*>();
+        ASSERT_NE(typeList, nullptr);
+        for (int i = 0; i < typeList->count(); ++i) offered.push_back(typeList->itemText(i));
+        typeList->setFocus();
+        QTest::keyClick(typeList, Qt::Key_End);  // the last type
+        listed = Names(chooser);
+    });
+    EXPECT_EQ(offered, GetParam().types);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Alps/", "maps/", "A.POS", "b.pos", "notes.txt",
+                                                "route.wpt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, AllFilesTest,
+    ::testing::Values(
+        AllFilesCase{u"Positions|*.POS||", {"Positions (*.POS)", "All files (*)"}},
+        AllFilesCase{u"Route|*.wpt|txt|*.txt||", {"Route (*.wpt)", "txt (*.txt)", "All files (*)"}},
+        AllFilesCase{u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||",
+                     {".BMP, .JPEG, .GIF (*.BMP *.JPEG *.GIF *.jpg *.png *.tif)", "All files (*)"}},
+        // A filter that lists every file already gets no second such type.
+        AllFilesCase{u"", {"All files (*)"}}, AllFilesCase{u"Anything|*||", {"Anything (*)"}}));
+
+struct ExtensionCase {
+    const char* legend;
+    const char16_t* filter;
+    const char* typed;  // nullptr: the proposed name "10" as it stands
+    bool allFiles;      // the "All files" type chosen
+    const char* saved;
+};
+
+void PrintTo(const ExtensionCase& c, std::ostream* os) {
+    *os << c.legend;
+}
+
+class SaveExtensionTest : public FileChooserTest,
+                          public ::testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(SaveExtensionTest, ANameWithoutExtensionGetsTheChosenTypes) {
+    const ExtensionCase& c = GetParam();
+    const platform::FileChoice choice = RunChooser(
+        Mode::Save, c.filter, folder(),
+        [&](FileChooser& chooser) {
+            if (c.allFiles) {
+                auto* typeList = chooser.findChild<QComboBox*>();
+                typeList->setFocus();
+                QTest::keyClick(typeList, Qt::Key_End);
+            }
+            if (c.typed != nullptr) {
+                TypeName(chooser, c.typed, false);
+            } else {
+                QTest::keyClick(NameField(chooser), Qt::Key_Return);
+            }
+        },
+        "10");
+    ASSERT_TRUE(choice.chosen);
+    EXPECT_EQ(ToUtf8(choice.path), dir.file(c.saved));
+    EXPECT_EQ(ToUtf8(choice.name), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveExtensionTest,
+    ::testing::Values(
+        ExtensionCase{"proposed position", u"Positions|*.POS||", nullptr, false, "10.pos"},
+        ExtensionCase{"proposed trace", u"Trace|*.trc||", nullptr, false, "10.trc"},
+        ExtensionCase{"proposed track", u"Track|*.trk||", nullptr, false, "10.trk"},
+        ExtensionCase{"proposed log", u"Log|*.log||", nullptr, false, "10.log"},
+        ExtensionCase{"typed route", u"Route|*.WPT||", "myroute", false, "myroute.wpt"},
+        ExtensionCase{"an extension of its own", u"Route|*.WPT||", "myroute.txt", false,
+                      "myroute.txt"},
+        ExtensionCase{"all files: as typed", u"Route|*.WPT||", "myroute", true, "myroute"},
+        ExtensionCase{"the first of two types", u"Positions|*.pos|txt|*.txt||", nullptr, false,
+                      "10.pos"},
+        ExtensionCase{"a type of several patterns: the first", u"Maps|*.bmp;*.jpg||", "scan", false,
+                      "scan.bmp"}),
+    [](const auto& row) {
+        std::string name = row.param.legend;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST_F(FileChooserTest, TheReplaceQuestionNamesTheNameWithItsExtension) {
+    QString asked;
+    const platform::FileChoice choice =
+        RunChooser(Mode::Save, u"Positions|*.POS||", folder(), [&](FileChooser& chooser) {
+            QTimer::singleShot(0, [&] {
+                platform::DeviceBox* box = platform::DeviceBox::current();
+                ASSERT_NE(box, nullptr);
+                asked = box->text();
+                box->button(BoxAnswer::No)->click();
+            });
+            TypeName(chooser, "b", false);
+            EXPECT_FALSE(chooser.isFinished()) << "No: the chooser stays";
+            TypeName(chooser, "maps", false);  // a folder of the typed name still opens
+            EXPECT_EQ(chooser.folder(), dir.file("maps"));
+            TypeName(chooser, "c", true);
+        });
+    EXPECT_EQ(asked, "b.pos already exists.\nReplace it?");
+    ASSERT_TRUE(choice.chosen);
+    EXPECT_EQ(ToUtf8(choice.path), dir.file("maps/c.pos"));
 }
 
 }  // namespace

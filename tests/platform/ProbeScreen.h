@@ -38,6 +38,7 @@ public:
         : Dialog(layout, host) {}
 
     std::vector<std::string> log;
+    std::vector<int> namesSelections;        // the list's selection as each change was told
     platform::ControlColours goColours;      // answered for GoButton
     platform::ControlColours backColours;    // answered for the background
     platform::ControlColours valueColours;   // answered for ValueText
@@ -56,7 +57,10 @@ private:
     void onPlainCheck() { log.push_back("plain check"); }
     void onAutoCheck() { log.push_back("auto check"); }
     void onNameChange() { log.push_back("name changed"); }
-    void onNamesSelect() { log.push_back("names selected"); }
+    void onNamesSelect() {
+        log.push_back("names selected");
+        namesSelections.push_back(listSelection(NamesList));
+    }
     void onKindsSelect() { log.push_back("kinds selected"); }
     void onOk() { log.push_back("ok"); }
     void onMenuLoad() { log.push_back("menu load"); }

@@ -3,10 +3,14 @@
 #include "tests/support/TempDir.h"
 
 #include <QImage>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +74,27 @@ TEST(ImageLoader, DecodesBmpAndGifExactly) {
     }
 }
 
+// The commonest forms of scans besides JPEG: PNG (Qt's own reader) and TIFF (the image
+// format plugins, which the set-up installs).
+TEST(ImageLoader, DecodesPngAndTiffExactly) {
+    if (!QImageWriter::supportedImageFormats().contains("tiff"))
+        GTEST_SKIP() << "Qt's TIFF plugin (qt6-image-formats-plugins) is not installed";
+    TempDir dir;
+    ASSERT_TRUE(Quarters(QImage::Format_RGB32).save(QString::fromStdString(dir.file("scan.png")), "PNG"));
+    ASSERT_TRUE(Quarters(QImage::Format_RGB32).save(QString::fromStdString(dir.file("scan.tif")), "TIFF"));
+    for (const char* name : {"scan.png", "scan.tif"}) {
+        SCOPED_TRACE(name);
+        ImageLoader loader;
+        const std::optional<Surface> image = loader.load(dir.file(name));
+        ASSERT_TRUE(image.has_value()) << loader.lastError();
+        EXPECT_EQ(image->width(), 2);
+        EXPECT_EQ(image->pixel(0, 0), Red);
+        EXPECT_EQ(image->pixel(1, 0), Green);
+        EXPECT_EQ(image->pixel(0, 1), Blue);
+        EXPECT_EQ(image->pixel(1, 1), White);
+    }
+}
+
 TEST(ImageLoader, DecodesJpegAndTrustsContentsOverNames) {
     TempDir dir;
     QImage flat(16, 8, QImage::Format_RGB32);
@@ -110,7 +135,7 @@ TEST(ImageLoader, RefusesWhatItCannotDecode) {
     ASSERT_TRUE(small.save(QString::fromStdString(dir.file("whole.jpg")), "JPEG"));
     WriteWholeFile(dir.file("cut.jpg"), ReadWholeFile(dir.file("whole.jpg")).substr(0, 20));
     WriteWholeFile(dir.file("cut.gif"), TinyGif.substr(0, 16));
-    ASSERT_TRUE(small.save(QString::fromStdString(dir.file("other.png")), "PNG"));
+    ASSERT_TRUE(small.save(QString::fromStdString(dir.file("other.ppm")), "PPM"));
     std::filesystem::create_directory(dir.file("folder.bmp"));
     ASSERT_EQ(mkfifo(dir.file("fifo.jpg").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir.file("zero.bmp"));
@@ -119,11 +144,11 @@ TEST(ImageLoader, RefusesWhatItCannotDecode) {
         const char* reason;  // a part of lastError()
     };
     const std::vector<Case> cases = {
-        {"text.jpg", "not a BMP, JPEG or GIF image"},
-        {"empty.bmp", "not a BMP, JPEG or GIF image"},
+        {"text.jpg", "not a BMP, JPEG, GIF, PNG or TIFF image"},
+        {"empty.bmp", "an empty file, not a BMP, JPEG, GIF, PNG or TIFF image"},
         {"cut.jpg", "cannot decode"},
         {"cut.gif", "cannot decode"},
-        {"other.png", "unsupported image format: png"},
+        {"other.ppm", "unsupported image format: ppm"},
         {"missing.bmp", "file not found"},
         {"folder.bmp", "not a file"},
         {"fifo.jpg", "not a file"},  // refused at once, never waited on
@@ -134,6 +159,128 @@ TEST(ImageLoader, RefusesWhatItCannotDecode) {
         ImageLoader loader;
         EXPECT_FALSE(loader.load(dir.file(c.name)).has_value());
         EXPECT_NE(loader.lastError().find(c.reason), std::string::npos) << loader.lastError();
+    }
+}
+
+// A BMP header (core or info header) naming a size, with no pixels after it.
+std::string BmpHeader(int32_t width, int32_t height, bool core = false) {
+    auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    std::string bytes = "BM" + le(0, 4) + le(0, 4) + le(core ? 26 : 54, 4);
+    if (core)
+        return bytes + le(12, 4) + le(static_cast<uint32_t>(width), 2) +
+               le(static_cast<uint32_t>(height), 2) + le(1, 2) + le(24, 2);
+    return bytes + le(40, 4) + le(static_cast<uint32_t>(width), 4) +
+           le(static_cast<uint32_t>(height), 4) + le(1, 2) + le(8, 2) + std::string(24, '\0');
+}
+
+// A small JPEG whose frame header claims width x height: the header tells the size, the
+// data is that of the small image.
+std::string JpegClaiming(const std::string& small, int width, int height) {
+    std::string bytes = small;
+    const size_t frame = bytes.find("\xFF\xC0");
+    EXPECT_NE(frame, std::string::npos);
+    bytes[frame + 5] = static_cast<char>(height >> 8);
+    bytes[frame + 6] = static_cast<char>(height & 0xFF);
+    bytes[frame + 7] = static_cast<char>(width >> 8);
+    bytes[frame + 8] = static_cast<char>(width & 0xFF);
+    return bytes;
+}
+
+// The limit counts the pixels as the Surface holds them: 4 bytes a pixel for colour and for
+// greyscale (decoded to 1 byte, then converted), 1 byte for palette images.
+TEST(ImageLoader, LimitCountsThePixelsAsTheSurfaceHoldsThem) {
+    TempDir dir;
+    QImage colour(100, 50, QImage::Format_RGB32);
+    colour.fill(qRgb(200, 100, 40));
+    ASSERT_TRUE(colour.save(QString::fromStdString(dir.file("colour.jpg")), "JPEG"));
+    ASSERT_TRUE(colour.convertToFormat(QImage::Format_Grayscale8)
+                    .save(QString::fromStdString(dir.file("grey.jpg")), "JPEG"));
+    ASSERT_TRUE(colour.convertToFormat(QImage::Format_Indexed8)
+                    .save(QString::fromStdString(dir.file("palette.bmp")), "BMP"));
+    struct Case {
+        const char* name;
+        uint64_t bytes;  // 100 x 50 pixels as the Surface holds them
+    } cases[] = {
+        {"colour.jpg", 100 * 50 * 4},
+        {"grey.jpg", 100 * 50 * 4},
+        {"palette.bmp", 100 * 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageLoader fits(c.bytes);
+        EXPECT_TRUE(fits.load(dir.file(c.name)).has_value()) << fits.lastError();
+        ImageLoader over(c.bytes - 1);
+        EXPECT_FALSE(over.load(dir.file(c.name)).has_value());
+        EXPECT_EQ(over.lastError().find("too large to be shown: 100 x 50 pixels"), 0u)
+            << over.lastError();
+    }
+    EXPECT_EQ(SurfaceBytes(30000, 30000, false), uint64_t{3600000000});
+    EXPECT_EQ(SurfaceBytes(65535, 65535, false), uint64_t{65535} * 65535 * 4);
+}
+
+// The large maps a user may choose: refused from their headers with the reason, before any
+// pixel memory is taken. The check runs in a child whose address space would not hold the
+// pixels of any of them, so a decoder that allocated first would fail there.
+TEST(ImageLoader, ImagesBeyondTheLimitAreRefusedBeforeTheirPixelsAreTaken) {
+    TempDir dir;
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(qRgb(10, 20, 30));
+    ASSERT_TRUE(small.save(QString::fromStdString(dir.file("small.jpg")), "JPEG"));
+    ASSERT_TRUE(small.convertToFormat(QImage::Format_Grayscale8)
+                    .save(QString::fromStdString(dir.file("smallgrey.jpg")), "JPEG"));
+    WriteWholeFile(dir.file("colour.jpg"),
+                   JpegClaiming(ReadWholeFile(dir.file("small.jpg")), 24576, 24576));
+    WriteWholeFile(dir.file("grey.jpg"),
+                   JpegClaiming(ReadWholeFile(dir.file("smallgrey.jpg")), 30000, 30000));
+    WriteWholeFile(dir.file("wide.bmp"), BmpHeader(20000, 20000));
+    WriteWholeFile(dir.file("tall.bmp"), BmpHeader(20000, -20000));
+    WriteWholeFile(dir.file("core.bmp"), BmpHeader(20000, 20000, true));
+    struct Case {
+        const char* name;
+        const char* reason;  // the start of lastError()
+    } cases[] = {
+        {"colour.jpg",
+         "too large to be shown: 24576 x 24576 pixels take 2304 MB, more than the "
+         "2048 MB an image may take"},
+        {"grey.jpg", "too large to be shown: 30000 x 30000 pixels take 3434 MB"},
+        {"wide.bmp",
+         "cannot decode the BMP image: its header is damaged, or it has more than "
+         "16384 x 16384 pixels"},
+        {"tall.bmp", "cannot decode the BMP image"},
+        {"core.bmp", "cannot decode the BMP image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // 300 MB more than the child has now: not even the greyscale image's 900 MB of
+            // decoded bytes would fit.
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            const long pages = sysconf(_SC_PAGESIZE);
+            long size = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &size) != 1)
+                    size = 0;
+                std::fclose(statm);
+            }
+            limit.rlim_cur = static_cast<rlim_t>(size * pages) + (300u << 20);
+            setrlimit(RLIMIT_AS, &limit);
+            ImageLoader loader;
+            const bool refused = !loader.load(dir.file(c.name)).has_value() &&
+                                 loader.lastError().find(c.reason) == 0;
+            if (!refused)
+                std::fprintf(stderr, "%s: %s\n", c.name, loader.lastError().c_str());
+            _exit(refused ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 }
 

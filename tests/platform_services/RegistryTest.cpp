@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include <sys/resource.h>
 
@@ -570,6 +574,81 @@ TEST_F(RegistryTest, FileLargerThanTheLimitIsNotUnderstood) {
     EXPECT_EQ(key.readNumber(u"PortIndex"), std::nullopt);
     EXPECT_FALSE(key.writeNumber(u"PortIndex", 2));
     EXPECT_EQ(ReadWholeFile(file), text);
+}
+
+// What a save cut off before its rename leaves beside the settings file, and what only looks
+// like it: at start-up only the stale temporaries of our own naming go.
+struct LeftOver {
+    const char* name;
+    enum Kind { File, Folder, Link, SecondLink } kind;
+    int64_t ageSeconds;  // negative: in the future
+    bool removed;
+};
+
+TEST_F(RegistryTest, OnlyStaleTemporariesOfOurNamingAreRemoved) {
+    WriteWholeFile(file, "[SOFTWARE.Apps.ZEQ-HSI]\nPortIndex=2\n");
+    WriteWholeFile(dir.file("keep.txt"), "the user's");
+    const int64_t old = StaleTemporarySeconds + 60;
+    const std::vector<LeftOver> cases = {
+        {".settings.ini.Ab3xY1", LeftOver::File, old, true},  // a killed save
+        {".marvenna-Ab3xY2", LeftOver::File, old, true},      // the short name
+        {".settings.ini.zzzzz3", LeftOver::File, StaleTemporarySeconds + 1, true},
+        {".settings.ini.Ab3xY4", LeftOver::File, 5, false},   // another copy saving now
+        {".settings.ini.Ab3xY5", LeftOver::File, -3600, false},  // a clock that jumped
+        {".settings.ini.Ab3x6", LeftOver::File, old, false},     // five letters
+        {".settings.ini.Ab3xY97", LeftOver::File, old, false},   // seven
+        {".settings.ini.Ab-xY8", LeftOver::File, old, false},    // not mkostemp's letters
+        {"settings.ini.Ab3xY9", LeftOver::File, old, false},     // not hidden
+        {".other.ini.Ab3xYa", LeftOver::File, old, false},       // another file's
+        {".marvenna-Ab3xYb.bak", LeftOver::File, old, false},
+        {".settings.ini.Ab3xYc", LeftOver::Folder, old, false},
+        {".settings.ini.Ab3xYd", LeftOver::Link, old, false},        // to keep.txt
+        {".settings.ini.Ab3xYe", LeftOver::SecondLink, old, false},  // keep.txt's second name
+    };
+    const time_t now = std::time(nullptr);
+    for (const LeftOver& c : cases) {
+        const std::string path = dir.file(c.name);
+        switch (c.kind) {
+        case LeftOver::File:
+            WriteWholeFile(path, "[SOFTWARE.Apps.ZEQ-HSI]\nPortIndex=");
+            break;
+        case LeftOver::Folder:
+            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+            break;
+        case LeftOver::Link:
+            ASSERT_EQ(::symlink(dir.file("keep.txt").c_str(), path.c_str()), 0);
+            break;
+        case LeftOver::SecondLink:
+            ASSERT_EQ(::link(dir.file("keep.txt").c_str(), path.c_str()), 0);
+            break;
+        }
+        const timespec times[2] = {{now - c.ageSeconds, 0}, {now - c.ageSeconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << c.name;
+    }
+
+    EXPECT_EQ(RemoveStaleSettingsTemporaries(), 3);
+    for (const LeftOver& c : cases) {
+        struct stat info {};
+        const bool there = ::lstat(dir.file(c.name).c_str(), &info) == 0;
+        EXPECT_EQ(there, !c.removed) << c.name;
+    }
+    EXPECT_EQ(ReadWholeFile(file), "[SOFTWARE.Apps.ZEQ-HSI]\nPortIndex=2\n");
+    EXPECT_EQ(ReadWholeFile(dir.file("keep.txt")), "the user's");
+}
+
+TEST_F(RegistryTest, StaleTemporariesAreLookedForBesideTheTargetOfALinkedFile) {
+    TempDir elsewhere;
+    const std::string target = elsewhere.file("real.ini");
+    WriteWholeFile(target, "[SOFTWARE.Apps.ZEQ-HSI]\n");
+    ASSERT_EQ(::symlink(target.c_str(), file.c_str()), 0);
+    const std::string left = elsewhere.file(".real.ini.Ab3xY1");
+    WriteWholeFile(left, "cut off");
+    const time_t then = std::time(nullptr) - StaleTemporarySeconds - 60;
+    const timespec times[2] = {{then, 0}, {then, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, left.c_str(), times, 0), 0);
+    EXPECT_EQ(RemoveStaleSettingsTemporaries(), 1);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(target));
 }
 
 TEST(SettingsText, BytesThatAreNoUtf8ComeBackUnchanged) {

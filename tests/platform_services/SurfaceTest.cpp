@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -389,6 +391,55 @@ TEST(SurfaceStretch, RowsFollowTheSameRule) {
     target.stretch(0, 0, 2, 4, source, 0, 0, 1, 2);
     for (int y = 0; y < 4; ++y) {
         EXPECT_EQ(RedsOf(target, y), (std::vector<int>(2, y < 2 ? 7 : 9))) << y;
+    }
+}
+
+// Every destination pixel (x, y) of a stretch takes the source pixel under its centre,
+// srcX + (2i+1) * srcW / 2dstW (and the same for rows), written out pixel by pixel here for
+// random rectangles: growing and shrinking, partly outside either surface, and a stretch of a
+// surface onto itself (which reads the surface as it was).
+Surface Clone(const Surface& s) {
+    Surface out(s.width(), s.height());
+    out.copy(0, 0, s.width(), s.height(), s, 0, 0);
+    return out;
+}
+
+TEST(SurfaceStretch, EveryPixelFollowsTheRuleInBothDirections) {
+    std::mt19937 random(5);
+    auto in = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int round = 0; round < 300; ++round) {
+        Surface source(in(1, 23), in(1, 17));
+        for (int y = 0; y < source.height(); ++y) {
+            for (int x = 0; x < source.width(); ++x) {
+                source.setPixel(x, y, MakeColour(static_cast<uint8_t>(x * 10 + 1),
+                                                 static_cast<uint8_t>(y * 10 + 1), 7));
+            }
+        }
+        const bool self = round % 10 == 0;  // the source stretched onto itself
+        Surface target(in(1, 31), in(1, 29));
+        target.fillRect(Rect{0, 0, target.width(), target.height()}, Brush{0});
+        Surface& into = self ? source : target;
+        const Surface before = Clone(source);
+        const int dstX = in(-10, 20), dstY = in(-10, 20), dstW = in(1, 40), dstH = in(1, 40);
+        const int srcX = in(-5, 15), srcY = in(-5, 15), srcW = in(1, 30), srcH = in(1, 30);
+        Surface expected = Clone(into);
+        for (int j = 0; j < dstH; ++j) {
+            for (int i = 0; i < dstW; ++i) {
+                const int64_t sx = srcX + (2 * int64_t{i} + 1) * srcW / (2 * int64_t{dstW});
+                const int64_t sy = srcY + (2 * int64_t{j} + 1) * srcH / (2 * int64_t{dstH});
+                const ColourRef c = before.pixel(static_cast<int>(sx), static_cast<int>(sy));
+                if (c != InvalidColour) expected.setPixel(dstX + i, dstY + j, c);
+            }
+        }
+        into.stretch(dstX, dstY, dstW, dstH, source, srcX, srcY, srcW, srcH);
+        for (int y = 0; y < into.height(); ++y) {
+            for (int x = 0; x < into.width(); ++x) {
+                ASSERT_EQ(into.pixel(x, y), expected.pixel(x, y))
+                    << "round " << round << " at " << x << "," << y;
+            }
+        }
     }
 }
 

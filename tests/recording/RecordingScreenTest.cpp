@@ -2,16 +2,33 @@
 // their buttons and questions, fed through the program's fan-out, and what each file holds.
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
 #include "core/NavState.h"
+#include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
+#include "platform/DeviceBox.h"
+#include "platform/FileChooser.h"
+#include "platform/QtPrompts.h"
 #include "resources/TraceLayout.h"
 #include "resources/TraceSetupPanelLayout.h"
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenSwitch.h"
 #include "shell/base/Screens.h"
 #include "tests/recording/TraceFixture.h"
+#include "tests/support/PermissionsBind.h"
 
 namespace marvenna::testing {
 namespace {
@@ -233,18 +250,53 @@ TEST_F(RecordingTest, AFailedWriteStopsTheRecordingTurnsItRedAndSaysSoOnce) {
     EXPECT_TRUE(trace->traceRecording());
 }
 
-TEST_F(RecordingTest, AFileThatCannotBeOpenedLeavesTheRecordingOff) {
-    startRecording(ids::TraceButton, true, dir.file("gone/t.trc"));
-    EXPECT_FALSE(trace->traceRecording());
-    expectButton(ids::TraceButton, false);
-    EXPECT_EQ(prompts.boxes().size(), 1u) << "only the question";
-    // A track another recording of ours holds is refused too.
+TEST_F(RecordingTest, AFileThatCannotBeOpenedLeavesTheRecordingOffAndSaysWhy) {
+    std::filesystem::create_directory(dir.file("folder.trc"));
+    ASSERT_EQ(mkfifo(dir.file("pipe.log").c_str(), 0600), 0);
+    // A track another recording holds (another running copy of the program, say).
     recording::Recorder other;
     ASSERT_EQ(other.start(recording::RecordingKind::Track, dir.file("held.trk"),
                           recording::StartMode::NewFile),
               0);
-    startRecording(ids::TrackButton, false, dir.file("held.trk"));
-    EXPECT_FALSE(trace->trackRecording());
+    struct Case {
+        int button;
+        bool newFile;
+        std::string path;
+        std::u16string said;
+    };
+    const std::vector<Case> cases = {
+        {ids::TraceButton, true, dir.file("gone/t.trc"),
+         u"can't open trace file! t.trc\nNo such file or directory"},
+        {ids::TraceButton, false, dir.file("folder.trc"),
+         u"can't open trace file! folder.trc\nIs a directory"},
+        {ids::LogButton, true, dir.file("pipe.log"),
+         u"can't open log file! pipe.log\nnot a file that can be recorded into"},
+        {ids::TrackButton, false, dir.file("held.trk"),
+         u"can't open track file! held.trk\nin use by another recording"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.said));
+        prompts.clear();
+        startRecording(c.button, c.newFile, c.path);
+        EXPECT_FALSE(trace->traceRecording() || trace->trackRecording() || trace->logRecording());
+        expectButton(c.button, false);
+        ASSERT_EQ(prompts.boxes().size(), 2u) << "the question, then why";
+        EXPECT_EQ(prompts.boxes()[1], (BoxRecord{c.said, u"Error", BoxStyle::OkForeground}));
+    }
+}
+
+TEST_F(RecordingTest, ATraceInAReadOnlyFolderStaysOffAndSaysWhy) {
+    const std::string folder = dir.file("readonly");
+    ASSERT_EQ(mkdir(folder.c_str(), 0555), 0);
+    test::PermissionsBind bind;  // the folder's mode binds the superuser too
+    if (!bind.bound(dir.path().string()))
+        GTEST_SKIP() << "permission bits do not bind this thread here";
+    startRecording(ids::TraceButton, true, folder + "/t.trc");
+    EXPECT_FALSE(trace->traceRecording());
+    expectButton(ids::TraceButton, false);
+    ASSERT_EQ(prompts.boxes().size(), 2u) << "the question, then why";
+    EXPECT_EQ(prompts.boxes()[1], (BoxRecord{u"can't open trace file! t.trc\nPermission denied",
+                                             u"Error", BoxStyle::OkForeground}));
 }
 
 TEST_F(RecordingTest, ARecordingRunningAtTearDownIsClosedWithEverythingInIt) {
@@ -287,6 +339,128 @@ TEST_F(RecordingTest, TheSetupPanelStartsWithGgaAndRmcAndShowsTheLatestSentenceW
     traceSetup->hide();
     receive(GgaNoSats);
     EXPECT_EQ(traceSetup->getText(setupids::GgaCheckBox), line(Gga));
+}
+
+// ---- through the program's own dialogs ----
+
+// A user at the display: answers the in-window boxes and choosers as they come up, one step
+// each, in order. A step waits until its prompt is up.
+class UserAtTheDisplay {
+  public:
+    UserAtTheDisplay() {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+    void answerBox(const QString& text, BoxAnswer answer) {
+        steps_.push_back({text, answer, nullptr});
+    }
+    void useChooser(std::function<void(platform::FileChooser&)> act) {
+        steps_.push_back({{}, BoxAnswer::Ok, std::move(act)});
+    }
+    bool done() const { return steps_.empty(); }
+
+  private:
+    struct Step {
+        QString boxText;
+        BoxAnswer answer;
+        std::function<void(platform::FileChooser&)> chooser;  // null: a box
+    };
+    void poll() {
+        if (steps_.empty())
+            return;
+        if (!steps_.front().chooser) {
+            platform::DeviceBox* box = platform::DeviceBox::current();
+            if (box == nullptr || !box->isVisible() || box->text() != steps_.front().boxText)
+                return;
+            const BoxAnswer answer = steps_.front().answer;
+            steps_.pop_front();
+            box->button(answer)->click();
+            return;
+        }
+        platform::FileChooser* chooser = platform::FileChooser::current();
+        if (chooser == nullptr || !chooser->isVisible() || chooser->isFinished())
+            return;
+        const auto act = std::move(steps_.front().chooser);
+        steps_.pop_front();
+        act(*chooser);
+        if (!chooser->isFinished())
+            chooser->cancel();
+    }
+    QTimer timer_;
+    std::deque<Step> steps_;
+};
+
+std::vector<std::string> Listed(const platform::FileChooser& chooser) {
+    std::vector<std::string> names;
+    for (const platform::FileChooser::Entry& e : chooser.entries())
+        if (!e.folder)
+            names.push_back(e.name);
+    return names;
+}
+
+void PressOkKey(platform::FileChooser& chooser) {
+    auto* name = chooser.findChild<QLineEdit*>();
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+// Saved under the proposed names (the bare running number), the files are listed by the open
+// dialogs of their kind: the type's extension is added.
+TEST_F(RecordingTest, FilesSavedUnderTheProposedNamesAreListedByTheOpenDialogs) {
+    platform::QtPrompts real;
+    platform::Services::install(clock, real);
+    UserAtTheDisplay user;
+    const QString newOrAppend =
+        QString::fromStdU16String(u"Neue Datei: (YES)\nanh\u00E4ngen an: (NO)");
+
+    receive(Report());
+    ASSERT_TRUE(Press(*trace, ids::CatchButton));
+    user.useChooser([](platform::FileChooser& chooser) {
+        EXPECT_EQ(chooser.nameText(), "1");
+        PressOkKey(chooser);
+    });
+    ASSERT_TRUE(Press(*trace, ids::SaveButton));
+    EXPECT_TRUE(std::filesystem::is_regular_file(documents() + "/1.pos"));
+    std::vector<std::string> positions;
+    user.useChooser([&](platform::FileChooser& chooser) {
+        positions = Listed(chooser);
+        auto* list = chooser.findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), static_cast<int>(chooser.entries().size()));
+        const QRect item = list->visualItemRect(list->item(list->count() - 1));  // the file
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        EXPECT_EQ(chooser.nameText(), "1.pos");
+        PressOkKey(chooser);
+    });
+    trace->setText(ids::AltitudeEdit, u"Alt");
+    ASSERT_TRUE(Press(*trace, ids::LoadButton));
+    EXPECT_EQ(positions, (std::vector<std::string>{"1.pos"}));
+    EXPECT_EQ(trace->getText(ids::AltitudeEdit), u"499 m") << "Load Position read it back";
+
+    struct Kind {
+        int button;
+        const char* saved;
+    };
+    std::vector<std::string> listed;
+    for (const Kind& k : {Kind{ids::TraceButton, "2.trc"}, Kind{ids::TrackButton, "3.trk"},
+                          Kind{ids::LogButton, "4.log"}}) {
+        SCOPED_TRACE(k.saved);
+        user.answerBox(newOrAppend, BoxAnswer::Yes);
+        user.useChooser(PressOkKey);
+        ASSERT_TRUE(Press(*trace, k.button));
+        EXPECT_TRUE(std::filesystem::is_regular_file(documents() + "/" + k.saved));
+        user.answerBox("Wirklich beenden ?", BoxAnswer::Yes);
+        ASSERT_TRUE(Press(*trace, k.button));
+        // Append chooses with the open dialog of the kind.
+        user.answerBox(newOrAppend, BoxAnswer::No);
+        user.useChooser([&](platform::FileChooser& chooser) { listed = Listed(chooser); });
+        ASSERT_TRUE(Press(*trace, k.button));
+        EXPECT_EQ(listed, (std::vector<std::string>{k.saved}));
+        EXPECT_TRUE(user.done());
+    }
+    platform::Services::install(clock, prompts);
 }
 
 }  // namespace

@@ -4,13 +4,22 @@
 
 #include <sys/stat.h>
 
+#include <QAccessible>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/NavState.h"
+#include "platform/FileChooser.h"
 #include "platform/MessageMap.h"
+#include "platform/QtAccess.h"
+#include "platform/QtPrompts.h"
 #include "resources/Commands.h"
 #include "resources/MainMenuLayout.h"
 #include "resources/RouteEditorLayout.h"
@@ -87,10 +96,17 @@ class RouteEditorTest : public ScreenTest {
     }
     void tool(int command) { ASSERT_TRUE(PressToolButton(editor, command)); }
     void menu(int command) { ASSERT_TRUE(ChooseMenuItem(editor, command)); }
-    // The user picks list item `index`.
+    QListWidget* list() const {
+        return qobject_cast<QListWidget*>(platform::ControlWidget(editor, ids::WaypointList));
+    }
+    // The user taps list item `index`: a press and release on its row, as a finger's.
     void pick(int index) {
-        editor.listSelect(ids::WaypointList, index);
-        editor.deliver({platform::MessageKind::SelectionChange, ids::WaypointList});
+        QListWidget* rows = list();
+        ASSERT_NE(rows, nullptr);
+        ASSERT_LT(index, rows->count());
+        rows->scrollToItem(rows->item(index));
+        const QPoint centre = rows->visualItemRect(rows->item(index)).center();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, centre);
     }
     std::vector<std::u16string> items() const {
         std::vector<std::u16string> out;
@@ -114,12 +130,14 @@ class RouteEditorTest : public ScreenTest {
         prompts.chooseFile(Wide(path));
         menu(cmd::RouteLoad);
     }
-    // The route's titles agree with the list, item by item, with indices equal to positions.
+    // The route's titles agree with the list, item by item, with indices equal to positions
+    // (an unreadable waypoint's marked).
     void expectListMatchesRoute() {
         const Route& route = editor.route();
         ASSERT_EQ(route.count(), editor.listCount(ids::WaypointList));
         for (const Waypoint* w = route.first(); w != nullptr; w = route.next(*w))
-            EXPECT_EQ(editor.listItem(ids::WaypointList, w->index), w->title);
+            EXPECT_EQ(editor.listItem(ids::WaypointList, w->index),
+                      w->readable ? w->title : w->title + u" (unreadable)");
     }
 
     test::TempDir dir;
@@ -156,12 +174,54 @@ TEST_F(RouteEditorTest, AddingShowsEachWaypointAndSelectsIt) {
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
+// Every way a user chooses an item reaches the details through the list's own notification.
+TEST_F(RouteEditorTest, ChoosingAWaypointShowsItByTapKeysAndAccessibilityAlike) {
+    struct Way {
+        const char* name;
+        std::function<void(int from, int to)> choose;
+    };
+    const Way ways[] = {
+        {"tap", [this](int, int to) { pick(to); }},
+        {"keys",
+         [this](int from, int to) {
+             const Qt::Key key = to > from ? Qt::Key_Down : Qt::Key_Up;
+             for (int i = from; i != to; i += to > from ? 1 : -1) QTest::keyClick(list(), key);
+         }},
+        {"accessibility Press",
+         [this](int, int to) {
+             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list());
+             ASSERT_NE(face, nullptr);
+             QAccessibleInterface* item = face->child(to);
+             ASSERT_NE(item, nullptr);
+             ASSERT_NE(item->actionInterface(), nullptr);
+             item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+         }},
+    };
+    addThree();  // A is Threshold, B Plain, C Other; C is selected and shown
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        editor.listSelect(ids::WaypointList, 0);
+        editor.showWaypoint(editor.route().first());
+        way.choose(0, 2);
+        EXPECT_EQ(selection(), 2);
+        EXPECT_EQ(details(), Other);
+        way.choose(2, 1);
+        EXPECT_EQ(selection(), 1);
+        EXPECT_EQ(details(), Plain);
+    }
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
 TEST_F(RouteEditorTest, AddingAFileThatCannotBeOpenedAddsNothingAndShowsDashes) {
     add(positions("A.pos", ThresholdLine));
     add(dir.file("missing.pos"));
     EXPECT_EQ(items(), Items{u"A"});
     EXPECT_EQ(details(), None);
     EXPECT_TRUE(prompts.boxes().empty()) << "reports nothing";
+    // No positions file (a route file chosen by mistake): no waypoint at A's position.
+    add(positions("tour.wpt", "$GPRT,1,200,0*12\r\n"));
+    EXPECT_EQ(items(), Items{u"A"});
+    EXPECT_EQ(details(), None);
     // Cancelled: nothing changes.
     prompts.cancelFile();
     tool(cmd::AddWaypoint);
@@ -279,7 +339,7 @@ TEST_F(RouteEditorTest, LoadingShowsTheFilesOptionsWaypointsAndTheFirstDetails) 
                               gone + "*12\r\n$GPHOM,x*12\r\n$GPWPT,Bravo," + b + "*12\r\n");
     load(route);
     ASSERT_EQ(prompts.fileRequests().back(), (FileRequest{false, u"Route|*.wpt|txt|*.txt||", u""}));
-    EXPECT_EQ(items(), (Items{u"Alpha", u"Bravo"}));
+    EXPECT_EQ(items(), (Items{u"Alpha", u"Gone (unreadable)", u"Bravo"}));
     EXPECT_EQ(selection(), 0);
     EXPECT_EQ(details(), Threshold);
     EXPECT_FALSE(editor.isChecked(ids::ToNextCheckBox));
@@ -287,13 +347,62 @@ TEST_F(RouteEditorTest, LoadingShowsTheFilesOptionsWaypointsAndTheFirstDetails) 
     EXPECT_EQ(editor.getText(ids::RadiusEdit), u"-1") << "to-next off: no radius";
     EXPECT_EQ(editor.route().name, u"route");
     ASSERT_EQ(prompts.boxes().size(), 1u);
-    EXPECT_EQ(prompts.boxes()[0],
-              (BoxRecord{u"can't read File! ", Wide(gone), platform::BoxStyle::OkForeground}));
+    EXPECT_EQ(prompts.boxes()[0], (BoxRecord{u"1 waypoint could not be read: Gone", Wide(route),
+                                             platform::BoxStyle::OkForeground}));
 
-    // Saved again unchanged, the radius is written as shown.
+    // Saved again unchanged, the radius is written as shown and no waypoint is lost.
     const std::string again = save("again.wpt");
-    EXPECT_EQ(ReadWholeFile(again),
-              "$GPRT,0,-1,1*12\r\n$GPWPT,Alpha," + a + "*12\r\n$GPWPT,Bravo," + b + "*12\r\n");
+    EXPECT_EQ(ReadWholeFile(again), "$GPRT,0,-1,1*12\r\n$GPWPT,Alpha," + a + "*12\r\n$GPWPT,Gone," +
+                                        gone + "*12\r\n$GPWPT,Bravo," + b + "*12\r\n");
+}
+
+// A card that is not mounted: its waypoints stay in the route, marked, with one message for
+// all of them, and a save over the route keeps every one.
+TEST_F(RouteEditorTest, UnreadableWaypointsStayMarkedAndASaveKeepsThem) {
+    const std::string a = positions("A.pos", ThresholdLine);
+    const std::string card = dir.file("card");  // never made
+    const std::string route = dir.file("tour.wpt");
+    std::string bytes = "$GPRT,1,200,0*12\r\n$GPWPT,A," + a + "*12\r\n";
+    Items expected{u"A"};
+    for (int i = 1; i <= 12; ++i) {
+        std::string title = "W";
+        title += std::to_string(i);
+        bytes += "$GPWPT," + title + "," + card + "/" + title + ".pos*12\r\n";
+        expected.push_back(Wide(title) + u" (unreadable)");
+    }
+    // The route file itself named as a waypoint: no positions file, not at A's position.
+    bytes += "$GPWPT,self," + route + "*12\r\n";
+    expected.push_back(u"self (unreadable)");
+    WriteWholeFile(route, bytes);
+    load(route);
+    EXPECT_EQ(items(), expected);
+    ASSERT_EQ(prompts.boxes().size(), 1u) << "one box for all";
+    EXPECT_EQ(prompts.boxes()[0].text,
+              u"13 waypoints could not be read: W1, W2, W3, W4, W5, W6, W7, W8, W9, W10 and 3 "
+              u"more");
+    EXPECT_EQ(prompts.boxes()[0].caption, Wide(route));
+    EXPECT_EQ(details(), Threshold);
+
+    pick(13);
+    EXPECT_EQ(details(), None) << "no position to show for the route file itself";
+    pick(1);
+    EXPECT_EQ(details(), None);
+    tool(cmd::MoveWaypointUp);
+    EXPECT_EQ(items()[0], u"W1 (unreadable)") << "moved with its mark";
+    EXPECT_EQ(items()[1], u"A");
+    expectListMatchesRoute();
+    tool(cmd::MoveWaypointDown);
+    EXPECT_EQ(items(), expected);
+
+    const std::string path = save("tour.wpt");
+    EXPECT_EQ(ReadWholeFile(path), bytes) << "saved over itself, every waypoint kept";
+    // Once the files are there again, the same route reads whole.
+    std::filesystem::create_directory(card);
+    WriteWholeFile(card + "/W3.pos", PlainLine);
+    load(route);
+    EXPECT_EQ(items()[3], u"W3");
+    pick(3);
+    EXPECT_EQ(details(), Plain);
 }
 
 TEST_F(RouteEditorTest, LoadingANonRouteFileEmptiesTheListWithItsMessage) {
@@ -385,13 +494,16 @@ TEST_F(RouteEditorTest, ARadiusTheFileCannotCarryIsRefusedAtSaveAndNothingIsWrit
     add(positions("A.pos", ThresholdLine));
     const std::string file = dir.file("kept.wpt");
     WriteWholeFile(file, "former\r\n");
-    for (const char16_t* radius : {u"2,5", u"200*", u"\u2116"}) {
+    // Anything but a whole number: "abc" would read back as 0, a radius never reached.
+    for (const char16_t* radius : {u"2,5", u"200*", u"\u2116", u"abc", u"", u"1.5", u"12m"}) {
         prompts.clear();
         editor.setText(ids::RadiusEdit, radius);
         menu(cmd::RouteSave);
         ASSERT_EQ(prompts.boxes().size(), 1u);
-        EXPECT_EQ(prompts.boxes()[0].caption, u"Error");
-        EXPECT_EQ(prompts.boxes()[0].text.rfind(u"can't save File! The radius ", 0), 0u);
+        EXPECT_EQ(prompts.boxes()[0],
+                  (BoxRecord{u"can't save File! The radius is no whole number of metres.", u"Error",
+                             platform::BoxStyle::OkForeground}))
+            << "one box for every one";
         EXPECT_TRUE(prompts.fileRequests().empty()) << "refused before the dialog";
         EXPECT_EQ(ReadWholeFile(file), "former\r\n");
     }
@@ -502,6 +614,39 @@ TEST_F(RouteEditorTest, ExportsToGpxAndImportsBackThroughTheRouteMenu) {
     menu(cmd::RouteExportGpx);
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, u"no waypoint to export");
+}
+
+// A route saved as "myroute" through the program's own save dialog gets the route type's
+// extension, so that the load dialog lists it.
+TEST_F(RouteEditorTest, ARouteSavedUnderANameWithoutExtensionIsListedByTheLoadDialog) {
+    add(positions("A.pos", ThresholdLine));
+    platform::QtPrompts real;
+    platform::Services::install(clock, real);
+    std::vector<std::string> listed;
+    QTimer::singleShot(0, [&] {
+        platform::FileChooser* chooser = platform::FileChooser::current();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(chooser->setFolder(dir.path().string()));
+        auto* name = chooser->findChild<QLineEdit*>();
+        name->setFocus();
+        QTest::keyClicks(name, "myroute");
+        QTest::keyClick(name, Qt::Key_Return);
+        if (!chooser->isFinished())
+            chooser->cancel();
+    });
+    menu(cmd::RouteSave);
+    QTimer::singleShot(0, [&] {
+        platform::FileChooser* chooser = platform::FileChooser::current();
+        ASSERT_NE(chooser, nullptr);
+        for (const platform::FileChooser::Entry& e : chooser->entries())
+            if (!e.folder)
+                listed.push_back(e.name);
+        chooser->cancel();
+    });
+    menu(cmd::RouteLoad);
+    platform::Services::install(clock, prompts);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("myroute.wpt")));
+    EXPECT_EQ(listed, (std::vector<std::string>{"myroute.wpt"}));
 }
 
 }  // namespace marvenna::testing

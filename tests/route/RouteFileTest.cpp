@@ -58,12 +58,17 @@ class RouteFileTest : public ::testing::Test {
         WriteWholeFile(path, line);
         return path;
     }
-    // Reads `bytes` as a route file; the paths reported missing go to `missing`.
+    // Reads `bytes` as a route file; the paths of the waypoints kept unreadable go to
+    // `missing`.
     bool read(const std::string& bytes, Route& route) {
         LineFile file;
         file.openMemory(bytes.data(), bytes.size());
-        return ReadRouteLines(file, u"tour", route,
-                              [this](const std::u16string& path) { missing.push_back(path); });
+        const bool isRoute = ReadRouteLines(file, u"tour", route);
+        for (const Waypoint* w = route.first(); w != nullptr; w = route.next(*w)) {
+            if (!w->readable)
+                missing.push_back(w->path);
+        }
+        return isRoute;
     }
     std::vector<std::u16string> titles(const Route& route) {
         std::vector<std::u16string> out;
@@ -150,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RouteHeaders,
                                            HeaderCase{"$GPRT,10,35x,1yes*12", true, 35, true},
                                            HeaderCase{"$GPRT*12", false, -1, false}));
 
-TEST_F(RouteFileTest, ForeignLinesAreSkippedAndAMissingPositionsFileIsReportedInOrder) {
+TEST_F(RouteFileTest, ForeignLinesAreSkippedAndAMissingPositionsFileIsKeptInOrder) {
     const std::string a = positions("A.pos", ThresholdLine);
     const std::string c = positions("C.pos", PlainLine);
     const std::string gone = dir.file("moved.pos");
@@ -169,9 +174,15 @@ TEST_F(RouteFileTest, ForeignLinesAreSkippedAndAMissingPositionsFileIsReportedIn
         a + "*12";  // no line feed: not a line
     Route route;
     ASSERT_TRUE(read(bytes, route));
-    EXPECT_EQ(titles(route), (Texts{u"A", u"C"}));
+    EXPECT_EQ(titles(route), (Texts{u"A", u"B", u"C"}));
     EXPECT_EQ(missing, Texts{Wide(gone)});
     EXPECT_EQ(route.at(0)->path, Wide(a));
+    EXPECT_TRUE(route.at(0)->readable);
+    EXPECT_TRUE(route.at(2)->readable);
+    // Saved again, the route keeps the waypoint it could not read.
+    const RouteFileText text = RouteFileBytes({true, u"200", false}, route);
+    ASSERT_EQ(text.fault, RouteTextFault::None);
+    EXPECT_NE(text.bytes.find("$GPWPT,B," + gone + "*12\r\n"), std::string::npos);
 }
 
 TEST_F(RouteFileTest, AFileWhoseFirstLineIsNoRouteHeaderIsNoRouteFile) {
@@ -208,20 +219,52 @@ TEST_F(RouteFileTest, WaypointsTakeTheirPositionsFilesValues) {
     EXPECT_FALSE(wb.hasApproachCourse);
 }
 
-TEST_F(RouteFileTest, APositionsFileWithoutALineStillMakesAWaypointWithTheFieldsAsTheyWere) {
-    navState.posColat = 12.5;
-    navState.posWest = -3.25;
-    navState.posAltitude = 77;
-    navState.posObsFlag = true;
-    navState.posObsCourse = 90;
-    const std::optional<Waypoint> w = MakeWaypoint(Wide(positions("empty.pos", "")), u"empty");
-    ASSERT_TRUE(w.has_value());
-    EXPECT_EQ(w->title, u"empty");
-    EXPECT_EQ(w->latitude, 12.5);
-    EXPECT_EQ(w->longitude, -3.25);
-    EXPECT_EQ(w->altitude, 77);
-    EXPECT_TRUE(w->hasApproachCourse);
-    EXPECT_EQ(w->approachCourse, 90);
+// Files that are no positions file make no waypoint, and a route naming one keeps it
+// unreadable: never at the position the waypoint before it left in the navigation state.
+TEST_F(RouteFileTest, AFileThatIsNoPositionsFileIsNoWaypoint) {
+    std::string track(32, '\0');  // two track records of zeros: no line at all
+    track[0] = '\x40';
+    const struct {
+        const char* what;
+        std::string bytes;
+    } rows[] = {
+        {"empty", ""},
+        {"a route file", "$GPRT,1,200,0*12\r\n"},
+        {"a track", track},
+        {"a receiver's sentence",
+         "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"},
+        {"a positions line without its line feed",
+         "$GPHOM,01027.1620,E,4819.1040,N,468,0,1,258*12"},
+    };
+    const std::string a = positions("A.pos", ThresholdLine);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string other = positions("other.pos", row.bytes);
+        EXPECT_FALSE(MakeWaypoint(Wide(other), u"other"));
+        missing.clear();
+        Route route;
+        ASSERT_TRUE(read(
+            "$GPRT,1,200,0*12\r\n$GPWPT,A," + a + "*12\r\n$GPWPT,X," + other + "*12\r\n", route));
+        ASSERT_EQ(route.count(), 2);
+        EXPECT_TRUE(route.at(0)->readable);
+        const Waypoint& x = *route.at(1);
+        EXPECT_FALSE(x.readable);
+        EXPECT_EQ(x.title, u"X");
+        EXPECT_EQ(x.path, Wide(other));
+        EXPECT_EQ(x.latitude, 0.0) << "not A's position";
+        EXPECT_EQ(x.altitude, 0);
+        EXPECT_EQ(missing, Texts{Wide(other)});
+    }
+    // The route file naming itself.
+    const std::string self = dir.file("self.wpt");
+    WriteWholeFile(self,
+                   "$GPRT,1,200,0*12\r\n$GPWPT,A," + a + "*12\r\n$GPWPT,self," + self + "*12\r\n");
+    LineFile file;
+    ASSERT_TRUE(OpenForSharedReading(self, file));
+    Route route;
+    ASSERT_TRUE(ReadRouteLines(file, u"self", route));
+    ASSERT_EQ(route.count(), 2);
+    EXPECT_FALSE(route.at(1)->readable);
 }
 
 TEST_F(RouteFileTest, OnlyRegularFilesMakeWaypointsAndNothingBlocks) {
@@ -261,7 +304,7 @@ TEST_F(RouteFileTest, LongTitlesAndPathsAndEightBitCharactersReadBackWhole) {
     Route back;
     LineFile lines;
     ASSERT_TRUE(OpenForSharedReading(file, lines));
-    ASSERT_TRUE(ReadRouteLines(lines, u"long", back, {}));
+    ASSERT_TRUE(ReadRouteLines(lines, u"long", back));
     EXPECT_EQ(titles(back),
               (Texts{u"Twenty-five characters ok", u"Flugplatz \u00D6-S\u00FCd \u20AC"}));
     EXPECT_EQ(back.at(0)->path, Wide(deep));
@@ -298,6 +341,50 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{u"\uFFFD", RouteTextFault::NotInCodePage},
                       TextCase{u"\U0001F6E9", RouteTextFault::NotInCodePage}));
 
+// A radius is written as typed and read back as a number: only a text that reads back as the
+// number it shows is taken. Each row: the text, and whether it is one.
+TEST_F(RouteFileTest, OnlyAWholeNumberIsARadius) {
+    const struct {
+        const char16_t* text;
+        bool whole;
+    } rows[] = {
+        {u"200", true},
+        {u"0", true},
+        {u"-1", true},
+        {u"007", true},
+        {u"2147483647", true},
+        {u"-2147483648", true},
+        {u"2147483648", false},
+        {u"-2147483649", false},
+        {u"99999999999999999999", false},
+        {u"abc", false},
+        {u"1,5", false},
+        {u"1.5", false},
+        {u"", false},
+        {u"-", false},
+        {u" 5", false},
+        {u"5 ", false},
+        {u"+5", false},
+        {u"35x", false},
+        {u"\u0665", false},  // an Arabic-Indic five: a digit, but not one the reader knows
+    };
+    Route route;
+    route.append(Named(u"A", u"/a.pos"));
+    for (const auto& row : rows) {
+        const std::string shown = ToUtf8(row.text);
+        EXPECT_EQ(IsWholeNumberText(row.text), row.whole) << shown;
+        const RouteFileText text = RouteFileBytes({true, row.text, false}, route);
+        EXPECT_EQ(text.fault, row.whole ? RouteTextFault::None : RouteTextFault::NotAWholeNumber)
+            << shown;
+        if (!row.whole)
+            continue;
+        // Whatever is taken reads back as the number it shows.
+        Route back;
+        ASSERT_TRUE(read(text.bytes, back)) << shown;
+        EXPECT_EQ(back.toNextRadius, std::stoi(shown)) << shown;
+    }
+}
+
 TEST_F(RouteFileTest, TheWriterRefusesWhatWouldNotReadBackAndNamesTheCulprit) {
     Route route;
     route.append(Named(u"A", u"/a.pos"));
@@ -309,12 +396,12 @@ TEST_F(RouteFileTest, TheWriterRefusesWhatWouldNotReadBackAndNamesTheCulprit) {
 
     route.at(1)->path = u"/b.pos";
     text = RouteFileBytes({true, u"2,0", false}, route);
-    EXPECT_EQ(text.fault, RouteTextFault::Separator);
+    EXPECT_EQ(text.fault, RouteTextFault::NotAWholeNumber);
     EXPECT_EQ(text.faulty, nullptr) << "the radius text";
     EXPECT_TRUE(text.bytes.empty());
 
     text = RouteFileBytes({true, std::u16string(RouteLineRoom, u'9'), false}, route);
-    EXPECT_EQ(text.fault, RouteTextFault::TooLong);
+    EXPECT_EQ(text.fault, RouteTextFault::NotAWholeNumber);
 
     // The longest waypoint line the reader takes, and one character more.
     const size_t longest = RouteLineRoom - (7 + 1 + 5 + 1);
@@ -324,7 +411,7 @@ TEST_F(RouteFileTest, TheWriterRefusesWhatWouldNotReadBackAndNamesTheCulprit) {
     edge.append(Named(u"t", u"/" + std::u16string(longest - 2, u'p')));
     const RouteFileText edgeText = RouteFileBytes({false, u"0", false}, edge);
     ASSERT_EQ(edgeText.fault, RouteTextFault::None);
-    // The line itself reads back (its positions file does not exist: reported missing).
+    // The line itself reads back (its positions file does not exist: kept unreadable).
     Route back;
     ASSERT_TRUE(read(edgeText.bytes, back));
     ASSERT_EQ(missing.size(), 1u);

@@ -197,3 +197,18 @@ TEST(RouteModel, StepWithoutACurrentWaypointGivesNone) {
     EXPECT_EQ(route.step(nullptr, true), nullptr);
     EXPECT_EQ(route.step(route.first(), true), route.first()) << "one waypoint loops onto itself";
 }
+
+TEST(RouteModel, RemovingTheUnreadableKeepsTheOthersInOrderAtTheSamePlaceInMemory) {
+    Route route = RouteOf({u"A", u"x", u"B", u"y", u"z", u"C"});
+    for (const int32_t i : {1, 3, 4}) route.at(i)->readable = false;
+    const Waypoint* b = route.at(2);
+    EXPECT_EQ(route.removeUnreadable(), 3);
+    EXPECT_EQ(Titles(route), (Order{u"A", u"B", u"C"}));
+    EXPECT_EQ(route.at(1), b);
+    EXPECT_EQ(route.removeUnreadable(), 0);
+    route.first()->readable = false;
+    route.last()->readable = false;
+    route.at(1)->readable = false;
+    EXPECT_EQ(route.removeUnreadable(), 3);
+    EXPECT_TRUE(route.isEmpty());
+}

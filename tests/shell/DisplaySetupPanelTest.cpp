@@ -43,11 +43,11 @@ TEST_F(DisplaySetupPanelTest, UnitsAreStoredAndRestoredAcrossStartUps) {
     OpenPanel();
     ASSERT_TRUE(Press(*screens.displaySetup, ids::FeetCheckBox));
     EXPECT_EQ(HsiUnits(), (std::vector<bool>{true, false, false}));
-    // All three values are written at once, in a settings file a person can read.
+    // Only the value that changed is written, in a settings file a person can read.
     const std::string text = SettingsText();
     EXPECT_NE(text.find("AltFeet=1"), std::string::npos) << text;
-    EXPECT_NE(text.find("SpeedKts=0"), std::string::npos) << text;
-    EXPECT_NE(text.find("DistNM=0"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SpeedKts"), std::string::npos) << text;
+    EXPECT_EQ(text.find("DistNM"), std::string::npos) << text;
     Press(*screens.displaySetup, ids::NauticalMilesCheckBox);
     Stop();
 
@@ -56,6 +56,33 @@ TEST_F(DisplaySetupPanelTest, UnitsAreStoredAndRestoredAcrossStartUps) {
     EXPECT_TRUE(screens.displaySetup->feet);
     EXPECT_TRUE(screens.displaySetup->nauticalMiles);
     EXPECT_EQ(HsiUnits(), (std::vector<bool>{true, false, true}));
+}
+
+// Two copies of the program on one settings file, each with its own panel loaded before the
+// other saved: each save writes the unit it changed and keeps the other copy's.
+TEST_F(DisplaySetupPanelTest, TwoCopiesOnOneSettingsFileKeepEachOthersUnits) {
+    Start();
+    OpenPanel();
+    {
+        DisplaySetupPanel other(*screens.setup);
+        other.create();
+        other.loadUnits();
+        other.show();
+        ASSERT_TRUE(Press(*screens.displaySetup, ids::FeetCheckBox));  // this copy: feet
+        ASSERT_TRUE(Press(other, ids::KnotsCheckBox));                  // the other: knots
+        ASSERT_TRUE(Press(*screens.displaySetup, ids::NauticalMilesCheckBox));
+        ASSERT_TRUE(Press(other, ids::KnotsCheckBox));  // back to km/h
+        ASSERT_TRUE(Press(other, ids::KnotsCheckBox));  // and knots again
+    }
+    EXPECT_TRUE(prompts.boxes().empty());
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("AltFeet=1"), std::string::npos) << text;
+    EXPECT_NE(text.find("SpeedKts=1"), std::string::npos) << text;
+    EXPECT_NE(text.find("DistNM=1"), std::string::npos) << text;
+    Stop();
+
+    Start();
+    EXPECT_EQ(Boxes(), (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(DisplaySetupPanelTest, OnlyAltFeetStored) {

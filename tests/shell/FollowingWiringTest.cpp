@@ -6,10 +6,15 @@
 #include <fstream>
 #include <string>
 
+#include "core/Coordinates.h"
+#include "core/NavState.h"
 #include "core/Windows1252.h"
+#include "map/MapScreen.h"
+#include "navigation/GoToPanel.h"
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
 #include "resources/Commands.h"
+#include "resources/GoToPanelLayout.h"
 #include "resources/RoutePanelLayout.h"
 #include "resources/TrackPanelLayout.h"
 #include "tests/shell/ShellFixture.h"
@@ -73,6 +78,32 @@ TEST_F(FollowingWiringTest, TheRoutePanelsWaypointsAreOnTheMapAndItsWptMenuSteps
     ASSERT_NE(screens.route->currentWaypoint(), nullptr);
     EXPECT_EQ(screens.route->currentWaypoint()->title, u"B");
     screens.map->drawArea();  // draws the followed route; tear-down follows with it on
+}
+
+// A Dist measurement makes the measured point the target: the Go-To panel names it, where
+// it named the former target before.
+TEST_F(FollowingWiringTest, ADistMeasurementIsTheTargetTheGoToPanelShows) {
+    Start();
+    const std::string target =
+        Write(folder.file("Tower.pos"), "$GPHOM,01000.0000,E,4800.0000,N,500,0,0,0*12\r\n");
+    ASSERT_TRUE(screens.goTo->loadTarget(FromWindows1252(target), u"Tower"));
+    const std::string path = Write(folder.file("flown.trk"), Track());
+    screens.navigate->show();
+    screens.navigate->showTrack(true);
+    prompts.chooseFile(FromWindows1252(path));
+    ASSERT_TRUE(Press(*screens.track, resources::trackpanel::LoadButton));  // a frame for Dist
+    screens.map->show();
+    ASSERT_TRUE(PressToolButton(*screens.map, resources::commands::DistMode));
+    Tap(*screens.map, 60, 114);
+    EXPECT_EQ(screens.goTo->getText(resources::gotopanel::FileNameLabel), u"Tower");
+    Tap(*screens.map, 180, 234);
+    EXPECT_EQ(screens.goTo->getText(resources::gotopanel::FileNameLabel), u"Dist");
+    char dms[DmsTextRoom];
+    EXPECT_EQ(screens.goTo->getText(resources::gotopanel::LatitudeLabel),
+              FromWindows1252(FormatDmsLat(navState.targetColat, dms, sizeof dms)));
+    EXPECT_EQ(screens.goTo->getText(resources::gotopanel::LongitudeLabel),
+              FromWindows1252(FormatDmsLon(navState.targetWest, dms, sizeof dms)));
+    EXPECT_NE(screens.goTo->getText(resources::gotopanel::LatitudeLabel), u"48\u00B0 0' 0\" N");
 }
 
 }  // namespace

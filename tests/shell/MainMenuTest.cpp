@@ -1,4 +1,8 @@
+#include <QAccessible>
+#include <QTest>
 #include <QTimer>
+
+#include "platform/QtAccess.h"
 
 #include "resources/Commands.h"
 #include "tests/shell/ShellFixture.h"
@@ -111,5 +115,26 @@ TEST_F(MainMenuTest, TheRouteEditorsCloseButtonReturnsToTheMenuOnEveryVisit) {
         EXPECT_FALSE(screens.routeEditor->isVisible()) << "visit " << visit;
         EXPECT_TRUE(screens.mainMenu->hasFocus()) << "visit " << visit;
         ASSERT_EQ(screenStack.count(), 0) << "visit " << visit;
+    }
+}
+
+TEST_F(MainMenuTest, TheMenusButtonsUnderTheMapOrTheHsiAreNotShowingAndDoNotAct) {
+    Start();
+    for (int opener : {ids::MapButton, ids::HsiButton}) {
+        ASSERT_TRUE(Press(*screens.mainMenu, opener));
+        QAccessibleInterface* trace = QAccessible::queryAccessibleInterface(
+            platform::ControlWidget(*screens.mainMenu, ids::TraceButton));
+        ASSERT_NE(trace, nullptr);
+        EXPECT_TRUE(trace->state().offscreen) << opener;
+        EXPECT_FALSE(trace->state().invisible) << opener;
+        trace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(250);
+        EXPECT_FALSE(screens.trace->isVisible()) << opener;
+        EXPECT_EQ(screenStack.count(), 1) << opener;
+        platform::Dialog* top = opener == ids::MapButton
+                                    ? static_cast<platform::Dialog*>(screens.map)
+                                    : static_cast<platform::Dialog*>(screens.hsi);
+        GoBack(*top);
+        EXPECT_FALSE(trace->state().offscreen) << opener;
     }
 }

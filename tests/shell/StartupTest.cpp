@@ -3,9 +3,13 @@
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
+#include "platform/io/Registry.h"
 #include "shell/base/Palette.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -187,4 +191,19 @@ TEST_F(StartupTest, AStoredTargetThatIsAFifoNeitherStallsNorSwitchesGoToOn) {
     alarm(0);
     EXPECT_FALSE(screens.navigate->navOn);
     EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(StartupTest, ATemporaryLeftByASaveCutOffInAnEarlierRunIsRemoved) {
+    {
+        std::ofstream(folder.file("settings.ini")) << "[SOFTWARE.Apps.ZEQ-HSI]\nAltFeet=1\n";
+        std::ofstream(folder.file(".settings.ini.Qz81Lk")) << "[SOFTWARE.Apps.ZEQ-HSI]\nAlt";
+        std::ofstream(folder.file(".settings.ini.Fresh1")) << "another copy saving now";
+    }
+    const time_t then = time(nullptr) - platform::StaleTemporarySeconds - 1;
+    const timespec times[2] = {{then, 0}, {then, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.file(".settings.ini.Qz81Lk").c_str(), times, 0), 0);
+    Start();
+    EXPECT_NE(access(folder.file(".settings.ini.Qz81Lk").c_str(), F_OK), 0);
+    EXPECT_EQ(access(folder.file(".settings.ini.Fresh1").c_str(), F_OK), 0);
+    EXPECT_TRUE(screens.displaySetup->feet);
 }

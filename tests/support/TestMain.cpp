@@ -10,7 +10,10 @@
 #include "platform/Shell.h"
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // MARVENNA_TEST_PLATFORM: another of Qt's platforms, for the tests that need a display
+    // server's (and its accessibility bridge).
+    const char* platform = std::getenv("MARVENNA_TEST_PLATFORM");
+    setenv("QT_QPA_PLATFORM", platform != nullptr ? platform : "offscreen", 1);
     unsetenv("QT_SCALE_FACTOR");
     if (const char* zoom = std::getenv("MARVENNA_TEST_ZOOM"))
         marvenna::platform::ApplyZoom(std::atoi(zoom));

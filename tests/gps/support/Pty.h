@@ -64,6 +64,18 @@ public:
         return true;
     }
 
+    // Writes what the line has room for now, as a UART's receiver takes what fits; returns
+    // how many bytes that was (-1 on an error).
+    ssize_t writeSome(std::string_view bytes) {
+        ssize_t n = -1;
+        do {
+            n = ::write(master_, bytes.data(), bytes.size());
+        } while (n < 0 && errno == EINTR);
+        if (n < 0 && errno == EAGAIN)
+            return 0;
+        return n;
+    }
+
     // Everything the code under test has written to the port so far. A slave write reaches
     // the master a moment later, so a marker byte is written behind it through the held
     // slave descriptor (same line, same order) and the master is read up to the marker.

@@ -27,9 +27,6 @@ public:
     platform::FileChoice openFile(const std::u16string&, const std::u16string&) override {
         return {};
     }
-    int chooseItem(const std::u16string&, const std::vector<std::u16string>&) override {
-        return -1;
-    }
     platform::FileChoice saveFile(const std::u16string&, const std::u16string&) override {
         return {};
     }
