@@ -209,19 +209,6 @@ gpx::ConvertResult GpxToRoute(const std::string& gpxPath, const std::string& rou
         return result;
     }
 
-    // The folder's full path, as the route file names its waypoints.
-    std::string folder = WaypointFolderOf(routePath);
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        result.message = "can't make the folder " + folder + ": " + platform::ErrorText(errno);
-        return result;
-    }
-    char resolved[PATH_MAX];
-    if (::realpath(folder.c_str(), resolved) == nullptr) {
-        result.message = "can't use the folder " + folder + ": " + platform::ErrorText(errno);
-        return result;
-    }
-    folder = resolved;
-
     RouteHeader header{true, u"200", false};
     if (pick.info_.own.present)
         header = {pick.info_.own.toNext, WideFileName(pick.info_.own.radius), pick.info_.own.loop};
@@ -230,6 +217,17 @@ gpx::ConvertResult GpxToRoute(const std::string& gpxPath, const std::string& rou
         result.message = gpxPath + ": the route's radius is no whole number a route file can carry";
         return result;
     }
+    // The folder's full path, as the route file names its waypoints: the route file's own
+    // folder resolved, so that every text is checked before anything is made.
+    const std::string wanted = WaypointFolderOf(routePath);
+    const size_t slash = wanted.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : wanted.substr(0, slash + 1);
+    char resolved[PATH_MAX];
+    if (::realpath(parent.c_str(), resolved) == nullptr) {
+        result.message = "can't use the folder " + parent + ": " + platform::ErrorText(errno);
+        return result;
+    }
+    const std::string folder = std::string(resolved) + "/" + gpx::FileTitle(routePath);
     std::string bytes = RouteHeaderLine(header);
     std::set<std::u16string> taken;
     std::vector<std::pair<std::string, std::string>> files;  // path, positions line
@@ -247,6 +245,10 @@ gpx::ConvertResult GpxToRoute(const std::string& gpxPath, const std::string& rou
         }
         bytes += WaypointLine(title, path);
         files.emplace_back(ToUtf8(path), gpx::PositionsLineOf(pick.points_[i]));
+    }
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        result.message = "can't make the folder " + folder + ": " + platform::ErrorText(errno);
+        return result;
     }
     for (const auto& [path, line] : files) {
         if (const int error = gpx::ReplaceConvertedFile(path, line); error != 0) {

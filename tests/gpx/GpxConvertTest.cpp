@@ -304,6 +304,11 @@ TEST_F(GpxConvert, ForeignRouteNamesBecomeTitles) {
     EXPECT_FALSE(radius.ok);
     EXPECT_EQ(radius.message,
               at("r.gpx") + ": the route's radius is no whole number a route file can carry");
+    // A folder the route file cannot name: refused before anything is made.
+    std::filesystem::create_directory(at("a,b"));
+    const ConvertResult comma = GpxToRoute(at("f.gpx"), at("a,b/c.wpt"));
+    EXPECT_FALSE(comma.ok);
+    EXPECT_TRUE(std::filesystem::is_empty(at("a,b"))) << comma.message;
     const ConvertResult empty = GpxToRoute(at("f.gpx"), at("e.wpt"), 1);
     EXPECT_FALSE(empty.ok);
     EXPECT_EQ(empty.message, at("f.gpx") + ": the route has no points");
