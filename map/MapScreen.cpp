@@ -105,6 +105,8 @@ const platform::MessageMapBase* MapScreen::messageMap() const {
         OnCommand(cmd::TrackLoad, &MapScreen::onTrackLoad),
         OnCommand(cmd::TrackClose, &MapScreen::onTrackClose),
         OnCommand(cmd::TrackViewAll, &MapScreen::onTrackViewAll),
+        OnCommand(cmd::TrackImportGpx, &MapScreen::onTrackImportGpx),
+        OnCommand(cmd::TrackExportGpx, &MapScreen::onTrackExportGpx),
         OnCommand(cmd::NextWaypoint, &MapScreen::onNextWaypoint),
         OnCommand(cmd::PreviousWaypoint, &MapScreen::onPreviousWaypoint),
         OnCommand(cmd::WaypointViewAll, &MapScreen::onWaypointViewAll),

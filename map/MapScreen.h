@@ -199,6 +199,8 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     void onTrackLoad();
     void onTrackClose();
     void onTrackViewAll();
+    void onTrackImportGpx();
+    void onTrackExportGpx();
     void onNextWaypoint();
     void onPreviousWaypoint();
     void onWaypointViewAll();
@@ -207,6 +209,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     MapSlot slots_[2];
     platform::Surface area_;
     map::MapTrack track_;
+    std::u16string trackPath_;  // the loaded track's file, for its export
     std::function<void()> trackChanged_;
     map::WaypointFollower* follower_ = nullptr;
     map::TargetDisplay* targetDisplay_ = nullptr;

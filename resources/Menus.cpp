@@ -27,6 +27,9 @@ constexpr MenuItem kTrackItems[] = {
     {Item, TrackClose, "Close"},
     kSeparator,
     {Item, TrackViewAll, "View all"},
+    kSeparator,
+    {Item, TrackImportGpx, "Import GPX\u2026"},
+    {Item, TrackExportGpx, "Export GPX\u2026"},
 };
 constexpr MenuItem kWaypointItems[] = {
     {Item, NextWaypoint, "next WPT"},
@@ -45,6 +48,9 @@ constexpr MenuItem kRouteItems[] = {
     {Item, RouteLoad, "Load"},
     {Item, RouteSave, "Save"},
     {Item, RouteNew, "New"},
+    kSeparator,
+    {Item, RouteImportGpx, "Import GPX\u2026"},
+    {Item, RouteExportGpx, "Export GPX\u2026"},
 };
 constexpr MenuButton kRouteEditorButtons[] = {
     {"r", kRouteItems, "Route"},

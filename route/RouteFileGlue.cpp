@@ -22,6 +22,11 @@ bool ReadRouteFile(Route& route, platform::Prompts& prompts) {
     const platform::FileChoice choice = prompts.openFile(RouteOpenFilter, u"");
     if (!choice.chosen)
         return false;
+    return ReadChosenRouteFile(route, choice, prompts);
+}
+
+bool ReadChosenRouteFile(Route& route, const platform::FileChoice& choice,
+                         platform::Prompts& prompts) {
     LineFile file;
     if (!OpenForSharedReading(ToUtf8(choice.path), file))
         return false;

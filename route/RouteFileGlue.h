@@ -19,6 +19,9 @@ namespace marvenna {
 // stay in the route, not readable), one box for all of them (UnreadableWaypointsText) with
 // the file's path as caption.
 bool ReadRouteFile(Route& route, platform::Prompts& prompts);
+// The same for a file chosen already (`choice.path`, its title the route's name).
+bool ReadChosenRouteFile(Route& route, const platform::FileChoice& choice,
+                         platform::Prompts& prompts);
 
 // "3 waypoints could not be read: A, B, C" for the titles of `titles` (an empty title reads
 // "(no title)"); after ten of them the rest are counted ("and 20 more").
