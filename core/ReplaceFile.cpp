@@ -41,14 +41,47 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-int WriteInPlace(const std::string& path, std::string_view bytes) {
+// Pieces gathered before they go to the file, so that many small ones cost few calls.
+class BufferedWriter {
+  public:
+    explicit BufferedWriter(int fd) : fd_(fd) { buffer_.reserve(Room); }
+    int write(std::string_view bytes) {
+        if (error_ != 0)
+            return error_;
+        if (buffer_.size() + bytes.size() > Room && (error_ = flush()) != 0)
+            return error_;
+        if (bytes.size() >= Room)
+            return error_ = WriteAll(fd_, bytes);
+        buffer_.append(bytes);
+        return 0;
+    }
+    int flush() {
+        const int error = WriteAll(fd_, buffer_);
+        buffer_.clear();
+        return error;
+    }
+
+  private:
+    static constexpr size_t Room = 64 * 1024;
+    int fd_;
+    int error_ = 0;
+    std::string buffer_;
+};
+
+int Produce(int fd, const std::function<int(const ReplaceWriter&)>& produce) {
+    BufferedWriter writer(fd);
+    const int error = produce([&writer](std::string_view bytes) { return writer.write(bytes); });
+    return error != 0 ? error : writer.flush();
+}
+
+int WriteInPlace(const std::string& path, const std::function<int(const ReplaceWriter&)>& produce) {
     int fd = -1;
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return errno;
-    const int error = WriteAll(fd, bytes);
+    const int error = Produce(fd, produce);
     const int closed = CloseChecked(fd);
     return error != 0 ? error : closed;
 }
@@ -56,6 +89,12 @@ int WriteInPlace(const std::string& path, std::string_view bytes) {
 }  // namespace
 
 int ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+    return ReplaceFileAtomically(path,
+                                 [bytes](const ReplaceWriter& write) { return write(bytes); });
+}
+
+int ReplaceFileAtomically(const std::string& path,
+                          const std::function<int(const ReplaceWriter&)>& produce) {
     if (path.empty())
         return ENOENT;
     // Where the bytes go in the end: a link's target, so that the link stays a link.
@@ -74,7 +113,7 @@ int ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
         if (S_ISDIR(info.st_mode))
             return EISDIR;
         if (!S_ISREG(info.st_mode))
-            return WriteInPlace(target, bytes);
+            return WriteInPlace(target, produce);
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             return errno;
     }
@@ -95,7 +134,7 @@ int ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
             ::fchown(fd, ::geteuid() == 0 ? info.st_uid : static_cast<uid_t>(-1), info.st_gid);
     }
     if (error == 0)
-        error = WriteAll(fd, bytes);
+        error = Produce(fd, produce);
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     const int closed = CloseChecked(fd);

@@ -3,6 +3,7 @@
 // routes, calibrations) goes through here, so that a crash, a full disk or a pulled card
 // leaves either the former contents or the new ones, never a part. No Qt.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,13 @@ inline constexpr const char* ReplaceTemporaryPrefix = ".marvenna-";
 // not a regular file (a device) cannot be replaced and is written in place, without waiting.
 // Returns 0, or the errno of the failure; on failure no temporary file is left behind.
 int ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// The same for contents too large to hold at once (a converted track): `produce` is called
+// once and hands the bytes in pieces to the writer it is given, which returns 0 or the errno
+// of a failed write. `produce` returns 0, or an errno of its own (a failed read of its
+// source), which abandons the replacement like a failed write: the former file stays.
+using ReplaceWriter = std::function<int(std::string_view bytes)>;
+int ReplaceFileAtomically(const std::string& path,
+                          const std::function<int(const ReplaceWriter& write)>& produce);
 
 }  // namespace marvenna

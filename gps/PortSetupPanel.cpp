@@ -21,10 +21,10 @@ constexpr char16_t UpdateCaption[] = u"update";
 
 // The device text sits in the free room of the button row, under the port list and left
 // of "initialize" [dialog units of the panel].
-constexpr int DeviceX = 8, DeviceY = 41, DeviceWidth = 37, DeviceHeight = 12;
+constexpr int DeviceX = 8, DeviceY = 46, DeviceWidth = 37, DeviceHeight = 12;
 // A network source takes the place of the receiver type and baud rate lists beside the port
 // list instead: they do not apply to it, and its text needs the room.
-constexpr int NetDeviceX = 47, NetDeviceY = 26, NetDeviceWidth = 84;
+constexpr int NetDeviceX = 47, NetDeviceY = 36, NetDeviceWidth = 84;
 constexpr int DeviceTextId = 1;
 constexpr resources::ControlLayout DeviceControls[] = {
     {DeviceTextId, resources::ControlKind::Label, "", 0, 0, DeviceWidth, DeviceHeight,

@@ -115,7 +115,8 @@ void SimulatePanel::onStart() {
 
 void SimulatePanel::onPause() {
     if (!paused) {
-        setPause(palette.BlueBrush, ResumeCaption);
+        // Orange, not the panel's own blue: the button stays a button on the panel.
+        setPause(palette.OrangeBrush, ResumeCaption);
         stopTimer(gps::ReplayTimerId);
         paused = true;
     } else {

@@ -1,5 +1,6 @@
 #include "map/MapLayers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -103,6 +104,7 @@ void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& 
         area.lineTo(first.mapX, first.mapY);
 
     area.setTextBackground(look.waypointDisc.colour);
+    const platform::ColourRef textBefore = area.setTextColour(look.waypointNumber);
     area.selectPen(look.waypointRim);
     area.selectBrush(look.waypointDisc);
     for (int32_t i = 0; i < count; ++i) {
@@ -112,6 +114,7 @@ void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& 
             area.selectPen(look.currentWaypointRim);
             area.selectBrush(look.currentWaypointDisc);
             area.setTextBackground(look.currentWaypointDisc.colour);
+            area.setTextColour(look.currentWaypointNumber);
         }
         area.ellipse({w.mapX - WaypointRadius, w.mapY - WaypointRadius, w.mapX + WaypointRadius,
                       w.mapY + WaypointRadius});
@@ -123,8 +126,46 @@ void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& 
             area.selectPen(look.waypointRim);
             area.selectBrush(look.waypointDisc);
             area.setTextBackground(look.waypointDisc.colour);
+            area.setTextColour(look.waypointNumber);
         }
     }
+    area.setTextColour(textBefore);
+}
+
+std::optional<DrawnScaleBar> DrawScaleBar(platform::Surface& area, const MapLook& look,
+                                          const MapView& view, ScaleUnits units,
+                                          const ViewToEarth& toEarth) {
+    const std::optional<ScaleBar> bar =
+        ChooseScaleBar(view, ScaleBarRow, ScaleBarLeft, units, toEarth);
+    if (!bar)
+        return std::nullopt;
+    DrawnScaleBar drawn;
+    drawn.bar = *bar;
+    drawn.left = ScaleBarLeft;
+    drawn.row = ScaleBarRow;
+    const int right = ScaleBarLeft + bar->lengthPx;
+    const int textWidth = area.textWidth(bar->label);
+    const int cell = area.fontCellHeight();
+    const int labelTop = ScaleBarRow - ScaleBarTick - 1 - cell;
+    drawn.label = {ScaleBarLeft, labelTop, ScaleBarLeft + textWidth, labelTop + cell};
+    drawn.box = {ScaleBarMargin, labelTop - ScaleBarPadding + 1,
+                 std::max(right + 1, drawn.label.right) + ScaleBarPadding,
+                 AreaSize - ScaleBarMargin};
+    area.fillRect(drawn.box, look.scaleGround);
+
+    const platform::Pen before = area.selectPen({look.scaleInk, 1});
+    for (int y : {ScaleBarRow, ScaleBarRow + 1}) Line(area, ScaleBarLeft, y, right + 1, y);
+    for (int x : {ScaleBarLeft, right})
+        Line(area, x, ScaleBarRow - ScaleBarTick, x, ScaleBarRow + 2);
+    area.selectPen(before);
+
+    const platform::ColourRef ink = area.setTextColour(look.scaleInk);
+    const platform::BackgroundMode mode =
+        area.setBackgroundMode(platform::BackgroundMode::Transparent);
+    area.drawTextInBox(bar->label, drawn.label);
+    area.setBackgroundMode(mode);
+    area.setTextColour(ink);
+    return drawn;
 }
 
 std::array<Point, 3> MarkerCorners(PixelPoint fix, int course) {
@@ -145,7 +186,7 @@ void DrawPositionMarker(platform::Surface& area, const MapLook& look, PixelPoint
     area.polygon(corners);
 }
 
-void DrawMapArea(platform::Surface& area, const AreaInputs& in) {
+std::optional<DrawnScaleBar> DrawMapArea(platform::Surface& area, const AreaInputs& in) {
     DrawGround(area, in.look);
     DrawSlotPicture(area, in.secondary);
     DrawSlotPicture(area, in.current);
@@ -157,9 +198,13 @@ void DrawMapArea(platform::Surface& area, const AreaInputs& in) {
         DrawWaypoints(area, in.look, in.view, *in.waypoints, in.currentWaypoint);
     if (!in.team.empty())
         DrawTeamMarkers(area, in.team);
+    std::optional<DrawnScaleBar> scale;
+    if (in.scaleBar)
+        scale = DrawScaleBar(area, in.look, in.view, in.scaleUnits, in.toEarth);
     if (in.marker) {
         DrawPositionMarker(area, in.look, GeoToArea(in.view, in.fix.colat, in.fix.west), in.course);
     }
+    return scale;
 }
 
 }  // namespace marvenna::map

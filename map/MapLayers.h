@@ -2,15 +2,17 @@
 // The layers of the map area, drawn into its 240 x 240 surface in this order by DrawMapArea:
 // the grey ground, the secondary and the current image (each only its srcRect, stretched
 // nearest-neighbour onto its dstRect, so the cost follows the area, not the image), the
-// calibration cross, the track, (the waypoints, drawn by the route following's layer), and
-// the position marker. Each layer is a function of (Surface&, look, inputs) that reads
-// nothing global but DegToRad. User-interface thread only; needs no QGuiApplication.
+// calibration cross, the track, (the waypoints, drawn by the route following's layer), the
+// scale bar, and the position marker. Each layer is a function of (Surface&, look, inputs) that
+// reads nothing global but DegToRad. User-interface thread only; needs no QGuiApplication.
 
 #include <array>
+#include <optional>
 #include <span>
 
 #include "core/TrackFile.h"
 #include "map/MapView.h"
+#include "map/ScaleBar.h"
 #include "map/SlotGeometry.h"
 #include "map/TeamLayer.h"
 #include "platform/Colour.h"
@@ -33,6 +35,13 @@ struct MapLook {
     platform::Brush waypointDisc;         // blue; also the number's text background
     platform::Pen currentWaypointRim;     // orange, 3
     platform::Brush currentWaypointDisc;  // green; also its number's text background
+    // The numbers' colours, each readable on its disc (at least 4.5:1): white on blue,
+    // black on green.
+    platform::ColourRef waypointNumber = 0;
+    platform::ColourRef currentWaypointNumber = 0;
+    // The scale bar: its ink (bar, ticks, label) on a box of its ground.
+    platform::ColourRef scaleInk = platform::MakeColour(0, 0, 0);
+    platform::Brush scaleGround{platform::MakeColour(255, 255, 255)};
 };
 
 // One image with the rectangles it was last placed with; `image` null when not loaded.
@@ -58,12 +67,34 @@ void DrawTrack(platform::Surface& area, const MapLook& look, const MapView& view
 // a blue line joins them in route order (back to the first when the route loops), untested
 // against the area; then each is a disc in the box (x - 12, y - 12, x + 12, y + 12), blue
 // with a red rim, `current` green with an orange rim, with its number (index + 1) centred on
-// x, its top at y - 8, on the disc's colour. Needs a QGuiApplication (the numbers).
+// x, its top at y - 8, on the disc's colour, in the look's number colour for that disc.
+// Needs a QGuiApplication (the numbers).
 inline constexpr int WaypointRadius = 12;     // [px]
 inline constexpr int WaypointNumberRise = 8;  // [px] from the centre up to the number's top
 void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& view, Route& route,
                    const Waypoint* current);
-// Layer 7: the position marker, a triangle with its tip at `fix` and two corners 30 px
+// Layer 7: the scale bar in the bottom-left corner: on a box of the look's ground, a bar of
+// two rows from column `left` to column `left + lengthPx` (both ends included), a tick of one
+// pixel up from each end, and the label above it, starting at the bar's left end. Drawn in
+// the surface's current font. Needs a QGuiApplication (the label).
+inline constexpr int ScaleBarMargin = 2;   // [px] from the area's edges to the box
+inline constexpr int ScaleBarPadding = 3;  // [px] from the box to what it holds
+inline constexpr int ScaleBarTick = 4;     // [px] the ticks rise above the bar
+struct DrawnScaleBar {
+    ScaleBar bar;
+    int left = 0;          // area column of the bar's left end
+    int row = 0;           // area row of the bar's upper row
+    platform::Rect box;    // the ground behind it all
+    platform::Rect label;  // the label's cell
+};
+// Where the bar's left end lies and the row of its upper row.
+inline constexpr int ScaleBarLeft = ScaleBarMargin + ScaleBarPadding;
+inline constexpr int ScaleBarRow = AreaSize - ScaleBarMargin - ScaleBarPadding - 2;
+std::optional<DrawnScaleBar> DrawScaleBar(platform::Surface& area, const MapLook& look,
+                                          const MapView& view, ScaleUnits units,
+                                          const ViewToEarth& toEarth = {});
+
+// Layer 8: the position marker, a triangle with its tip at `fix` and two corners 30 px
 // behind it, 14 degrees either side of `course` [deg]; blue inside, orange rim of 3.
 std::array<platform::Point, 3> MarkerCorners(PixelPoint fix, int course);
 void DrawPositionMarker(platform::Surface& area, const MapLook& look, PixelPoint fix, int course);
@@ -82,8 +113,12 @@ struct AreaInputs {
     Route* waypoints = nullptr;  // the followed route while its waypoints are shown
     const Waypoint* currentWaypoint = nullptr;
     std::span<const TeamMarker> team;  // the team's members, drawn before the marker
+    bool scaleBar = false;  // the view is geographic: the bar is drawn where it can be
+    ScaleUnits scaleUnits;
+    ViewToEarth toEarth;  // the view's C/W to the earth's (empty: they are the earth's)
 };
-// The layers in their order; the waypoint layer writes the waypoints' mapX and mapY.
-void DrawMapArea(platform::Surface& area, const AreaInputs& inputs);
+// The layers in their order; the waypoint layer writes the waypoints' mapX and mapY. Gives
+// the scale bar as drawn (none when not asked for or the view has no usable scale).
+std::optional<DrawnScaleBar> DrawMapArea(platform::Surface& area, const AreaInputs& inputs);
 
 }  // namespace marvenna::map

@@ -105,6 +105,8 @@ const platform::MessageMapBase* MapScreen::messageMap() const {
         OnCommand(cmd::TrackLoad, &MapScreen::onTrackLoad),
         OnCommand(cmd::TrackClose, &MapScreen::onTrackClose),
         OnCommand(cmd::TrackViewAll, &MapScreen::onTrackViewAll),
+        OnCommand(cmd::TrackImportGpx, &MapScreen::onTrackImportGpx),
+        OnCommand(cmd::TrackExportGpx, &MapScreen::onTrackExportGpx),
         OnCommand(cmd::NextWaypoint, &MapScreen::onNextWaypoint),
         OnCommand(cmd::PreviousWaypoint, &MapScreen::onPreviousWaypoint),
         OnCommand(cmd::WaypointViewAll, &MapScreen::onWaypointViewAll),
@@ -155,6 +157,8 @@ map::MapLook MapScreen::look() const {
     l.waypointDisc = palette.BlueBrush.brush;
     l.currentWaypointRim = palette.OrangePen3.pen;
     l.currentWaypointDisc = palette.GreenBrush.brush;
+    l.waypointNumber = palette.WhiteBrush.brush.colour;
+    l.currentWaypointNumber = palette.BlackBrush.brush.colour;
     return l;
 }
 
@@ -478,7 +482,20 @@ void MapScreen::drawArea() {
         }
         in.team = teamMarkers_;
     }
-    map::DrawMapArea(area_, in);
+    in.scaleBar = geoView;
+    in.scaleUnits = scaleUnits_;
+    // A chart of another projection: its bar is measured between the earth's positions.
+    if (currentSlot->loaded() && currentSlot->georeference) {
+        const MapSlot& c = *currentSlot;
+        in.toEarth = [&c](const map::GeoPoint& v, map::GeoPoint& position) {
+            return map::FromViewSpace(&*c.georeference, c.geometry, v, position);
+        };
+    }
+    scaleBar_ = map::DrawMapArea(area_, in);
+}
+
+void MapScreen::setUnits(bool feet, bool nauticalMiles) {
+    scaleUnits_ = {nauticalMiles, feet};
 }
 
 void MapScreen::redraw() {
@@ -489,7 +506,8 @@ void MapScreen::redraw() {
 void MapScreen::update(SentenceCode code) {
     if (!isVisible() || code != SentenceCode::Gga)
         return;
-    setInt(ids::SatellitesLabel, navState.satsInUse);
+    shownSatellites = navState.satsInUse;
+    setInt(ids::SatellitesLabel, shownSatellites);
     repaintControl(ids::SatellitesLabel);
     if (navState.satsInUse == 0 || !online)
         return;

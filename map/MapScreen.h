@@ -81,6 +81,13 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // Only the drawing into the surface (benchmarks, tests).
     void drawArea();
     const platform::Surface& area() const { return area_; }
+    // The scale bar of the last drawing; none while the view is not geographic.
+    const std::optional<map::DrawnScaleBar>& drawnScaleBar() const { return scaleBar_; }
+    // The display units of distance (display setup: "DistNM", "AltFeet"), for the scale bar:
+    // kilometres or nautical miles, and below one of them metres or feet. The next drawing
+    // uses them.
+    void setUnits(bool feet, bool nauticalMiles);
+    map::ScaleUnits scaleUnits() const { return scaleUnits_; }
     // The update hook of the fan-out and of trace replay.
     void update(SentenceCode code);
 
@@ -139,6 +146,9 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     map::PointerState pointer;
     map::MapView trackView() const { return track_.view; }
     bool waypointsShown = false;  // the followed route's waypoints are drawn
+    // The satellites-in-use count the satellites box shows: its text and its colour (green
+    // when not 0, red at 0) both come from it, so that they always agree.
+    int32_t shownSatellites = 0;
 
   protected:
     void onInit() override;
@@ -199,6 +209,8 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     void onTrackLoad();
     void onTrackClose();
     void onTrackViewAll();
+    void onTrackImportGpx();
+    void onTrackExportGpx();
     void onNextWaypoint();
     void onPreviousWaypoint();
     void onWaypointViewAll();
@@ -208,12 +220,15 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     MapSlot slots_[2];
     platform::Surface area_;
     map::MapTrack track_;
+    std::u16string trackPath_;  // the loaded track's file, for its export
     std::function<void()> trackChanged_;
     map::WaypointFollower* follower_ = nullptr;
     map::TeamView* team_ = nullptr;
     std::vector<map::TeamMarker> teamMarkers_;  // of the last redraw
     map::TargetDisplay* targetDisplay_ = nullptr;
     std::unique_ptr<platform::RectangleTracker> band_;
+    map::ScaleUnits scaleUnits_;
+    std::optional<map::DrawnScaleBar> scaleBar_;
     bool hookPlugged_ = false;
 };
 

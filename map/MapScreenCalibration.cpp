@@ -14,6 +14,7 @@
 #include "core/Windows1252.h"
 #include "map/MapScreen.h"
 #include "platform/Services.h"
+#include "platform/Shell.h"
 #include "platform/io/Files.h"
 #include "resources/Commands.h"
 
@@ -30,6 +31,11 @@ void ErrorBox(const std::u16string& text) {
 // A path or a system's message (UTF-8) for a box.
 std::u16string Shown(const std::string& utf8) {
     return ShownFileName(WideFileName(utf8));
+}
+
+// The task bar's confirmation of the file written (its name).
+void ShowSavedNotice(const std::string& path) {
+    platform::ShowSavedNotice(WideFileName(path.substr(path.rfind('/') + 1)));
 }
 
 std::u16string CannotWrite(const std::string& path, int error) {
@@ -49,6 +55,7 @@ bool MapScreen::writeCalibration(const std::string& text) {
     }
     const int error = marvenna::ReplaceFileAtomically(beside, text);
     if (error == 0) {
+        ShowSavedNotice(beside);
         // A copy in the user's folder would be read first from now on: it goes.
         if (!user.empty() && ::unlink(user.c_str()) != 0 && errno != ENOENT) {
             const int removeError = errno;
@@ -76,6 +83,7 @@ bool MapScreen::writeCalibration(const std::string& text) {
         ErrorBox(CannotWrite(user, saved));
         return false;
     }
+    ShowSavedNotice(user);
     return true;
 }
 

@@ -187,8 +187,8 @@ platform::ControlColours MapScreen::colours(int controlId) {
                 return both(palette.RedBrush, Red);
             return geoView ? both(palette.GreenBrush, Green) : both(palette.OrangeBrush, Orange);
         case ids::SatellitesLabel:
-            return navState.satsInUse != 0 ? both(palette.GreenBrush, Green)
-                                           : both(palette.RedBrush, Red);
+            return shownSatellites != 0 ? both(palette.GreenBrush, Green)
+                                        : both(palette.RedBrush, Red);
         case ids::LatitudeEdit:
             return latTextError ? both(palette.RedBrush, Red) : both(palette.WhiteBrush, White);
         case ids::LongitudeEdit:

@@ -1,6 +1,7 @@
 #include "navigation/GoToPanel.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
@@ -8,13 +9,15 @@
 #include "core/PositionsFile.h"
 #include "core/SentenceParser.h"
 #include "core/Windows1252.h"
+#include "gpx/GpxConvert.h"
+#include "gpx/GpxReader.h"
 #include "hsi/HsiScreen.h"
 #include "navigation/GlideSlopePanel.h"
 #include "navigation/ObsPanel.h"
-#include "platform/io/Files.h"
 #include "platform/MessageMap.h"
-#include "platform/io/Registry.h"
 #include "platform/Services.h"
+#include "platform/io/Files.h"
+#include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
 #include "shell/base/Palette.h"
 #include "shell/base/Screens.h"
@@ -25,11 +28,35 @@ namespace ids = resources::gotopanel;
 
 namespace {
 
+// Waypoint number `index` of a GPX file.
+class PickWaypoint : public gpx::GpxHandler {
+  public:
+    explicit PickWaypoint(size_t index) : index_(index) {}
+    void waypoint(const gpx::Point& p) override {
+        if (count_++ == index_)
+            point = p;
+    }
+    std::optional<gpx::Point> point;
+
+  private:
+    size_t index_;
+    size_t count_ = 0;
+};
+
+bool IsGpxPath(const std::u16string& path) {
+    if (path.size() < 4)
+        return false;
+    std::u16string ext = path.substr(path.size() - 4);
+    for (char16_t& c : ext) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    return ext == u".gpx";
+}
+
 constexpr const char16_t* NavOnValue = u"NavOn";
 constexpr const char16_t* GsOnValue = u"GsOn";
 constexpr const char16_t* ObsOnValue = u"ObsOn";
 constexpr const char16_t* PosPathValue = u"PosPath";
 constexpr const char16_t* PosTitleValue = u"PosTitle";
+constexpr const char16_t* PosWaypointValue = u"PosWaypoint";
 
 // "-12 m": a whole number of metres and its unit.
 constexpr size_t AltitudeTextRoom = 24;
@@ -67,18 +94,57 @@ void GoToPanel::onLoad() {
     platform::Prompts& prompts = platform::Services::prompts();
     const platform::FileChoice choice = prompts.openFile(PositionsFilter, u"");
     if (!choice.chosen) return;
+    size_t waypoint = 0;
+    if (IsGpxPath(choice.path)) {
+        // A GPX file that holds no waypoint says why and changes nothing; of several
+        // waypoints the user chooses one.
+        gpx::GpxContents contents;
+        std::string message;
+        if (!gpx::ListGpx(ToUtf8(choice.path), contents, message) || contents.waypoints.empty()) {
+            prompts.messageBox(message.empty() ? u"no waypoint in the file" : WideFileName(message),
+                               choice.name, platform::BoxStyle::OkForeground);
+            return;
+        }
+        if (contents.waypoints.size() > 1) {
+            std::vector<std::u16string> items;
+            for (size_t i = 0; i < contents.waypoints.size(); ++i)
+                items.push_back(WideFileName(contents.waypoints[i].name.empty()
+                                                 ? "waypoint " + std::to_string(i + 1)
+                                                 : contents.waypoints[i].name));
+            const int chosen = prompts.chooseItem(u"Waypoints", items);
+            if (chosen < 0) return;
+            waypoint = static_cast<size_t>(chosen);
+        }
+    }
     // A file that gives no position would steer to the former target, or to the initial
     // one at the North Pole: it is refused, and the former choice stays stored.
-    if (!loadTarget(choice.path, choice.title)) {
+    if (!loadTarget(choice.path, choice.title, waypoint)) {
         prompts.messageBox(u"can't read File! ", choice.path, platform::BoxStyle::OkForeground);
         return;
     }
     posPath = choice.path;
     posTitle = choice.title;
+    posWaypoint = waypoint;
     saveNavSettings();
 }
 
-bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& title) {
+bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& title,
+                           size_t waypoint) {
+    if (IsGpxPath(path)) {
+        PickWaypoint first(waypoint);
+        if (!gpx::ReadGpxFile(ToUtf8(path), first).ok || !first.point)
+            return false;
+        // The waypoint as the positions line it converts to, read as a positions file is.
+        const std::string line = gpx::PositionsLineOf(*first.point);
+        LineFile lines;
+        lines.openMemory(line.data(), line.size());
+        PositionsRecord record;
+        if (!ReadPositionsFile(lines, record) || !IsReadablePosition(record))
+            return false;
+        setTarget(record);
+        showTarget(first.point->name.empty() ? title : WideFileName(first.point->name));
+        return true;
+    }
     // Others may read the file meanwhile, but no writer of ours may hold it. Only a regular
     // file opens: a FIFO or a device named by the settings would stall the start-up.
     platform::File file;
@@ -94,14 +160,17 @@ bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
     // No positions line, or coordinates that are no place on the earth: nothing changes.
     if (!gotLine || !IsReadablePosition(record))
         return false;
+    setTarget(record);
+    showTarget(title);
+    return true;
+}
 
+void GoToPanel::setTarget(const PositionsRecord& record) {
     navState.targetWest = record.west;
     navState.targetColat = record.colat;
     navState.targetAltitude = record.altitude;
     navState.selectedObsCourse = record.obsCourse;
     navState.targetHasObs = record.obsFlag;
-    showTarget(title);
-    return true;
 }
 
 void GoToPanel::showTarget(const std::u16string& title) {
@@ -165,6 +234,9 @@ void GoToPanel::saveNavSettings() {
     written = key.writeNumber(ObsOnValue, host_.obsOn ? 1 : 0) && written;
     written = key.writeString(PosPathValue, posPath) && written;
     written = key.writeString(PosTitleValue, posTitle) && written;
+    // Only for a GPX file, so that a settings file of positions files stays as it was.
+    if (IsGpxPath(posPath))
+        written = key.writeNumber(PosWaypointValue, static_cast<uint32_t>(posWaypoint)) && written;
     key.close();
     // A file that may be read but not written: the panel goes on with what it has.
     if (!written)
@@ -180,7 +252,8 @@ void GoToPanel::restoreNavSettings() {
         posTitle = key.readString(PosTitleValue).value_or(u"");
         // A stored file that no longer gives a position (removed, emptied, no positions line)
         // would leave the target at colatitude 0, the North Pole: go-to navigation stays off.
-        if (loadTarget(posPath, posTitle)) {
+        posWaypoint = IsGpxPath(posPath) ? key.readNumber(PosWaypointValue).value_or(0) : 0;
+        if (loadTarget(posPath, posTitle, posWaypoint)) {
             host_.goToButtonBrush = palette.GreenBrush.brush;
             switchGoTo(true);
         }

@@ -8,9 +8,10 @@
 
 #include <string>
 
+#include "core/PositionsFile.h"
+#include "navigation/NavigateScreen.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
-#include "navigation/NavigateScreen.h"
 
 namespace marvenna {
 
@@ -18,8 +19,8 @@ class GoToPanel : public platform::Dialog {
 public:
     explicit GoToPanel(NavigateScreen& host);
 
-    // The file dialog's filter of "Load GoTo".
-    static constexpr const char16_t* PositionsFilter = u"Positions|*.pos|txt|*.txt||";
+    // The file dialog's filter of "Load GoTo": positions files, and GPX files of waypoints.
+    static constexpr const char16_t* PositionsFilter = u"Positions|*.pos|txt|*.txt|GPX|*.gpx||";
 
     // Reads the first line of the file at `path` (a "$GPHOM" line, Windows-1252) through the
     // sentence parser and makes navState's position-file fields the target: longitude,
@@ -29,8 +30,11 @@ public:
     // never waited on), an empty file, a first line longer than PositionsLineRoom or without
     // a line feed, and a first line that is no readable position (IsReadablePosition: another
     // sentence, a coordinate missing or beyond the earth). Does not switch go-to navigation
-    // on.
-    bool loadTarget(const std::u16string& path, const std::u16string& title);
+    // on. A GPX file (".gpx") gives its waypoint number `waypoint` (0 first) instead, as the
+    // positions line its conversion writes (gpx/GpxConvert.h), through the same parser and
+    // checks; its name is shown when it has one; no such waypoint gives false.
+    bool loadTarget(const std::u16string& path, const std::u16string& title,
+                    size_t waypoint = 0);
 
     // Shows `title` as the file name and navState's target (latitude, longitude, altitude)
     // in the target texts; changes no navigation state.
@@ -55,8 +59,11 @@ public:
     // empty after set-up. Kept whole whatever their length.
     std::u16string posPath;
     std::u16string posTitle;
+    // The waypoint of a GPX file named by posPath (0 first), kept as "PosWaypoint".
+    size_t posWaypoint = 0;
 
-protected:
+  protected:
+    void setTarget(const PositionsRecord& record);
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;

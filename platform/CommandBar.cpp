@@ -83,14 +83,17 @@ CommandBarWidget::CommandBarWidget(const resources::MenuBar* menu,
                     continue;
                 }
                 QAction* action = popup->addAction(QString::fromUtf8(item.text));
-                action->setCheckable(true);
-                action->setChecked(false);
+                // Only an item with a check mark shows its box; a plain command shows none.
+                const bool checkable = item.kind == resources::MenuItemKind::CheckItem;
+                action->setCheckable(checkable);
                 const int command = item.command;
                 // A chosen item keeps the check mark the screen gave it.
-                QObject::connect(action, &QAction::triggered, this, [this, action, sink, command] {
-                    action->setChecked(!action->isChecked());
-                    sink(command);
-                });
+                QObject::connect(action, &QAction::triggered, this,
+                                 [action, sink, command, checkable] {
+                                     if (checkable)
+                                         action->setChecked(!action->isChecked());
+                                     sink(command);
+                                 });
                 items_[command] = action;
             }
             auto* menuButton =

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyleOptionFrame>
 
 #include <unordered_map>
 
@@ -23,6 +24,7 @@ namespace {
 const char* const IdProperty = "marvennaControlId";
 const char* const KindProperty = "marvennaControlKind";
 const char* const SortedProperty = "marvennaSorted";
+const char* const ScrollsProperty = "marvennaScrolls";
 
 constexpr int MinStretch = 50;     // [%] the narrowest a text is drawn
 constexpr int ArrowBoxWidth = 13;  // [px] the arrow of a closed drop-down list
@@ -282,8 +284,8 @@ private:
 
 // Applies the colour request to a standard widget's palette before it paints.
 template <class Base>
-class ColouredField final : public Base {
-public:
+class ColouredField : public Base {
+  public:
     using Base::Base;
 
 protected:
@@ -306,8 +308,54 @@ protected:
     }
 };
 
-using EditWidget = ColouredField<QLineEdit>;
 using ListBoxWidget = ColouredField<QListWidget>;
+
+// Edit. One that scrolls (HorizontalScroll) moves its text under the cursor as Qt's does;
+// one that does not shows its whole text, as the handheld's did: a text wider than its room
+// is drawn narrowed, like a caption (down to half its width), instead of cut off.
+class EditWidget final : public ColouredField<QLineEdit> {
+  public:
+    EditWidget(QWidget* parent, bool scrolls)
+        : ColouredField<QLineEdit>(parent), scrolls_(scrolls) {}
+    // The face the edit is drawn with when its text fits.
+    void setBaseFont(const QFont& font) {
+        base_ = font;
+        setFont(font);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!scrolls_)
+            fitText();
+        ColouredField<QLineEdit>::paintEvent(event);
+    }
+
+  private:
+    // The room the line edit gives its text: the contents less the text margins and its own
+    // two pixels each side, and the cursor's column.
+    QRect textRoom() const {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+        return contents.marginsRemoved(textMargins()).adjusted(2, 0, -3, 0);
+    }
+    void fitText() {
+        QFont face = base_;
+        {
+            QPainter painter(this);
+            face =
+                FittingFont(painter, base_, textRoom(), Qt::AlignLeft | Qt::AlignVCenter, text());
+        }
+        if (face.stretch() == 100)
+            face = base_;  // it fits as it is
+        // A change of face lays the text out again before it is drawn below.
+        if (face != font())
+            setFont(face);
+    }
+
+    bool scrolls_;
+    QFont base_;
+};
 
 // Drop-down list: the closed field drawn as the handheld's, a narrow arrow box at its right
 // and the chosen item in the rest, narrowed when it is wider; the dropped list is Qt's.
@@ -388,7 +436,7 @@ QWidget* CreateControlWidget(DialogWidget& parent, const resources::ControlLayou
         break;
     }
     case ControlKind::Edit: {
-        auto* edit = new EditWidget(&parent);
+        auto* edit = new EditWidget(&parent, (style & HorizontalScroll) != 0);
         edit->setText(text);
         edit->setTextMargins(0, 0, 0, 0);
         Qt::Alignment alignment = Qt::AlignLeft;
@@ -441,6 +489,10 @@ QWidget* CreateControlWidget(DialogWidget& parent, const resources::ControlLayou
     widget->setProperty(KindProperty, static_cast<int>(layout.kind));
     widget->setProperty(SortedProperty, (style & Sorted) != 0);
     widget->setFont(font);
+    if (auto* edit = dynamic_cast<EditWidget*>(widget)) {
+        edit->setProperty(ScrollsProperty, (style & HorizontalScroll) != 0);
+        edit->setBaseFont(font);
+    }
     QRect place = pixels;
     if (layout.kind == ControlKind::DropDownList) {
         // The layout's height includes the dropped list; the closed field is one line.
@@ -503,6 +555,13 @@ QString ControlText(const QWidget* control) {
     if (auto* list = dynamic_cast<const QListWidget*>(control))
         return list->currentItem() ? list->currentItem()->text() : QString();
     return {};
+}
+
+void SetControlFont(QWidget* control, const QFont& font) {
+    if (auto* edit = dynamic_cast<EditWidget*>(control))
+        edit->setBaseFont(font);
+    else
+        control->setFont(font);
 }
 
 void SetControlText(QWidget* control, const QString& text) {

@@ -10,6 +10,7 @@
 #include "platform/DialogWidget.h"
 #include "platform/MessageMap.h"
 #include "platform/PointerPixels.h"
+#include "platform/Services.h"
 
 namespace marvenna::platform {
 
@@ -19,7 +20,9 @@ DeviceWindow* g_current = nullptr;
 
 const QColor TaskBarColour(0x10, 0x2C, 0x6C);
 const QColor CommandBarColour(0xD8, 0xD8, 0xD8);
+const QColor NoticeColour(0xFF, 0xE0, 0x66);  // light yellow on the task bar's blue
 constexpr int StartIconSize = 20;  // [px]
+constexpr int NoticeTimerId = 1;
 
 // The start icon: a compass rose in a circle.
 void DrawStartIcon(QPainter& painter, const QRect& box) {
@@ -67,10 +70,17 @@ public:
         done_->setVisible(doneButton);
         update();
     }
+    // A notice in place of the title; empty: the title again.
+    void setNotice(const QString& notice) {
+        notice_ = notice;
+        setAccessibleDescription(notice);
+        update();
+    }
     bool startIcon = true;
     const QString& title() const { return title_; }
+    const QString& shownText() const { return notice_.isEmpty() ? title_ : notice_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), TaskBarColour);
@@ -84,15 +94,24 @@ protected:
         font.setPixelSize(13);
         font.setBold(true);
         painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(x, 0, width() - x - 34, height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, title_);
+        const QRect room(x, 0, width() - x - 34, height());
+        if (notice_.isEmpty()) {
+            painter.setPen(Qt::white);
+            painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, title_);
+        } else {
+            // A long file name loses its middle, never its end.
+            painter.setPen(NoticeColour);
+            painter.drawText(
+                room, Qt::AlignLeft | Qt::AlignVCenter,
+                painter.fontMetrics().elidedText(notice_, Qt::ElideMiddle, room.width()));
+        }
     }
 
 private:
     QPushButton* done_;
     Dialog* target_ = nullptr;
     QString title_;
+    QString notice_;
 };
 
 // The input-panel button: a small keyboard picture; the program has no input panel, so
@@ -146,6 +165,7 @@ DeviceWindow::DeviceWindow() : previous_(g_current) {
 }
 
 DeviceWindow::~DeviceWindow() {
+    clearNotice();
     // Screens still on the display lose their windows with it; Dialog notices through its
     // guarded pointer.
     if (g_current == this) g_current = previous_;
@@ -229,6 +249,34 @@ QWidget* DeviceWindow::topPrompt() const {
     return nullptr;
 }
 
+void DeviceWindow::showNotice(const QString& text) {
+    if (!Services::installed() || text.isEmpty())
+        return;
+    notice_ = text;
+    Services::timers().start(*this, NoticeTimerId, NoticeMs);
+    taskBar_->setNotice(notice_);
+    screensChanged();
+}
+
+void DeviceWindow::clearNotice() {
+    if (notice_.isEmpty())
+        return;
+    notice_.clear();
+    if (Services::installed())
+        Services::timers().stop(*this, NoticeTimerId);
+    taskBar_->setNotice(QString());
+    screensChanged();
+}
+
+void DeviceWindow::onTimerExpired(int timerId) {
+    if (timerId == NoticeTimerId)
+        clearNotice();
+}
+
+QString DeviceWindow::taskBarText() const {
+    return taskBar_->shownText();
+}
+
 bool DeviceWindow::isPrompt(const QWidget* widget) const {
     for (const Prompt& p : prompts_) {
         if (p.widget != nullptr && p.widget == widget)
@@ -245,6 +293,7 @@ void DeviceWindow::screensChanged() {
                 title = p.title;
         }
         taskBar_->setScreen(nullptr, title, false);
+        taskBar_->setNotice(QString());
         taskBar_->show();
         taskBar_->raise();
         commandBar_->hide();
@@ -254,7 +303,8 @@ void DeviceWindow::screensChanged() {
         }
         return;
     }
-    taskBar_->setVisible(taskBarWanted_);
+    taskBar_->setVisible(taskBarWanted_ || !notice_.isEmpty());
+    taskBar_->setNotice(notice_);
     Dialog* active = activeScreen();
     DialogWidget* activeWidget = active != nullptr ? active->widget() : nullptr;
     QString title;

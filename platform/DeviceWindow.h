@@ -11,13 +11,15 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/Timers.h"
+
 namespace marvenna::platform {
 
 class Dialog;
 class TaskBarWidget;
 
-class DeviceWindow final : public QWidget {
-public:
+class DeviceWindow final : public QWidget, private TimerClient {
+  public:
     static constexpr int Width = 240;             // [px]
     static constexpr int Height = 320;            // [px]
     static constexpr int TaskBarHeight = 26;      // [px]
@@ -60,12 +62,27 @@ public:
     // Whether `widget` is one of the prompts now up.
     bool isPrompt(const QWidget* widget) const;
 
-private:
+    // A short notice in the task bar (what was just saved), in place of the title for
+    // NoticeMs on the timers service; the task bar shows meanwhile, also over a full-screen
+    // screen. A new notice replaces the one up and starts the time again. Without the timers
+    // service nothing is shown.
+    static constexpr int NoticeMs = 3000;  // [ms]
+    void showNotice(const QString& text);
+    void clearNotice();
+    QString notice() const { return notice_; }
+    // What the task bar reads now: a prompt's title, else the notice, else the active
+    // screen's title.
+    QString taskBarText() const;
+
+  private:
+    void onTimerExpired(int timerId) override;
+
     TaskBarWidget* taskBar_;
     QWidget* commandBar_;
     QWidget* inputPanelButton_;
     DeviceWindow* previous_;
     bool taskBarWanted_ = true;
+    QString notice_;
     struct Prompt {
         QPointer<QWidget> widget;
         QString title;

@@ -528,7 +528,8 @@ bool Dialog::isControlEnabled(int id) const {
 }
 
 void Dialog::setFont(int id, const Font& font) {
-    if (QWidget* c = impl_->control(id)) c->setFont(ToQFont(font));
+    if (QWidget* c = impl_->control(id))
+        SetControlFont(c, ToQFont(font));
 }
 
 void Dialog::moveControl(int id, int x, int y, int width, int height) {

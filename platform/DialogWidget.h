@@ -79,6 +79,8 @@ resources::ControlKind ControlKindOf(const QWidget* control);
 // Caption or text of a label, group box, button, edit (for lists: the selected item).
 QString ControlText(const QWidget* control);
 void SetControlText(QWidget* control, const QString& text);
+// The control's face (an edit that does not scroll keeps it as the face it narrows).
+void SetControlFont(QWidget* control, const QFont& font);
 
 // Items of lists and drop-down lists, with the sorted insertion of the handheld.
 int InsertListItem(QWidget* control, int index, const QString& text);

@@ -3,6 +3,7 @@
 // scripted implementation (tests/support) that records every box and answers from a queue.
 
 #include <string>
+#include <vector>
 
 namespace marvenna::platform {
 
@@ -32,6 +33,15 @@ public:
                                 const std::u16string& proposedName) = 0;
     virtual FileChoice saveFile(const std::u16string& filter,
                                 const std::u16string& proposedName) = 0;
+    // One of `items` (the tracks of a GPX file, say) chosen in a list headed by `caption`:
+    // its index, or -1 when cancelled. Prompts that show no lists (fakes of tests that never
+    // meet one) answer as a cancel, which changes nothing.
+    virtual int chooseItem(const std::u16string& caption,
+                           const std::vector<std::u16string>& items) {
+        (void)caption;
+        (void)items;
+        return -1;
+    }
 };
 
 }  // namespace marvenna::platform

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/DeviceBox.h"
+#include "platform/DeviceList.h"
 #include "platform/FileChooser.h"
 
 namespace marvenna::platform {
@@ -45,6 +46,13 @@ FileChoice QtPrompts::openFile(const std::u16string& filter, const std::u16strin
 FileChoice QtPrompts::saveFile(const std::u16string& filter, const std::u16string& proposedName) {
     FileChooser chooser(FileChooser::Mode::Save, filter, proposedName);
     return chooser.run();
+}
+
+int QtPrompts::chooseItem(const std::u16string& caption, const std::vector<std::u16string>& items) {
+    QStringList texts;
+    for (const std::u16string& item : items) texts.push_back(ToQString(item));
+    DeviceList list(ToQString(caption), texts);
+    return list.run();
 }
 
 }  // namespace marvenna::platform

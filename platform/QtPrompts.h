@@ -19,6 +19,8 @@ public:
                         const std::u16string& proposedName) override;
     FileChoice saveFile(const std::u16string& filter,
                         const std::u16string& proposedName) override;
+    int chooseItem(const std::u16string& caption,
+                   const std::vector<std::u16string>& items) override;
 };
 
 }  // namespace marvenna::platform

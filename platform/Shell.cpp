@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/Windows1252.h"
 #include "platform/DeviceWindow.h"
 #include "platform/DialogImage.h"
 #include "platform/DialogWidget.h"
@@ -23,6 +24,15 @@ void ShowInputPanelButton(bool shown) { DeviceWindow::instance().showInputPanelB
 bool IsTaskBarShown() { return DeviceWindow::instance().isTaskBarShown(); }
 bool IsStartIconShown() { return DeviceWindow::instance().isStartIconShown(); }
 bool IsInputPanelButtonShown() { return DeviceWindow::instance().isInputPanelButtonShown(); }
+
+void ShowNotice(std::u16string_view text) {
+    DeviceWindow::instance().showNotice(
+        QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+}
+
+void ShowSavedNotice(std::u16string_view fileName) {
+    ShowNotice(u"Saved " + ShownFileName(fileName));
+}
 
 void SetBusyCursor(bool busy) {
     if (busy == g_busy) return;

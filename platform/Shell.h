@@ -4,6 +4,7 @@
 // QApplication: the zoom and the fonts.
 
 #include <string>
+#include <string_view>
 
 namespace marvenna::platform {
 
@@ -13,6 +14,13 @@ void ShowInputPanelButton(bool shown);
 bool IsTaskBarShown();
 bool IsStartIconShown();
 bool IsInputPanelButtonShown();
+
+// A short confirmation in the task bar (for example "Saved route.wpt") for a few seconds,
+// on the timers service; the task bar shows meanwhile, also over a full-screen screen.
+void ShowNotice(std::u16string_view text);
+// The notice of a file just written: "Saved " and the file's name (a name in the
+// WideFileName() form; bytes that are no UTF-8 show as U+FFFD).
+void ShowSavedNotice(std::u16string_view fileName);
 
 // The busy (wait) cursor over the whole program. On and off do not nest: off after any
 // number of on calls removes it; off without on does nothing.

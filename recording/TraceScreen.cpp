@@ -18,6 +18,7 @@
 #include "platform/MessageMap.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
+#include "platform/Shell.h"
 #include "recording/PositionsWriter.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/TraceLayout.h"
@@ -288,7 +289,9 @@ void TraceScreen::onSave() {
     if (const int error = recording::ReplaceFileAtomically(ToUtf8(choice.path), line)) {
         ErrorBox(u"can't write file! " + choice.name + u"\n" +
                  recording::FromUtf8(platform::ErrorText(error)));
+        return;
     }
+    platform::ShowSavedNotice(choice.name);
 }
 
 void TraceScreen::onLoad() {

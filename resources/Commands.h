@@ -17,6 +17,8 @@ inline constexpr int MapCalibrate = 32789;  // toggles; the item carries a check
 inline constexpr int TrackLoad = 32787;
 inline constexpr int TrackClose = 32788;
 inline constexpr int TrackViewAll = 32821;
+inline constexpr int TrackImportGpx = 32850;  // a GPX track into a track file, then loaded
+inline constexpr int TrackExportGpx = 32851;  // the loaded track's file as GPX
 // "Wpt" menu.
 inline constexpr int NextWaypoint = 32842;
 inline constexpr int PreviousWaypoint = 32843;
@@ -34,6 +36,8 @@ inline constexpr int Return = 32792;   // back to the previous screen
 inline constexpr int RouteLoad = 32827;
 inline constexpr int RouteSave = 32828;
 inline constexpr int RouteNew = 32829;
+inline constexpr int RouteImportGpx = 32852;  // a GPX route into a route file, then loaded
+inline constexpr int RouteExportGpx = 32853;  // the editor's route as GPX
 
 // Route editor tool bar 155.
 inline constexpr int AddWaypoint = 32839;

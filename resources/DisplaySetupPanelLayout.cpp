@@ -8,19 +8,22 @@ namespace {
 using enum ControlKind;
 using namespace displaysetuppanel;
 
-// The unit boxes toggle themselves; the panel reads all three on every click.
+// The unit boxes toggle themselves; the panel reads all three on every click. The frame
+// starts below the setup screen's row of panel buttons, so that its caption shows, and the
+// rows moved down with it, 13 units apart (the frame once began at 15, the rows at 27, 44,
+// 58 and 72).
 constexpr ControlLayout kControls[] = {
     // id                  kind          text                  x   y    w   h  style
-    {NoId,                  GroupBox,     "Display Setup",       6, 15, 127, 92, StyleNone},
-    {NoId,                  Label,        "Geoidal Separation", 14, 29,  68,  8, StyleNone},
-    {GeoidSeparationEdit,   Edit,         "",                   85, 27,  23, 12,
+    {NoId,                  GroupBox,     "Display Setup",       6, 27, 127, 80, StyleNone},
+    {NoId,                  Label,        "Geoidal Separation", 14, 39,  68,  8, StyleNone},
+    {GeoidSeparationEdit,   Edit,         "",                   85, 37,  23, 12,
      DigitsOnly | Centred},
-    {NoId,                  Label,        "Alt",                14, 44,  22,  9, StyleNone},
-    {FeetCheckBox,          AutoCheckBox, "FT",                 36, 44,  23,  9, StyleNone},
-    {NoId,                  Label,        "Speed",              14, 58,  22,  9, StyleNone},
-    {KnotsCheckBox,         AutoCheckBox, "KTS",                36, 58,  27,  9, StyleNone},
-    {NoId,                  Label,        "Dist",               14, 72,  22,  9, StyleNone},
-    {NauticalMilesCheckBox, AutoCheckBox, "NM",                 36, 72,  24,  9, StyleNone},
+    {NoId,                  Label,        "Alt",                14, 53,  22,  9, StyleNone},
+    {FeetCheckBox,          AutoCheckBox, "FT",                 36, 53,  23,  9, StyleNone},
+    {NoId,                  Label,        "Speed",              14, 66,  22,  9, StyleNone},
+    {KnotsCheckBox,         AutoCheckBox, "KTS",                36, 66,  27,  9, StyleNone},
+    {NoId,                  Label,        "Dist",               14, 79,  22,  9, StyleNone},
+    {NauticalMilesCheckBox, AutoCheckBox, "NM",                 36, 79,  24,  9, StyleNone},
 };
 
 }  // namespace

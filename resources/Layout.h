@@ -68,7 +68,11 @@ struct ScreenLayout {
 };
 
 // Menus of a command bar: menu buttons, each opening a drop-down list of items.
-enum class MenuItemKind : uint8_t { Item, Separator };
+enum class MenuItemKind : uint8_t {
+    Item,       // a command
+    CheckItem,  // a command with a check mark that its screen sets (Map > Calibrate)
+    Separator,
+};
 
 struct MenuItem {
     MenuItemKind kind;

@@ -20,13 +20,16 @@ constexpr MenuItem kMapItems[] = {
     kSeparator,
     {Item, MapViewAll, "View all"},
     kSeparator,
-    {Item, MapCalibrate, "Calibrate"},
+    {CheckItem, MapCalibrate, "Calibrate"},
 };
 constexpr MenuItem kTrackItems[] = {
     {Item, TrackLoad, "Load"},
     {Item, TrackClose, "Close"},
     kSeparator,
     {Item, TrackViewAll, "View all"},
+    kSeparator,
+    {Item, TrackImportGpx, "Import GPX\u2026"},
+    {Item, TrackExportGpx, "Export GPX\u2026"},
 };
 constexpr MenuItem kWaypointItems[] = {
     {Item, NextWaypoint, "next WPT"},
@@ -47,6 +50,9 @@ constexpr MenuItem kRouteItems[] = {
     {Item, RouteLoad, "Load"},
     {Item, RouteSave, "Save"},
     {Item, RouteNew, "New"},
+    kSeparator,
+    {Item, RouteImportGpx, "Import GPX\u2026"},
+    {Item, RouteExportGpx, "Export GPX\u2026"},
 };
 constexpr MenuButton kRouteEditorButtons[] = {
     {"r", kRouteItems, "Route"},

@@ -29,7 +29,7 @@ constexpr ControlLayout kControls[] = {
 
 }  // namespace
 
-constexpr ScreenLayout RouteEditorLayout{routeeditor::ResourceId, "", 137, 150, System8,
-                                         kControls};
+constexpr ScreenLayout RouteEditorLayout{routeeditor::ResourceId, "Route Editor", 137, 150,
+                                         System8, kControls};
 
 }  // namespace marvenna::resources

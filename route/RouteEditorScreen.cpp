@@ -9,12 +9,14 @@
 #include "core/Windows1252.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
+#include "platform/Shell.h"
 #include "resources/Commands.h"
 #include "resources/Menus.h"
 #include "resources/RouteEditorLayout.h"
 #include "resources/ToolBars.h"
 #include "route/RouteFile.h"
 #include "route/RouteFileGlue.h"
+#include "route/RouteGpx.h"
 #include "shell/base/ScreenStack.h"
 
 namespace marvenna {
@@ -26,6 +28,7 @@ namespace {
 
 // The add command's file dialog.
 constexpr const char16_t* PositionsFilter = u"Positions|*.pos|txt|*.txt||";
+constexpr const char16_t* GpxFilter = u"GPX|*.gpx||";
 // "-2147483648 m", "359 °": a whole number and its unit.
 constexpr size_t NumberTextRoom = 24;
 // After the title of a waypoint whose positions file could not be read.
@@ -46,6 +49,8 @@ const platform::MessageMapBase* RouteEditorScreen::messageMap() const {
         OnCommand(commands::RouteLoad, &RouteEditorScreen::onLoad),
         OnCommand(commands::RouteSave, &RouteEditorScreen::onSave),
         OnCommand(commands::RouteNew, &RouteEditorScreen::onNew),
+        OnCommand(commands::RouteImportGpx, &RouteEditorScreen::onImportGpx),
+        OnCommand(commands::RouteExportGpx, &RouteEditorScreen::onExportGpx),
         OnCommand(commands::AddWaypoint, &RouteEditorScreen::onAdd),
         OnCommand(commands::DeleteWaypoint, &RouteEditorScreen::onDelete),
         OnCommand(commands::MoveWaypointUp, &RouteEditorScreen::onMoveUp),
@@ -101,6 +106,10 @@ void RouteEditorScreen::onLoad() {
     listClear(ids::WaypointList);
     ReadRouteFile(route_, platform::Services::prompts());
     // Whether or not a file was read: the route's values.
+    showRoute();
+}
+
+void RouteEditorScreen::showRoute() {
     setCheck(ids::ToNextCheckBox, route_.toNext);
     setCheck(ids::LoopCheckBox, route_.loop);
     setInt(ids::RadiusEdit, route_.toNextRadius, /*isSigned=*/true);
@@ -115,13 +124,75 @@ void RouteEditorScreen::onLoad() {
 void RouteEditorScreen::onSave() {
     const RouteHeader header{isChecked(ids::ToNextCheckBox), getText(ids::RadiusEdit),
                              isChecked(ids::LoopCheckBox)};
-    SaveRouteFile(route_, header, platform::Services::prompts());
+    std::u16string saved;
+    if (SaveRouteFile(route_, header, platform::Services::prompts(), &saved))
+        platform::ShowSavedNotice(saved);
 }
 
 void RouteEditorScreen::onNew() {
     route_.clear();
     showWaypoint(nullptr);
     listClear(ids::WaypointList);
+}
+
+void RouteEditorScreen::onImportGpx() {
+    platform::Prompts& prompts = platform::Services::prompts();
+    const platform::FileChoice gpxFile = prompts.openFile(GpxFilter, u"");
+    if (!gpxFile.chosen)
+        return;
+    gpx::GpxContents contents;
+    std::string message;
+    if (!gpx::ListGpx(ToUtf8(gpxFile.path), contents, message) || contents.routes.empty()) {
+        prompts.messageBox(message.empty() ? u"no route in the file" : WideFileName(message),
+                           gpxFile.name, platform::BoxStyle::OkForeground);
+        return;
+    }
+    size_t index = 0;
+    if (contents.routes.size() > 1) {
+        std::vector<std::u16string> items;
+        for (size_t i = 0; i < contents.routes.size(); ++i)
+            items.push_back(WideFileName(gpx::PartLabel(contents.routes[i], "route", i + 1)));
+        const int chosen = prompts.chooseItem(u"Routes", items);
+        if (chosen < 0)
+            return;
+        index = static_cast<size_t>(chosen);
+    }
+    const platform::FileChoice routeFile = prompts.saveFile(RouteSaveFilter, gpxFile.title);
+    if (!routeFile.chosen)
+        return;
+    const gpx::ConvertResult result =
+        GpxToRoute(ToUtf8(gpxFile.path), ToUtf8(routeFile.path), index);
+    if (!result.ok) {
+        prompts.messageBox(WideFileName(result.message), u"Error",
+                           platform::BoxStyle::OkForeground);
+        return;
+    }
+    listClear(ids::WaypointList);
+    ReadChosenRouteFile(route_, routeFile, prompts);
+    showRoute();
+}
+
+void RouteEditorScreen::onExportGpx() {
+    platform::Prompts& prompts = platform::Services::prompts();
+    if (route_.isEmpty()) {
+        prompts.messageBox(u"no waypoint to export", u"Error", platform::BoxStyle::OkForeground);
+        return;
+    }
+    const RouteHeader header{isChecked(ids::ToNextCheckBox), getText(ids::RadiusEdit),
+                             isChecked(ids::LoopCheckBox)};
+    const platform::FileChoice gpxFile = prompts.saveFile(GpxFilter, route_.name);
+    if (!gpxFile.chosen)
+        return;
+    const std::u16string& name = route_.name.empty() ? gpxFile.title : route_.name;
+    const gpx::ConvertResult result =
+        RouteToGpx(header, route_, ToUtf8(name), ToUtf8(gpxFile.path),
+                   [&prompts](const std::string& path, const std::string&) {
+                       prompts.messageBox(u"can't read File! ", WideFileName(path),
+                                          platform::BoxStyle::OkForeground);
+                   });
+    if (!result.ok)
+        prompts.messageBox(WideFileName(result.message), u"Error",
+                           platform::BoxStyle::OkForeground);
 }
 
 void RouteEditorScreen::onAdd() {

@@ -32,6 +32,10 @@ class RouteEditorScreen : public platform::Dialog {
     void onLoad();
     void onSave();
     void onNew();
+    void onImportGpx();
+    void onExportGpx();
+    // The route's header values and waypoints into the controls.
+    void showRoute();
     void onAdd();
     void onDelete();
     void onMoveUp();

@@ -22,6 +22,11 @@ bool ReadRouteFile(Route& route, platform::Prompts& prompts) {
     const platform::FileChoice choice = prompts.openFile(RouteOpenFilter, u"");
     if (!choice.chosen)
         return false;
+    return ReadChosenRouteFile(route, choice, prompts);
+}
+
+bool ReadChosenRouteFile(Route& route, const platform::FileChoice& choice,
+                         platform::Prompts& prompts) {
     LineFile file;
     if (!OpenForSharedReading(ToUtf8(choice.path), file))
         return false;
@@ -57,7 +62,8 @@ std::u16string UnreadableWaypointsText(const std::vector<std::u16string>& titles
     return text;
 }
 
-bool SaveRouteFile(const Route& route, const RouteHeader& header, platform::Prompts& prompts) {
+bool SaveRouteFile(const Route& route, const RouteHeader& header, platform::Prompts& prompts,
+                   std::u16string* savedName) {
     if (route.isEmpty())
         return false;
     const RouteFileText text = RouteFileBytes(header, route);
@@ -80,6 +86,8 @@ bool SaveRouteFile(const Route& route, const RouteHeader& header, platform::Prom
         prompts.messageBox(u"can't save File! ", u"Error", platform::BoxStyle::OkForeground);
         return false;
     }
+    if (savedName != nullptr)
+        *savedName = choice.name;
     return true;
 }
 

@@ -19,6 +19,9 @@ namespace marvenna {
 // stay in the route, not readable), one box for all of them (UnreadableWaypointsText) with
 // the file's path as caption.
 bool ReadRouteFile(Route& route, platform::Prompts& prompts);
+// The same for a file chosen already (`choice.path`, its title the route's name).
+bool ReadChosenRouteFile(Route& route, const platform::FileChoice& choice,
+                         platform::Prompts& prompts);
 
 // "3 waypoints could not be read: A, B, C" for the titles of `titles` (an empty title reads
 // "(no title)"); after ten of them the rest are counted ("and 20 more").
@@ -29,8 +32,9 @@ std::u16string UnreadableWaypointsText(const std::vector<std::u16string>& titles
 // waypoint the file could not carry so that it reads back is refused with a message box
 // before the dialog, and nothing is written. "can't save File! " (caption "Error") when the
 // file cannot be written; the former file then stays as it was. True when the file was
-// written.
-bool SaveRouteFile(const Route& route, const RouteHeader& header, platform::Prompts& prompts);
+// written; then `savedName` (when given) holds the file's name with its extension.
+bool SaveRouteFile(const Route& route, const RouteHeader& header, platform::Prompts& prompts,
+                   std::u16string* savedName = nullptr);
 
 // Why a text cannot go into a route file, as the end of a message ("it holds ...").
 std::u16string RouteTextFaultText(RouteTextFault fault);

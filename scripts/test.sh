@@ -11,6 +11,9 @@ werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
+# The GPX 1.1 schema for the schema tests, into the test cache (they skip without it).
+scripts/fetch-gpx-schema.sh
+
 echo "== Release build and unit tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARVENNA_WERROR=$werror >/dev/null
 cmake --build build -j "$jobs"

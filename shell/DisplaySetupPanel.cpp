@@ -2,6 +2,7 @@
 
 #include "core/NavState.h"
 #include "hsi/HsiScreen.h"
+#include "map/MapScreen.h"
 #include "platform/MessageMap.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
@@ -124,6 +125,8 @@ void DisplaySetupPanel::onUnitsChanged() {
 
 void DisplaySetupPanel::applyUnits() {
     if (screens.hsi != nullptr) screens.hsi->setUnits(feet, knots, nauticalMiles);
+    if (screens.map != nullptr)
+        screens.map->setUnits(feet, nauticalMiles);
 }
 
 }  // namespace marvenna

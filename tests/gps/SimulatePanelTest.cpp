@@ -43,6 +43,7 @@
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenSwitch.h"
 #include "shell/base/Screens.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/ScreenInput.h"
 #include "tests/support/TempDir.h"
 
@@ -376,7 +377,7 @@ TEST_F(SimulatePanelTest, PauseHoldsTheReplayAndWeiterGoesOnWithTheNextLine) {
     clock.advance(1000);
     ASSERT_TRUE(Press(*sim, ids::PauseButton));
     EXPECT_EQ(shown(), (Shown{false, true, true, u"Stop", u"Weiter", u"three"}));
-    EXPECT_EQ(faceOf(ids::PauseButton), Face(palette.BlueBrush.brush));
+    EXPECT_EQ(faceOf(ids::PauseButton), Face(palette.OrangeBrush.brush));
     EXPECT_TRUE(sim->paused);
     EXPECT_FALSE(timerRuns());
     clock.advance(5000);
@@ -388,6 +389,34 @@ TEST_F(SimulatePanelTest, PauseHoldsTheReplayAndWeiterGoesOnWithTheNextLine) {
     clock.advance(1000);
     EXPECT_EQ(linesReplayed, 12);
     EXPECT_STREQ(navState.utcText, "10:14:01");
+}
+
+// No face the two buttons take is the panel's blue (paused, PAUSE was blue on blue), and each
+// carries its caption readably (4.5:1 for the darkest pixel of the caption). The paused face
+// also stands out by its lightness (3:1, as a control should).
+TEST_F(SimulatePanelTest, EveryFaceOfStartAndPauseStandsOutFromThePanelAndCarriesItsCaption) {
+    load(writeTrace("three.trc", Reports(3)));
+    const QColor panel = testing::PixelOf(*sim, platform::BackgroundId, 2, 2);
+    auto check = [&](int id, const char* state) {
+        const QImage image = platform::GrabControl(*sim, id).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull()) << state;
+        const QColor face = faceOf(id);
+        EXPECT_NE(face, panel) << state;
+        double caption = 1.0;
+        const int z = static_cast<int>(image.devicePixelRatio());
+        for (int y = 2 * z; y < image.height() - 2 * z; ++y) {
+            for (int x = 2 * z; x < image.width() - 2 * z; ++x)
+                caption = std::max(caption, testing::ContrastRatio(image.pixelColor(x, y), face));
+        }
+        EXPECT_GE(caption, testing::TextContrast) << state;
+    };
+    check(ids::StartButton, "Start");
+    ASSERT_TRUE(Press(*sim, ids::StartButton));
+    check(ids::StartButton, "Stop");
+    check(ids::PauseButton, "Pause");
+    ASSERT_TRUE(Press(*sim, ids::PauseButton));
+    check(ids::PauseButton, "Weiter");
+    EXPECT_GE(testing::ContrastRatio(faceOf(ids::PauseButton), panel), testing::ControlContrast);
 }
 
 TEST_F(SimulatePanelTest, PauseThenStopThenStartRunsWithPauseAndOnePressPauses) {

@@ -21,12 +21,14 @@ prefix="$scratch/my prefix"
 "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
   { cat "$scratch/install.log" >&2; fail "cmake --install"; }
 
-for f in bin/marvenna bin/marvenna-nmea bin/marvenna-map share/marvenna/fonts/marvenna-fonts.conf \
+for f in bin/marvenna bin/marvenna-nmea bin/marvenna-map bin/marvenna-convert \
+         share/marvenna/fonts/marvenna-fonts.conf \
          share/marvenna/demo/demo-flight.nmea share/marvenna/demo/threshold.pos \
          share/marvenna/demo/charts/erlenried-lcc.map share/marvenna/demo/charts/erlenried.kmz \
          share/man/man1/marvenna-map.1 \
          share/applications/marvenna.desktop share/icons/hicolor/scalable/apps/marvenna.svg \
-         share/man/man1/marvenna.1 share/man/man1/marvenna-nmea.1; do
+         share/man/man1/marvenna.1 share/man/man1/marvenna-nmea.1 \
+         share/man/man1/marvenna-convert.1; do
   [ -f "$prefix/$f" ] || fail "$f was not installed"
 done
 [ -x "$prefix/bin/marvenna" ] || fail "bin/marvenna is not executable"
@@ -45,7 +47,7 @@ if command -v desktop-file-validate >/dev/null 2>&1; then
 else
   echo "SKIP desktop-file-validate: desktop-file-utils is not installed"
 fi
-for page in marvenna marvenna-nmea; do
+for page in marvenna marvenna-nmea marvenna-convert; do
   grep -q '^\.SH OPTIONS' "$prefix/share/man/man1/$page.1" || fail "$page.1 has no OPTIONS"
   if command -v groff >/dev/null 2>&1; then
     [ -z "$(groff -man -ww -z "$prefix/share/man/man1/$page.1" 2>&1)" ] || fail "$page.1 warns"
@@ -60,6 +62,9 @@ fi
 "$prefix/bin/marvenna-map" info "$prefix/share/marvenna/demo/charts/erlenried-geo.tif" \
   >"$scratch/chart" || fail "marvenna-map"
 grep -q '^format: GeoTIFF' "$scratch/chart" || fail "marvenna-map read no GeoTIFF"
+"$prefix/bin/marvenna-convert" "$prefix/share/marvenna/demo/threshold.pos" "$scratch/t.gpx" ||
+  fail "marvenna-convert"
+grep -q '<wpt lat=' "$scratch/t.gpx" || fail "marvenna-convert wrote no waypoint"
 grep -q 'PORT MAPPING' "$prefix/share/man/man1/marvenna.1" || fail "no port mapping"
 grep -q 'SETTINGS FILE' "$prefix/share/man/man1/marvenna.1" || fail "no settings file"
 

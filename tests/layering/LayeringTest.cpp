@@ -232,7 +232,7 @@ std::string CycleOf(const Graph& graph) {
 
 TEST(LayeringTable, KnowsTheProgramFoldersAndPointsDownWithoutCycles) {
     const Table table = ReadTable();
-    for (const char* folder : {"core", "resources", "platform", "shell/base", "gps", "hsi",
+    for (const char* folder : {"core", "resources", "platform", "gpx", "shell/base", "gps", "hsi",
                                "navigation", "map", "recording", "route", "shell", "app"})
         EXPECT_EQ(table.count(folder), 1u) << folder;
     Graph allowed;

@@ -130,6 +130,48 @@ TEST_F(ChartScreenTest, TurnedChartPlacesTheFixAndReadsOutTapsThroughItsGeorefer
               FromWindows1252(FormatDmsLon(-lon, dms, sizeof dms)));
 }
 
+// The scale bar of a chart of another projection: the earth's positions of its two ends,
+// through the chart's georeference, lie as far apart as its label says (within 1 %, and so
+// within 5 %), on the demo charts and on the turned overlay, where the box's linear space
+// alone would measure the bar wrong.
+TEST_F(ChartScreenTest, TheScaleBarOfAChartIsTrueBetweenTheEarthsPositionsOfItsEnds) {
+    image("turned.jpg", 480, 240);
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    const double a = 0.0005 * c, b = 0.0005 * s, d = 0.0005 * s, e = -0.0005 * c;
+    char world[256];
+    std::snprintf(world, sizeof world, "%.12f\n%.12f\n%.12f\n%.12f\n%.12f\n%.12f\n", a, d, b, e,
+                  10.4 + 0.5 * a + 0.5 * b, 48.4 + 0.5 * d + 0.5 * e);
+    file("turned.jgw", world);
+    for (const char* f : {"erlenried-lcc.jpeg", "erlenried-lcc.map", "erlenried-utm.jpeg",
+                          "erlenried-utm.jgw", "erlenried-utm.prj", "erlenried-geo.tif"})
+        copy(f);
+    for (const char* chart :
+         {"turned.jpg", "erlenried-lcc.jpeg", "erlenried-utm.jpeg", "erlenried-geo.tif"}) {
+        SCOPED_TRACE(chart);
+        loadMap(dir.file(chart));
+        ASSERT_TRUE(map->geoView);
+        ASSERT_TRUE(map->currentSlot->georeference);
+        showMap();
+        map->drawArea();
+        const std::optional<map::DrawnScaleBar>& drawn = map->drawnScaleBar();
+        ASSERT_TRUE(drawn.has_value());
+        const map::GeoPoint left = map::AreaToGeo(map->view, drawn->left, drawn->row);
+        const map::GeoPoint right =
+            map::AreaToGeo(map->view, drawn->left + drawn->bar.lengthPx, drawn->row);
+        map::GeoPoint from, to;
+        const MapSlot& slot = *map->currentSlot;
+        ASSERT_TRUE(map::FromViewSpace(&*slot.georeference, slot.geometry, left, from));
+        ASSERT_TRUE(map::FromViewSpace(&*slot.georeference, slot.geometry, right, to));
+        const double metres = GreatCircleFrom(from.colat, from.west).distanceTo(to.colat, to.west);
+        EXPECT_NEAR(metres / drawn->bar.metres, 1.0, 0.01) << metres << " m";
+        if (std::string(chart) == "turned.jpg") {
+            const double boxMetres =
+                GreatCircleFrom(left.colat, left.west).distanceTo(right.colat, right.west);
+            EXPECT_GT(std::abs(boxMetres / drawn->bar.metres - 1.0), 0.02) << boxMetres << " m";
+        }
+    }
+}
+
 TEST_F(ChartScreenTest, AKmlOverlayOpensItsImage) {
     image("overlay.jpg", 400, 200);
     file("overlay.kml",

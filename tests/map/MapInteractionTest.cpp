@@ -12,6 +12,7 @@
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
 #include "map/TargetDisplay.h"
+#include "platform/DeviceWindow.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
 #include "tests/support/PermissionsBind.h"
@@ -213,6 +214,22 @@ TEST_F(CalibrationTest, TwoPointsAndOkWriteTheFiveLines) {
     EXPECT_NEAR(map->currentSlot->geometry.right, -13.0, 1e-9);
 }
 
+TEST_F(CalibrationTest, OkIsConfirmedInTheTaskBarForAFewSecondsOverTheFullScreenMap) {
+    EXPECT_FALSE(TaskBarVisible()) << "the map is full screen";
+    centreOn(100, 50);
+    take(ids::TopLeftButton, u"50", u"10");
+    centreOn(300, 250);
+    take(ids::BottomRightButton, u"49", u"12");
+    ASSERT_TRUE(Press(*map, ids::CalibrateButton));
+    EXPECT_EQ(TaskBarText(), u"Saved plan.cal");
+    EXPECT_TRUE(TaskBarVisible());
+    clock.advance(platform::DeviceWindow::NoticeMs - 1);
+    EXPECT_EQ(TaskBarText(), u"Saved plan.cal");
+    clock.advance(1);
+    EXPECT_NE(TaskBarText(), u"Saved plan.cal");
+    EXPECT_FALSE(TaskBarVisible());
+}
+
 // The five lines of the worked example, as the writer makes them for plan.jpg.
 const std::string PlanLines =
     "$GPMAP,plan.jpg*\r\n$GPML,9.00000*\r\n$GPMR,13.00000*\r\n"
@@ -245,6 +262,21 @@ class CalibrationElsewhereTest : public CalibrationTest {
 };
 
 // A folder stands where the calibration file should go: refused as root too.
+// The task bar names the file that was written: the user's copy when the offer was taken,
+// nothing when it was refused.
+TEST_F(CalibrationElsewhereTest, TheTaskBarNamesTheUsersCopyAndNothingWhenRefused) {
+    std::filesystem::create_directory(dir.file("plan.cal"));
+    prompts.answerBox(platform::BoxAnswer::No);
+    calibrate();
+    EXPECT_NE(TaskBarText().rfind(u"Saved", 0), 0u);
+    prompts.answerBox(platform::BoxAnswer::Yes);
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapCalibrate));
+    calibrate();
+    const std::vector<std::string> files = userFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(TaskBarText(), u"Saved " + Wide(std::filesystem::path(files[0]).filename().string()));
+}
+
 TEST_F(CalibrationElsewhereTest, AcceptedOfferKeepsTheCalibrationForThatImageOnly) {
     std::filesystem::create_directory(dir.file("plan.cal"));
     prompts.answerBox(platform::BoxAnswer::Yes);
@@ -519,6 +551,82 @@ TEST_F(MapTest, TrackAloneIsTheFrameAndClosingItLeavesNone) {
     ASSERT_TRUE(ChooseMenuItem(*map, cmd::TrackClose));
     EXPECT_FALSE(map->geoView);
     EXPECT_EQ(PixelOf(*map, ids::OnlineButton, 1, 1), QColor(253, 148, 39));
+}
+
+}  // namespace
+}  // namespace marvenna::testing
+
+namespace marvenna::testing {
+namespace {
+
+// Trk > Export GPX... and Import GPX...: the loaded track's file out as GPX and back in,
+// through the file dialogs; every failure a message that changes nothing.
+TEST_F(MapTest, TrackExportsToGpxAndImportsBackThroughTheTrkMenu) {
+    namespace c = resources::commands;
+    const std::string original = TrackBytes(5);
+    ASSERT_TRUE(map->loadTrack(Wide(file("t.trk", original)), u"t.trk"));
+    prompts.chooseFile(Wide(dir.file("t.gpx")));
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackExportGpx));
+    EXPECT_EQ(prompts.fileRequests().back(), (testing::FileRequest{true, u"GPX|*.gpx||", u"t"}));
+    EXPECT_TRUE(prompts.boxes().empty());
+
+    prompts.chooseFile(Wide(dir.file("t.gpx")));
+    prompts.chooseFile(Wide(dir.file("back.trk")));
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackImportGpx));
+    EXPECT_EQ(prompts.fileRequests().back(), (testing::FileRequest{true, u"TRACK|*.trk||", u"t"}));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(test::ReadWholeFile(dir.file("back.trk")), original);
+    EXPECT_EQ(map->trackCount(), 5);
+
+    // No GPX: its message, the track as it was, no file written.
+    file("bad.gpx", "$GPRT,1,200,0*12\r\n");
+    prompts.chooseFile(Wide(dir.file("bad.gpx")));
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackImportGpx));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes().back().text,
+              Wide(dir.file("bad.gpx") + ": not well-formed (invalid token) at line 1"));
+    EXPECT_EQ(map->trackCount(), 5);
+    // A GPX of waypoints only.
+    file("w.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>");
+    prompts.chooseFile(Wide(dir.file("w.gpx")));
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackImportGpx));
+    EXPECT_EQ(prompts.boxes().back().text, u"no track in the file");
+    EXPECT_EQ(map->trackCount(), 5);
+    // A track of one point: refused by the converter, the chosen track file untouched.
+    file("one.gpx", "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>");
+    prompts.chooseFile(Wide(dir.file("one.gpx")));
+    prompts.chooseFile(Wide(dir.file("back.trk")));
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackImportGpx));
+    EXPECT_EQ(prompts.boxes().back().text,
+              Wide(dir.file("one.gpx") + ": the track has fewer than 2 points"));
+    EXPECT_EQ(test::ReadWholeFile(dir.file("back.trk")), original);
+    EXPECT_EQ(map->trackCount(), 5);
+
+    // Of several tracks the one chosen in the list; a cancelled list changes nothing.
+    file("two.gpx",
+         "<gpx><trk><name>first</name><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk>"
+         "<trk><trkseg><trkpt lat=\"48.25\" lon=\"10.5\"/><trkpt lat=\"48.5\" lon=\"10.5\"/>"
+         "</trkseg></trk></gpx>");
+    prompts.clear();
+    prompts.chooseFile(Wide(dir.file("two.gpx")));
+    prompts.chooseItemAt(-1);
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackImportGpx));
+    EXPECT_EQ(prompts.fileRequests().size(), 1u) << "no save dialog after a cancel";
+    EXPECT_EQ(map->trackCount(), 5);
+    prompts.chooseFile(Wide(dir.file("two.gpx")));
+    prompts.chooseItemAt(1);
+    prompts.chooseFile(Wide(dir.file("second.trk")));
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackImportGpx));
+    ASSERT_EQ(prompts.lists().size(), 2u);
+    EXPECT_EQ(prompts.lists()[1], (std::pair<std::u16string, std::vector<std::u16string>>{
+                                      u"Tracks", {u"first (1 point)", u"track 2 (2 points)"}}));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(map->trackCount(), 2);
+
+    // Closed: nothing to export.
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackClose));
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackExportGpx));
+    EXPECT_EQ(prompts.boxes().back().text, u"no track loaded");
 }
 
 }  // namespace

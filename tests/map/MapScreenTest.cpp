@@ -102,6 +102,93 @@ TEST_F(MapTest, NoSatellitesOrLocalShowOnlyTheCount) {
     EXPECT_EQ(PixelOf(*map, ids::OnlineButton, 1, 1), QColor(255, 0, 0));
 }
 
+TEST_F(MapTest, TheSatellitesBoxTakesItsTextAndItsColourFromTheSameCount) {
+    // Satellites came while the map was hidden: the box still says "0", and so red.
+    navState.satsInUse = 7;
+    map->update(SentenceCode::Gga);  // hidden: not heard
+    showMap();
+    EXPECT_EQ(map->getText(ids::SatellitesLabel), u"0");
+    EXPECT_EQ(PixelOf(*map, ids::SatellitesLabel, 0, 0), QColor(255, 0, 0));
+    fix(40.5, -10.5, 7);
+    EXPECT_EQ(map->getText(ids::SatellitesLabel), u"7");
+    EXPECT_EQ(PixelOf(*map, ids::SatellitesLabel, 0, 0), QColor(0, 255, 0));
+    // And gone while hidden: "7" stays green until the next sentence the map hears.
+    map->hide();
+    navState.satsInUse = 0;
+    showMap();
+    EXPECT_EQ(map->getText(ids::SatellitesLabel), u"7");
+    EXPECT_EQ(PixelOf(*map, ids::SatellitesLabel, 0, 0), QColor(0, 255, 0));
+    fix(40.5, -10.5, 0);
+    EXPECT_EQ(map->getText(ids::SatellitesLabel), u"0");
+    EXPECT_EQ(PixelOf(*map, ids::SatellitesLabel, 0, 0), QColor(255, 0, 0));
+}
+
+// The scale bar of a calibrated map (1 degree square at 49 to 50 N, 10 to 11 E, 1/240 degree
+// a pixel: 305 m a pixel across at the bar's row): its bar as drawn, measured in the pixels,
+// spans the distance its label names within 5 % by the projection and navigation's distance.
+TEST_F(MapTest, ACalibratedMapShowsAScaleBarTrueToTheProjectionInEachUnit) {
+    image("city.jpg", 480, 480);
+    file("city.cal", Degree);
+    loadMap(dir.file("city.jpg"));
+    showMap();
+    const struct {
+        bool feet, nauticalMiles;
+        const char16_t* label;
+    } rows[] = {
+        {false, false, u"20 km"},  // 100 px are 30.5 km
+        {false, true, u"10 NM"},   // 16.5 NM
+        {true, false, u"20 km"},   // feet only below a kilometre
+        {true, true, u"10 NM"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(ToUtf8(row.label));
+        map->setUnits(row.feet, row.nauticalMiles);
+        map->drawArea();
+        const std::optional<map::DrawnScaleBar>& drawn = map->drawnScaleBar();
+        ASSERT_TRUE(drawn.has_value());
+        EXPECT_EQ(drawn->bar.label, row.label);
+        // The bar's upper row, black from its left end to its right end, white beside it.
+        const QImage& pixels = map->area().image();
+        const int y = drawn->row;
+        int first = -1, last = -1;
+        for (int x = 0; x < map::AreaSize; ++x) {
+            if (QColor(pixels.pixel(x, y)) == QColor(0, 0, 0)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(last - first, drawn->bar.lengthPx);
+        EXPECT_EQ(QColor(pixels.pixel(first - 1, y)), QColor(255, 255, 255));
+        const map::GeoPoint from = map::AreaToGeo(map->view, first, y);
+        const map::GeoPoint to = map::AreaToGeo(map->view, last, y);
+        const double metres = GreatCircleFrom(from.colat, from.west).distanceTo(to.colat, to.west);
+        EXPECT_NEAR(metres / drawn->bar.metres, 1.0, 0.05) << metres << " m";
+        EXPECT_GE(drawn->bar.lengthPx, map::ScaleBarMinPx);
+        EXPECT_LE(drawn->bar.lengthPx, map::ScaleBarMaxPx + 1);
+        // In the bottom-left corner of the area.
+        EXPECT_LT(drawn->box.right, map::AreaCentre);
+        EXPECT_GT(drawn->box.top, map::AreaCentre);
+    }
+}
+
+TEST_F(MapTest, NoScaleBarWithoutAGeographicFrame) {
+    image("plain.jpg", 480, 480, QColor(255, 255, 0));  // no calibration file: pixels
+    loadMap(dir.file("plain.jpg"));
+    showMap();
+    map->drawArea();
+    EXPECT_FALSE(map->geoView);
+    EXPECT_FALSE(map->drawnScaleBar().has_value());
+    for (int x = 0; x < 120; x += 3) {
+        for (int y = 200; y < 240; y += 3)
+            ASSERT_NE(areaPixel(x, y), QColor(255, 255, 255)) << x << " " << y;
+    }
+    ASSERT_TRUE(ChooseMenuItem(*map, resources::commands::MapClose));
+    map->drawArea();
+    EXPECT_FALSE(map->drawnScaleBar().has_value());
+}
+
 TEST_F(MapTest, ImageWithoutCalibrationReadsPixelsStaysLocalAndClosesTheTrack) {
     std::string track;
     for (int i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include "map/MapLayers.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
+#include "tests/support/Contrast.h"
 
 namespace marvenna::testing {
 namespace {
@@ -194,6 +195,46 @@ TEST_F(WaypointScreenTest, ShownWithoutAFrameTheyGiveTheViewAndGoOnline) {
     EXPECT_FALSE(map->geoView);
     map->drawArea();
     EXPECT_EQ(areaPixel(114, 126), QColor(200, 192, 192));
+}
+
+// The ratio of the colours themselves, against the guidelines' own figures: black on white
+// 21:1, pure blue on white 8.59:1, black on pure blue 2.44:1 (what the numbers had).
+TEST(ContrastRatio, MatchesTheGuidelinesFigures) {
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(Qt::blue, Qt::white), 8.59, 0.01);
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::blue), 2.44, 0.01);
+    EXPECT_NEAR(ContrastRatio(Qt::green, Qt::green), 1.0, 1e-9);
+}
+
+// As the screen draws them: every pixel of a number that is not the disc's own colour reads
+// at 4.5:1 or more against the disc, on the blue discs and on the current, green one.
+TEST_F(WaypointScreenTest, TheNumbersReachTextContrastOnTheirDiscs) {
+    map->showWaypoints();
+    // Two degrees each way around the middle one: the waypoints at (60, 180), (120, 120) and
+    // (180, 60), their discs whole in the area.
+    map->view = {41.5, 39.5, -9.5, -11.5, 2.0 / 240, 2.0 / 240};
+    map->drawArea();
+    const Route& route = follower.followed.route;
+    for (int i = 0; i < route.count(); ++i) {
+        const Waypoint& w = *route.at(i);
+        const QColor disc = areaPixel(w.mapX - 8, w.mapY);
+        EXPECT_EQ(disc, i == 1 ? QColor(0, 255, 0) : QColor(0, 0, 255)) << "waypoint " << i + 1;
+        int textPixels = 0;
+        double lowest = 21;
+        for (int y = w.mapY - map::WaypointNumberRise; y < w.mapY + 7; ++y) {
+            for (int x = w.mapX - 6; x <= w.mapX + 6; ++x) {
+                const QColor c = areaPixel(x, y);
+                // Inside the rim (3 wide, from 12 px out) only.
+                const int dx = x - w.mapX, dy = y - w.mapY;
+                if (c == disc || dx * dx + dy * dy > 8 * 8)
+                    continue;
+                ++textPixels;
+                lowest = std::min(lowest, ContrastRatio(c, disc));
+            }
+        }
+        EXPECT_GT(textPixels, 3) << "waypoint " << i + 1;
+        EXPECT_GE(lowest, TextContrast) << "waypoint " << i + 1;
+    }
 }
 
 TEST_F(WaypointScreenTest, ACalibratedMapKeepsItsViewAndItsFrameWhenTheyAreHidden) {

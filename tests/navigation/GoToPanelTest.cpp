@@ -93,7 +93,7 @@ TEST_F(GoToPanelTest, LoadGoToMakesTheFilesPositionTheTargetWithoutSwitchingOn) 
 
     ASSERT_EQ(prompts.fileRequests().size(), 1u);
     EXPECT_EQ(prompts.fileRequests()[0],
-              (FileRequest{false, u"Positions|*.pos|txt|*.txt||", u""}));
+              (FileRequest{false, u"Positions|*.pos|txt|*.txt|GPX|*.gpx||", u""}));
     EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9);
     EXPECT_NEAR(navState.targetColat, ThresholdColat, 1e-9);
     EXPECT_EQ(navState.targetAltitude, 468);
@@ -520,6 +520,73 @@ TEST_F(GoToPanelTest, RestoreWithoutASettingsKeyIsSilent) {
     goTo->restoreNavSettings();
     EXPECT_FALSE(nav->navOn);
     EXPECT_TRUE(prompts.boxes().empty());
+}
+
+// A GPX file of waypoints: the one chosen from the list is the target, named by its name; a
+// GPX file without one, or no GPX, says why and changes nothing. Restored at start-up like a
+// positions file, the same waypoint.
+TEST_F(GoToPanelTest, LoadGoToTakesTheChosenWaypointOfAGpxFile) {
+    const std::string gpx =
+        writeFile("field.gpx",
+                  "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" "
+                  "xmlns:mv=\"https://marvenna.org/xmlns/gpx/1\">"
+                  "<wpt lat=\"48.3184\" lon=\"10.4527\"><ele>468</ele><name>Threshold 26</name>"
+                  "<extensions><mv:pos form=\"typed\" obs=\"1\" course=\"258\"/></extensions></wpt>"
+                  "<wpt lat=\"1\" lon=\"2\"/></gpx>");
+    prompts.chooseItemAt(-1);  // cancelled: nothing changes
+    loadWithDialog(gpx);
+    EXPECT_EQ(goTo->posPath, u"");
+    EXPECT_EQ(navState.targetColat, 0.0);
+    prompts.chooseItemAt(0);
+    loadWithDialog(gpx);
+    ASSERT_EQ(prompts.lists().size(), 2u);
+    EXPECT_EQ(prompts.lists()[1], (std::pair<std::u16string, std::vector<std::u16string>>{
+                                      u"Waypoints", {u"Threshold 26", u"waypoint 2"}}));
+    EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9);
+    EXPECT_NEAR(navState.targetColat, ThresholdColat, 1e-9);
+    EXPECT_EQ(navState.targetAltitude, 468);
+    EXPECT_EQ(navState.selectedObsCourse, 258);
+    EXPECT_TRUE(navState.targetHasObs);
+    expectLabels(u"Threshold 26", ThresholdLon, ThresholdLat, u"468 m");
+    EXPECT_EQ(StoredString(u"PosPath"), Wide(gpx));
+    EXPECT_EQ(StoredNumber(u"PosWaypoint"), 0u);
+    EXPECT_TRUE(prompts.boxes().empty());
+
+    struct Case {
+        const char* bytes;
+        std::u16string message;
+    } cases[] = {
+        {"<gpx><trk/></gpx>", u"no waypoint in the file"},
+        {"<kml/>", u": not a GPX file: the root element is no gpx at line 1"},
+        {"", u": no element found at line 1"},
+    };
+    for (const Case& c : cases) {
+        prompts.clear();
+        const std::string other = writeFile("other.gpx", c.bytes);
+        loadWithDialog(other);
+        EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9) << c.bytes;
+        expectLabels(u"Threshold 26", ThresholdLon, ThresholdLat, u"468 m");
+        ASSERT_EQ(prompts.boxes().size(), 1u) << c.bytes;
+        EXPECT_EQ(prompts.boxes()[0].text,
+                  c.message[0] == u':' ? Wide(other) + c.message : c.message);
+        EXPECT_EQ(prompts.boxes()[0].caption, u"other.gpx");
+        EXPECT_EQ(goTo->posPath, Wide(gpx)) << "the file chosen before stays";
+    }
+
+    // The second waypoint, chosen, is the one restored.
+    prompts.chooseItemAt(1);
+    loadWithDialog(gpx);
+    EXPECT_EQ(StoredNumber(u"PosWaypoint"), 1u);
+    navState = NavState{};
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        key.writeNumber(u"NavOn", 1);
+    }
+    goTo->restoreNavSettings();
+    EXPECT_TRUE(nav->navOn);
+    EXPECT_NEAR(navState.targetColat, 89.0, 1e-9);
+    EXPECT_NEAR(navState.targetWest, -2.0, 1e-9);
 }
 
 }  // namespace

@@ -109,6 +109,34 @@ TEST_F(CommandBarTest, TaskBarStartIconAndInputPanelButtonHideAndShow) {
     EXPECT_TRUE(platform::IsInputPanelButtonShown());
 }
 
+TEST_F(CommandBarTest, ANoticeTakesTheTitlesPlaceForItsTimeAlsoOverAHiddenTaskBar) {
+    using platform::DeviceWindow;
+    screen.setTitle(u"Navigate");
+    EXPECT_EQ(TaskBarText(), u"Navigate");
+    platform::ShowNotice(u"Saved tour.wpt");
+    EXPECT_EQ(TaskBarText(), u"Saved tour.wpt");
+    clock.advance(DeviceWindow::NoticeMs / 2);
+    // A second notice replaces the first and has its whole time.
+    platform::ShowNotice(u"Saved home.pos");
+    EXPECT_EQ(TaskBarText(), u"Saved home.pos");
+    clock.advance(DeviceWindow::NoticeMs - 1);
+    EXPECT_EQ(TaskBarText(), u"Saved home.pos");
+    clock.advance(1);
+    EXPECT_EQ(TaskBarText(), u"Navigate");
+    EXPECT_TRUE(TaskBarVisible());
+
+    // A full-screen screen hid the task bar: the notice brings it for its time only.
+    platform::ShowTaskBar(false);
+    EXPECT_FALSE(TaskBarVisible());
+    platform::ShowNotice(u"Saved map.cal");
+    EXPECT_TRUE(TaskBarVisible());
+    EXPECT_FALSE(platform::IsTaskBarShown()) << "the screen's wish stays";
+    clock.advance(DeviceWindow::NoticeMs);
+    EXPECT_FALSE(TaskBarVisible());
+    EXPECT_EQ(TaskBarText(), u"Navigate");
+    EXPECT_EQ(clock.runningCount(), 0);
+}
+
 TEST(ToolPictures, EachPictureIsItsOwnAndTheCloseButtonIsRed) {
     using resources::ToolPicture;
     std::vector<QImage> seen;

@@ -82,6 +82,53 @@ TEST_F(DialogTest, ADigitsOnlyEditRefusesTypedLettersButShowsAnySetNumber) {
     EXPECT_EQ(screen.getText(CountEdit), u"-17");
 }
 
+// Counts the paints a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// An edit that does not scroll shows a text wider than itself narrowed, and once drawn so it
+// rests (no paint after paint); a short text has the dialog's face again. One that scrolls
+// keeps its face and scrolls.
+TEST_F(DialogTest, AnEditThatDoesNotScrollNarrowsAWideTextAndThenRests) {
+    QWidget* count = platform::ControlWidget(screen, CountEdit);
+    QWidget* name = platform::ControlWidget(screen, NameEdit);
+    const QFont face = count->font();
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(5);
+        }
+    };
+    const QString wide = "1234567890";
+    screen.setText(CountEdit, wide.toStdU16String());
+    screen.setText(NameEdit, (wide + wide).toStdU16String());
+    count->grab();
+    name->grab();
+    settle();
+    EXPECT_GT(QFontMetrics(face).horizontalAdvance(wide), count->width()) << "too wide as it is";
+    EXPECT_LT(QFontMetrics(count->font()).horizontalAdvance(wide), count->width());
+    EXPECT_EQ(name->font(), face);
+
+    PaintCounter counter;
+    count->installEventFilter(&counter);
+    count->update();
+    settle();
+    EXPECT_EQ(counter.paints, 1);
+    count->removeEventFilter(&counter);
+
+    screen.setText(CountEdit, u"7");
+    count->grab();
+    settle();
+    EXPECT_EQ(QFontMetrics(count->font()).horizontalAdvance(wide),
+              QFontMetrics(face).horizontalAdvance(wide));
+}
+
 struct IntCase {
     const char16_t* text;
     bool isSigned;

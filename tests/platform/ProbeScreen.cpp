@@ -31,7 +31,7 @@ const ControlLayout PanelControls[] = {
 };
 
 const MenuItem ProbeItems[] = {
-    {MenuItemKind::Item, 32781, "Load"},
+    {MenuItemKind::CheckItem, 32781, "Load"},
     {MenuItemKind::Separator, 0, ""},
     {MenuItemKind::Item, 32782, "Close"},
 };

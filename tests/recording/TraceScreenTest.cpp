@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "core/NavState.h"
+#include "platform/DeviceWindow.h"
 #include "platform/MessageMap.h"
 #include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
@@ -240,6 +241,23 @@ TEST_F(TraceScreenTest, AFailedSaveLeavesTheFormerFileAndSaysSo) {
     EXPECT_EQ(prompts.boxes()[0].caption, u"Error");
     EXPECT_EQ(prompts.boxes()[0].text, u"can't write file! full\nNo space left on device");
     EXPECT_EQ(test::ReadWholeFile(path), ThresholdLine);
+}
+
+TEST_F(TraceScreenTest, ASavedPositionIsConfirmedInTheTaskBarForAFewSecondsAndAFailedOneIsNot) {
+    receive(Gga);
+    ASSERT_TRUE(Press(*trace, ids::CatchButton));
+    save("home.pos");
+    EXPECT_EQ(TaskBarText(), u"Saved home.pos");
+    clock.advance(platform::DeviceWindow::NoticeMs - 1);
+    EXPECT_EQ(TaskBarText(), u"Saved home.pos");
+    clock.advance(1);
+    EXPECT_NE(TaskBarText().rfind(u"Saved", 0), 0u);
+
+    ASSERT_TRUE(Press(*trace, ids::CatchButton));
+    prompts.chooseFile(u"/dev/full");
+    ASSERT_TRUE(Press(*trace, ids::SaveButton));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_NE(TaskBarText().rfind(u"Saved", 0), 0u);
 }
 
 TEST_F(TraceScreenTest, TheCounterCountsAcrossEveryDialogAndSurvivesARestart) {

@@ -53,8 +53,13 @@ TEST(MapMenuBar, MenusHoldTheirItemsAndSeparatorsInOrder) {
     EXPECT_EQ(EntriesOf(bar.buttons[0]),
               (Entries{{32781, "Load"}, {32782, "Close"}, {0, "-"}, {32783, "View all"},
                        {0, "-"}, {32789, "Calibrate"}}));
-    EXPECT_EQ(EntriesOf(bar.buttons[1]),
-              (Entries{{32787, "Load"}, {32788, "Close"}, {0, "-"}, {32821, "View all"}}));
+    EXPECT_EQ(EntriesOf(bar.buttons[1]), (Entries{{32787, "Load"},
+                                                  {32788, "Close"},
+                                                  {0, "-"},
+                                                  {32821, "View all"},
+                                                  {0, "-"},
+                                                  {32850, "Import GPX\u2026"},
+                                                  {32851, "Export GPX\u2026"}}));
     EXPECT_EQ(EntriesOf(bar.buttons[2]),
               (Entries{{32842, "next WPT"},
                        {32843, "prev WPT"},
@@ -70,8 +75,12 @@ TEST(RouteEditorMenuBar, OneButtonOpensTheRouteMenu) {
     ASSERT_EQ(bar.buttons.size(), 1u);
     EXPECT_STREQ(bar.buttons[0].text, "r");
     EXPECT_STREQ(bar.buttons[0].menuTitle, "Route");
-    EXPECT_EQ(EntriesOf(bar.buttons[0]),
-              (Entries{{32827, "Load"}, {32828, "Save"}, {32829, "New"}}));
+    EXPECT_EQ(EntriesOf(bar.buttons[0]), (Entries{{32827, "Load"},
+                                                  {32828, "Save"},
+                                                  {32829, "New"},
+                                                  {0, "-"},
+                                                  {32852, "Import GPX\u2026"},
+                                                  {32853, "Export GPX\u2026"}}));
 }
 
 TEST(ToolBars, ButtonsSendTheirCommandsLeftToRight) {

@@ -71,15 +71,15 @@ const SpotCheck kSpotChecks[] = {
      {1068, Label, "Home Dist [Km]", 0, 162, 52, 8, Centred | Notify}},
     // simulate panel controls table
     {"simulate speed list", 137, simulatepanel::SpeedList,
-     {1087, DropDownList, "", 77, 39, 54, 52, StyleNone}},
+     {1087, DropDownList, "", 77, 45, 54, 52, StyleNone}},
     // port setup panel controls table: only the port list is sorted
     {"port list", 138, portsetuppanel::PortList,
-     {1078, DropDownList, "", 8, 25, 35, 54, Sorted}},
+     {1078, DropDownList, "", 8, 35, 35, 54, Sorted}},
     {"port label with trailing blank", 138, NoId,
-     {NoId, Label, "Raw ", 8, 56, 18, 8, StyleNone}},
+     {NoId, Label, "Raw ", 8, 60, 18, 8, StyleNone}},
     // display setup panel layout table
     {"geoidal separation", 147, displaysetuppanel::GeoidSeparationEdit,
-     {1045, Edit, "", 85, 27, 23, 12, DigitsOnly | Centred}},
+     {1045, Edit, "", 85, 37, 23, 12, DigitsOnly | Centred}},
     // route editor control table
     {"route editor list", 153, routeeditor::WaypointList,
      {1150, ListBox, "", 2, 30, 129, 83, Notify}},

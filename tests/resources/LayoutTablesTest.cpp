@@ -39,7 +39,7 @@ constexpr ScreenRow kScreens[] = {
     {"trace setup panel", 141, "", 139, 109, "System", 10},
     {"port setup panel", 138, "", 139, 109, "System", 10},
     {"display setup panel", 147, "", 139, 109, "System", 10},
-    {"route editor", 153, "", 137, 150, "System", 8},
+    {"route editor", 153, "Route Editor", 137, 150, "System", 8},
 };
 
 void PrintTo(const ScreenRow& row, std::ostream* os) { *os << row.legend; }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/NavState.h"
+#include "platform/DeviceWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageMap.h"
 #include "platform/QtAccess.h"
@@ -312,6 +313,28 @@ TEST_F(RouteEditorTest, SaveWritesTheControlsHeaderAndTheWaypointsByteForByte) {
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
+TEST_F(RouteEditorTest, TheTaskBarNamesTheEditor) {
+    EXPECT_EQ(TaskBarText(), u"Route Editor");
+    EXPECT_TRUE(TaskBarVisible());
+}
+
+TEST_F(RouteEditorTest, ASaveIsConfirmedInTheTaskBarForAFewSecondsAndAFailedOneIsNot) {
+    add(positions("Start.pos", ThresholdLine));
+    save("tour.wpt");
+    EXPECT_EQ(TaskBarText(), u"Saved tour.wpt");
+    clock.advance(platform::DeviceWindow::NoticeMs - 1);
+    EXPECT_EQ(TaskBarText(), u"Saved tour.wpt");
+    clock.advance(1);
+    EXPECT_NE(TaskBarText().rfind(u"Saved", 0), 0u);
+
+    const std::string folder = dir.file("a-folder.wpt");
+    std::filesystem::create_directory(folder);
+    prompts.chooseFile(Wide(folder));
+    menu(cmd::RouteSave);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_NE(TaskBarText().rfind(u"Saved", 0), 0u);
+}
+
 TEST_F(RouteEditorTest, SavingAnEmptyRouteDoesNothing) {
     menu(cmd::RouteSave);
     EXPECT_TRUE(prompts.fileRequests().empty()) << "no dialog";
@@ -541,6 +564,79 @@ TEST_F(RouteEditorTest, CloseReturnsToTheOpenerEveryTimeWithoutFillingTheStack) 
         ASSERT_TRUE(opener.hasFocus()) << "visit " << visit;
     }
     opener.destroy();
+}
+
+// Route > Export GPX... writes the editor's route with its controls' header; Import GPX...
+// writes the route file and its positions files and shows that route, the same as before.
+TEST_F(RouteEditorTest, ExportsToGpxAndImportsBackThroughTheRouteMenu) {
+    const std::string a = positions("Start.pos", ThresholdLine);
+    const std::string b = positions("Hangar.pos", PlainLine);
+    add(a);
+    add(b);
+    editor.setCheck(ids::LoopCheckBox, true);
+    editor.setText(ids::RadiusEdit, u"75");
+    prompts.chooseFile(Wide(dir.file("tour.gpx")));
+    menu(cmd::RouteExportGpx);
+    ASSERT_EQ(prompts.fileRequests().back(), (FileRequest{true, u"GPX|*.gpx||", u""}));
+    EXPECT_TRUE(prompts.boxes().empty());
+
+    menu(cmd::RouteNew);
+    ASSERT_EQ(editor.listCount(ids::WaypointList), 0);
+    prompts.chooseFile(Wide(dir.file("tour.gpx")));
+    prompts.chooseFile(Wide(dir.file("back.wpt")));
+    menu(cmd::RouteImportGpx);
+    EXPECT_EQ(prompts.fileRequests().back(), (FileRequest{true, u"Route|*.WPT||", u"tour"}));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(items(), (Items{u"Start", u"Hangar"}));
+    EXPECT_TRUE(editor.isChecked(ids::LoopCheckBox));
+    EXPECT_EQ(editor.getText(ids::RadiusEdit), u"75");
+    EXPECT_EQ(ReadWholeFile(dir.file("back/Start.pos")), ThresholdLine);
+    EXPECT_EQ(ReadWholeFile(dir.file("back/Hangar.pos")), PlainLine);
+    expectListMatchesRoute();
+
+    // Failures: a message each, the editor's route as it was.
+    struct Case {
+        const char* legend;
+        std::string gpx;
+        std::u16string message;
+    } cases[] = {
+        {"no GPX", "$GPRT,1,200,0*12\r\n",
+         Wide(dir.file("bad.gpx") + ": not well-formed (invalid token) at line 1")},
+        {"no route", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>", u"no route in the file"},
+        {"a route of no points", "<gpx><rte><name>x</name></rte></gpx>",
+         Wide(dir.file("bad.gpx") + ": the route has no points")},
+    };
+    for (const Case& c : cases) {
+        prompts.clear();
+        WriteWholeFile(dir.file("bad.gpx"), c.gpx);
+        prompts.chooseFile(Wide(dir.file("bad.gpx")));
+        prompts.chooseFile(Wide(dir.file("bad.wpt")));
+        menu(cmd::RouteImportGpx);
+        ASSERT_EQ(prompts.boxes().size(), 1u) << c.legend;
+        EXPECT_EQ(prompts.boxes()[0].text, c.message) << c.legend;
+        EXPECT_EQ(items(), (Items{u"Start", u"Hangar"})) << c.legend;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("bad.wpt"))) << c.legend;
+    }
+    // Of several routes the one chosen in the list.
+    prompts.clear();
+    WriteWholeFile(dir.file("two.gpx"),
+                   "<gpx><rte><name>Alps</name><rtept lat=\"1\" lon=\"2\"><name>X</name></rtept>"
+                   "</rte><rte><name>Lakes</name><rtept lat=\"3\" lon=\"4\"><name>Y</name>"
+                   "</rtept><rtept lat=\"5\" lon=\"6\"><name>Z</name></rtept></rte></gpx>");
+    prompts.chooseFile(Wide(dir.file("two.gpx")));
+    prompts.chooseItemAt(1);
+    prompts.chooseFile(Wide(dir.file("lakes.wpt")));
+    menu(cmd::RouteImportGpx);
+    ASSERT_EQ(prompts.lists().size(), 1u);
+    EXPECT_EQ(prompts.lists()[0].second, (Items{u"Alps (1 point)", u"Lakes (2 points)"}));
+    EXPECT_EQ(items(), (Items{u"Y", u"Z"}));
+    EXPECT_TRUE(prompts.boxes().empty());
+
+    prompts.clear();
+    menu(cmd::RouteNew);
+    menu(cmd::RouteExportGpx);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, u"no waypoint to export");
 }
 
 // A route saved as "myroute" through the program's own save dialog gets the route type's

@@ -1,8 +1,17 @@
-// Every caption, list text and label of every screen and panel fits its control with the
-// fonts the program uses (each screen as start-up leaves it): looked at in the pixels each
-// control paints, where a text that does not fit is cut at the control's edge.
+// Every caption, list text, label and edit text of every screen and panel fits its control
+// with the fonts the program uses (each screen as start-up leaves it, and the map's position
+// fields with the widest positions they show): looked at in the pixels each control paints,
+// where a text that does not fit is cut at the control's edge.
 
 #include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+
+#include "core/Coordinates.h"
+#include "core/NavState.h"
+#include "core/Windows1252.h"
+#include "map/MapLayers.h"
+#include "resources/Commands.h"
 
 #include "navigation/GlideSlopePanel.h"
 #include "navigation/ObsPanel.h"
@@ -46,6 +55,22 @@ std::pair<int, int> InkColumns(const QImage& image, QRgb ground) {
         }
     }
     return {first, last};
+}
+
+// The width [device px] of the ink of `text` drawn in `font` with nothing to stop it.
+int FreeInkWidth(const QString& text, const QFont& font, int z) {
+    const QFontMetrics metrics(font);
+    QImage free((metrics.horizontalAdvance(text) + 20) * z, (metrics.height() + 4) * z,
+                QImage::Format_RGB32);
+    free.setDevicePixelRatio(z);
+    free.fill(Qt::white);
+    QPainter painter(&free);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(8, 2 + metrics.ascent()), text);
+    painter.end();
+    const auto [first, last] = InkColumns(free, qRgb(255, 255, 255));
+    return first < 0 ? 0 : last - first + 1;
 }
 
 // What is wrong with the text of `control` as painted, or empty.
@@ -92,6 +117,21 @@ std::string Misfit(QWidget* control) {
             // after the left one. A text that fills the whole box was cut.
             if (first < 2 * z && last >= w - z)
                 return "fills its box from edge to edge: cut";
+            return {};
+        }
+        case ControlKind::Edit: {
+            // One that scrolls may hide a part of a long text by its nature; one that does not
+            // shows the whole text: as wide in its field as the same text drawn freely in the
+            // face the edit draws it with.
+            if (text.isEmpty() || control->property("marvennaScrolls").toBool())
+                return {};
+            const QImage field = image.copy(2 * z, 2 * z, w - 4 * z, h - 4 * z);
+            const auto [first, last] = InkColumns(field, image.pixel(3 * z, 3 * z));
+            const int shown = first < 0 ? 0 : last - first + 1;
+            const int whole = FreeInkWidth(text, control->font(), z);
+            if (shown < whole - z)
+                return "shows " + std::to_string(shown) + " of its " + std::to_string(whole) +
+                       " device pixels: cut";
             return {};
         }
         case ControlKind::DropDownList: {
@@ -148,6 +188,118 @@ TEST_F(CaptionFitTest, EveryTextOfEveryScreenFitsItsControl) {
         }
     }
     EXPECT_GT(looked, 100);
+}
+
+// The map's E/W and N/S fields with the widest positions the update hook writes (three-digit
+// degrees, two-digit minutes and seconds, each hemisphere letter): whole, at every zoom.
+TEST_F(CaptionFitTest, TheMapsPositionFieldsShowTheWholePosition) {
+    Start();
+    screens.map->show();
+    screens.map->setOnline(true);
+    const struct {
+        double colat, west;
+    } fixes[] = {
+        {1.0173, 179.9828},     // 88 58' 58" N, 179 58' 58" W
+        {178.9827, -179.9828},  // 88 58' 58" S, 179 58' 58" E
+        {41.6827, -10.3197},    // 48 19' 2" N, 10 19' 10" E (as the demo flight reads)
+    };
+    for (const auto& fix : fixes) {
+        navState.fixColat = fix.colat;
+        navState.fixWest = fix.west;
+        navState.satsInUse = 7;
+        screens.map->update(SentenceCode::Gga);
+        for (int id : {resources::mapscreen::LongitudeEdit, resources::mapscreen::LatitudeEdit}) {
+            QWidget* field = platform::ControlWidget(*screens.map, id);
+            ASSERT_NE(field, nullptr);
+            const std::string text = platform::ControlText(field).toStdString();
+            EXPECT_NE(text.find_first_of("NSEW"), std::string::npos) << text;
+            EXPECT_EQ(Misfit(field), "") << text;
+        }
+    }
+}
+
+// The map's scale bar: its label's ink lies inside the bar's box, clear of the box's edges,
+// and the box inside the map area, in every unit (the longest labels: "10000 km", "5000 NM").
+TEST_F(CaptionFitTest, TheScaleBarsLabelLiesWholeInsideItsBox) {
+    Start();
+    QImage picture(480, 480, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 60));
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.file("land.bmp"))));
+    const struct {
+        const char* name;
+        const char* lines;
+    } maps[] = {
+        // a degree square at 49 to 50 N: 20 km, 10 NM
+        {"a degree",
+         "$GPMAP,land.bmp*\r\n$GPML,10.00000*\r\n$GPMR,11.00000*\r\n"
+         "$GPMT,50.00000*\r\n$GPMB,49.00000*\r\n"},
+        // the globe from 179 W to 179 E, 50 N to 1.5 S: the bar's row near the equator at
+        // 166 km a pixel across, 10000 km and 5000 NM
+        {"the globe",
+         "$GPMAP,land.bmp*\r\n$GPML,-179.00000*\r\n$GPMR,179.00000*\r\n"
+         "$GPMT,50.00000*\r\n$GPMB,-1.50000*\r\n"},
+    };
+    screens.map->show();
+    for (const auto& m : maps) {
+        test::WriteWholeFile(folder.file("land.cal"), m.lines);
+        prompts.chooseFile(FromWindows1252(folder.file("land.bmp")));
+        ASSERT_TRUE(ChooseMenuItem(*screens.map, resources::commands::MapLoad));
+        ASSERT_TRUE(screens.map->geoView) << m.name;
+        for (const bool nauticalMiles : {false, true}) {
+            screens.map->setUnits(false, nauticalMiles);
+            screens.map->drawArea();
+            const std::optional<map::DrawnScaleBar>& drawn = screens.map->drawnScaleBar();
+            ASSERT_TRUE(drawn.has_value()) << m.name;
+            const std::string label = ToUtf8(drawn->bar.label);
+            if (std::string(m.name) == "the globe") {
+                EXPECT_EQ(label, nauticalMiles ? "5000 NM" : "10000 km");
+            }
+            const platform::Rect box = drawn->box;
+            EXPECT_GE(box.left, 0) << label;
+            EXPECT_GE(box.top, 0) << label;
+            EXPECT_LE(box.right, map::AreaSize) << label;
+            EXPECT_LE(box.bottom, map::AreaSize) << label;
+            // The label's ink: every pixel of the label's rows that is not the box's white,
+            // above the ticks.
+            const QImage& area = screens.map->area().image();
+            int left = map::AreaSize, right = -1, top = map::AreaSize, bottom = -1;
+            for (int y = box.top; y < drawn->row - map::ScaleBarTick; ++y) {
+                for (int x = box.left; x < box.right; ++x) {
+                    if (QColor(area.pixel(x, y)) == QColor(255, 255, 255))
+                        continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+            ASSERT_GE(right, 0) << label << ": no label drawn";
+            EXPECT_GT(left, box.left) << label;
+            EXPECT_LT(right, box.right - 1) << label;
+            EXPECT_GT(top, box.top) << label;
+            // The box is white outside the label, the bar and the ticks: nothing of the
+            // label ran beyond it into the map.
+            for (int y = box.top; y < box.bottom; ++y) {
+                EXPECT_EQ(QColor(area.pixel(box.right - 1, y)), QColor(255, 255, 255)) << label;
+                if (box.right < map::AreaSize) {
+                    EXPECT_EQ(QColor(area.pixel(box.right, y)), QColor(90, 140, 60)) << label;
+                }
+            }
+        }
+    }
+}
+
+// An edit that does not scroll is seen cut when its text is wider than even the narrowest
+// face fits.
+TEST_F(CaptionFitTest, AHopelesslyLongPositionIsSeenCut) {
+    Start();
+    screens.map->show();
+    QWidget* field = platform::ControlWidget(*screens.map, resources::mapscreen::LatitudeEdit);
+    screens.map->setText(resources::mapscreen::LatitudeEdit, u"89\u00B0 59' 59\" N");
+    EXPECT_EQ(Misfit(field), "");
+    screens.map->setText(resources::mapscreen::LatitudeEdit,
+                         u"89\u00B0 59' 59\" N 89\u00B0 59' 59\" N 89\u00B0 59' 59\" N");
+    EXPECT_NE(Misfit(field), "");
 }
 
 // A caption somewhat too wide for its button is narrowed and fits; one that not even the

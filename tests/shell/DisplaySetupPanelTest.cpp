@@ -58,6 +58,21 @@ TEST_F(DisplaySetupPanelTest, UnitsAreStoredAndRestoredAcrossStartUps) {
     EXPECT_EQ(HsiUnits(), (std::vector<bool>{true, false, true}));
 }
 
+// The map's scale bar follows the distance units: set by the boxes, and at start-up from
+// the stored values.
+TEST_F(DisplaySetupPanelTest, TheMapsScaleBarTakesTheDistanceUnits) {
+    Start();
+    EXPECT_EQ(screens.map->scaleUnits(), (map::ScaleUnits{false, false}));
+    OpenPanel();
+    ASSERT_TRUE(Press(*screens.displaySetup, ids::NauticalMilesCheckBox));
+    EXPECT_EQ(screens.map->scaleUnits(), (map::ScaleUnits{true, false}));
+    ASSERT_TRUE(Press(*screens.displaySetup, ids::FeetCheckBox));
+    EXPECT_EQ(screens.map->scaleUnits(), (map::ScaleUnits{true, true}));
+    Stop();
+    Start();
+    EXPECT_EQ(screens.map->scaleUnits(), (map::ScaleUnits{true, true}));
+}
+
 // Two copies of the program on one settings file, each with its own panel loaded before the
 // other saved: each save writes the unit it changed and keeps the other copy's.
 TEST_F(DisplaySetupPanelTest, TwoCopiesOnOneSettingsFileKeepEachOthersUnits) {

@@ -29,6 +29,7 @@ void ResetProcessState() {
     platform::RegistryKey::setSettingsFile("");
     for (const char* name : gps::PortNames) platform::ClearPortOverride(name);
     if (platform::DeviceWindow* window = platform::DeviceWindow::current()) {
+        window->clearNotice();
         window->showTaskBar(true);
         window->showStartIcon(true);
         window->showInputPanelButton(true);

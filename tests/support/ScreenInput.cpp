@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "platform/DeviceWindow.h"
 #include "platform/DialogWidget.h"
 #include "platform/QtAccess.h"
 
@@ -96,6 +97,20 @@ bool PressToolButton(Dialog& screen, int command) {
     if (button == nullptr || !button->isVisible()) return false;
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     return true;
+}
+
+std::u16string TaskBarText() {
+    platform::DeviceWindow* window = platform::DeviceWindow::current();
+    if (window == nullptr)
+        return {};
+    const QString text = window->taskBarText();
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<size_t>(text.size()));
+}
+
+bool TaskBarVisible() {
+    platform::DeviceWindow* window = platform::DeviceWindow::current();
+    return window != nullptr && window->taskBar()->isVisible();
 }
 
 QColor PixelOf(const Dialog& screen, int id, int x, int y) {

@@ -32,6 +32,10 @@ void PressOk(platform::Dialog& screen);
 // bar; false when there is none.
 bool ChooseMenuItem(platform::Dialog& screen, int command);
 bool PressToolButton(platform::Dialog& screen, int command);
+// What the display's task bar reads now (a notice, or the active screen's title).
+std::u16string TaskBarText();
+// Whether the display's task bar is shown now.
+bool TaskBarVisible();
 // A pixel of control `id` (or of the screen with id BackgroundId) as painted now.
 QColor PixelOf(const platform::Dialog& screen, int id, int x, int y);
 

@@ -53,11 +53,23 @@ platform::FileChoice ScriptedPrompts::saveFile(const std::u16string& filter,
     return nextFile({true, filter, proposedName});
 }
 
+int ScriptedPrompts::chooseItem(const std::u16string& caption,
+                                const std::vector<std::u16string>& items) {
+    lists_.emplace_back(caption, items);
+    if (itemAnswers_.empty())
+        return -1;
+    const int answer = itemAnswers_.front();
+    itemAnswers_.pop_front();
+    return answer;
+}
+
 void ScriptedPrompts::clear() {
     boxAnswers_.clear();
     fileAnswers_.clear();
     boxes_.clear();
     fileRequests_.clear();
+    itemAnswers_.clear();
+    lists_.clear();
 }
 
 }  // namespace marvenna::testing

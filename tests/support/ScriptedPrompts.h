@@ -1,6 +1,6 @@
 #pragma once
 // Prompts for tests: records every message box and file dialog, answers from queues.
-// An empty queue answers an OK box with Ok and a file dialog with "cancelled"; a Yes/No box
+// An empty queue answers an OK box with Ok, a file dialog and a list with "cancelled"; a Yes/No box
 // without a queued answer, or an answer that the box's style cannot give, fails the test.
 
 #include <deque>
@@ -33,15 +33,23 @@ public:
                                   const std::u16string& proposedName) override;
     platform::FileChoice saveFile(const std::u16string& filter,
                                   const std::u16string& proposedName) override;
+    int chooseItem(const std::u16string& caption,
+                   const std::vector<std::u16string>& items) override;
 
     void answerBox(platform::BoxAnswer answer) { boxAnswers_.push_back(answer); }
     // The next file dialog chooses `path` (its name and title derived as the Qt dialog
     // does); cancelFile() queues a cancel.
     void chooseFile(const std::u16string& path);
     void cancelFile();
+    // The next list chooses item `index` (-1: cancelled).
+    void chooseItemAt(int index) { itemAnswers_.push_back(index); }
 
     const std::vector<BoxRecord>& boxes() const { return boxes_; }
     const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
+    // Every list shown: its caption and items.
+    const std::vector<std::pair<std::u16string, std::vector<std::u16string>>>& lists() const {
+        return lists_;
+    }
     void clear();
 
 private:
@@ -51,6 +59,8 @@ private:
     std::deque<platform::FileChoice> fileAnswers_;
     std::vector<BoxRecord> boxes_;
     std::vector<FileRequest> fileRequests_;
+    std::deque<int> itemAnswers_;
+    std::vector<std::pair<std::u16string, std::vector<std::u16string>>> lists_;
 };
 
 }  // namespace marvenna::testing
