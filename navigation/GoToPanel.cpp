@@ -185,6 +185,8 @@ void GoToPanel::showTarget(const std::u16string& title) {
     setText(ids::LongitudeLabel, FromWindows1252(dms));
 }
 
+std::u16string GoToPanel::shownTitle() const { return getText(ids::FileNameLabel); }
+
 void GoToPanel::switchGoTo(bool on) {
     if (on) {
         host_.goToStateBrush = palette.GreenBrush.brush;

@@ -39,6 +39,9 @@ public:
     // Shows `title` as the file name and navState's target (latitude, longitude, altitude)
     // in the target texts; changes no navigation state.
     void showTarget(const std::u16string& title);
+    // The title the target is shown under now (a positions file's, "Dist", "CATCH", a team
+    // member's name), for those who name the target elsewhere (the NMEA output).
+    std::u16string shownTitle() const;
 
     // Go-to navigation on or off with all its side effects on the host's flags and brushes,
     // the OBS and glide slope displays and buttons, and the HSI; ends with the host's

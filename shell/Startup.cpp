@@ -38,6 +38,19 @@
 namespace marvenna {
 namespace {
 
+struct ScreenObjects;
+
+// What the map shows of the team, and the choice of a member as the go-to target.
+class TeamMapView final : public map::TeamView {
+  public:
+    explicit TeamMapView(ScreenObjects& o) : o_(o) {}
+    std::vector<map::TeamPosition> teamPositions() const override;
+    void chooseTeamTarget() override;
+
+  private:
+    ScreenObjects& o_;
+};
+
 // The screen objects of the run; `screens` points into them.
 struct ScreenObjects {
     std::unique_ptr<NavigateScreen> navigate;
@@ -58,6 +71,7 @@ struct ScreenObjects {
     std::unique_ptr<MainMenuScreen> mainMenu;
     std::unique_ptr<gps::NmeaOutputLink> nmeaOutput;
     std::unique_ptr<team::TeamGlue> team;
+    std::unique_ptr<TeamMapView> teamView;
     // Where the followed team member last put the go-to target (colatitude, west longitude):
     // a target set since by anyone else (a positions file, a capture, Dist) ends the
     // following. Empty until the member first moved it.
@@ -85,6 +99,44 @@ int64_t SteadyMs() {
 
 // The followed team member moved: the go-to target goes with it, shown on the Go-To panel
 // under the member's name, while nobody else has set another target meanwhile.
+std::vector<map::TeamPosition> TeamMapView::teamPositions() const {
+    std::vector<map::TeamPosition> out;
+    if (!o_.team) return out;
+    const int64_t now = SteadyMs();
+    for (const team::TeamMember& m : o_.team->roster().members()) {
+        out.push_back({90.0 - m.report.lat, -m.report.lon,
+                       WideFileName(m.report.name + "  " + team::AgeText(now - m.heardMs)),
+                       o_.team->roster().stale(m, now), m.report.name == o_.team->followed()});
+    }
+    return out;
+}
+
+void TeamMapView::chooseTeamTarget() {
+    platform::Prompts& prompts = platform::Services::prompts();
+    if (!o_.team || !o_.team->running()) {
+        prompts.messageBox(u"Team sharing is off: name a broker (TeamBroker) in the settings.",
+                           u"Team", platform::BoxStyle::OkInformation);
+        return;
+    }
+    o_.team->takeReports();
+    const std::vector<team::TeamMember>& members = o_.team->roster().members();
+    if (members.empty()) {
+        prompts.messageBox(u"No team member heard yet.", u"Team",
+                           platform::BoxStyle::OkInformation);
+        return;
+    }
+    const int64_t now = SteadyMs();
+    std::vector<std::u16string> items;
+    for (const team::TeamMember& m : members)
+        items.push_back(WideFileName(m.report.name + "  " + team::AgeText(now - m.heardMs)));
+    const int chosen = prompts.chooseItem(u"Go to a team member", items);
+    if (chosen < 0 || chosen >= static_cast<int>(members.size())) return;  // cancelled
+    const std::string name = members[static_cast<size_t>(chosen)].report.name;
+    o_.teamTarget.reset();
+    if (!o_.team->follow(name)) return;
+    if (o_.goTo && o_.navigate && !o_.navigate->navOn) o_.goTo->switchGoTo(true);
+}
+
 void MoveTargetToTeamMember(ScreenObjects& o, const team::TeamMember& member) {
     if (o.teamTarget && (navState.targetColat != o.teamTarget->first ||
                          navState.targetWest != o.teamTarget->second)) {
@@ -116,7 +168,7 @@ std::optional<gps::SteeringSnapshot> SteeringNow(const ScreenObjects& o) {
     s.obsActive = nav.obsOn;
     s.obsCourse = navState.selectedObsCourse;
     s.arrivalRadius = nav.routeOn ? navState.routeRadius : -1;
-    s.destinationName = ToWindows1252(o.goTo->posTitle);
+    s.destinationName = ToWindows1252(o.goTo->shownTitle());
     return s;
 }
 
@@ -191,6 +243,9 @@ void StartUp() {
     o.team = std::make_unique<team::TeamGlue>(gps::updateFanOut, &SteadyMs);
     o.team->setTargetSink([&o](const team::TeamMember& m) { MoveTargetToTeamMember(o, m); });
     o.team->start(team::LoadTeamSettings(), platform::Services::prompts());
+    o.teamView = std::make_unique<TeamMapView>(o);
+    o.map->setTeamView(o.teamView.get());
+    o.team->setRosterChanged([&o] { o.map->showTeamChange(); });
     ReportStep("startTeam");
 
     // The main menu is the program's main window.
@@ -202,7 +257,9 @@ void TearDown() {
     palette.release();
     ScreenObjects& o = objects;
     o.nmeaOutput.reset();  // read the screens: end before them
+    if (o.map) o.map->setTeamView(nullptr);
     o.team.reset();
+    o.teamView.reset();
     Destroy(o.navigate, "Navigate");
     Destroy(o.goTo, "GoTo");
     Destroy(o.obs, "Obs");
