@@ -42,6 +42,16 @@ public:
         (void)items;
         return -1;
     }
+    // A form of named text fields (`names[i]` and its `values[i]`) headed by `caption`: true
+    // with the edited `values` when taken, false (values as they were) when cancelled. Prompts
+    // that show no forms answer as a cancel, which changes nothing.
+    virtual bool editFields(const std::u16string& caption, const std::vector<std::u16string>& names,
+                            std::vector<std::u16string>& values) {
+        (void)caption;
+        (void)names;
+        (void)values;
+        return false;
+    }
 };
 
 }  // namespace marvenna::platform

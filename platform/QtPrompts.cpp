@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/DeviceBox.h"
+#include "platform/DeviceForm.h"
 #include "platform/DeviceList.h"
 #include "platform/FileChooser.h"
 
@@ -53,6 +54,20 @@ int QtPrompts::chooseItem(const std::u16string& caption, const std::vector<std::
     for (const std::u16string& item : items) texts.push_back(ToQString(item));
     DeviceList list(ToQString(caption), texts);
     return list.run();
+}
+
+bool QtPrompts::editFields(const std::u16string& caption, const std::vector<std::u16string>& names,
+                           std::vector<std::u16string>& values) {
+    QStringList nameTexts, valueTexts;
+    for (const std::u16string& name : names) nameTexts.push_back(ToQString(name));
+    for (const std::u16string& value : values) valueTexts.push_back(ToQString(value));
+    DeviceForm form(ToQString(caption), nameTexts, valueTexts);
+    if (!form.run())
+        return false;
+    const QStringList edited = form.values();
+    values.clear();
+    for (const QString& v : edited) values.push_back(ToU16(v));
+    return true;
 }
 
 }  // namespace marvenna::platform

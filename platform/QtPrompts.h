@@ -21,6 +21,8 @@ public:
                         const std::u16string& proposedName) override;
     int chooseItem(const std::u16string& caption,
                    const std::vector<std::u16string>& items) override;
+    bool editFields(const std::u16string& caption, const std::vector<std::u16string>& names,
+                    std::vector<std::u16string>& values) override;
 };
 
 }  // namespace marvenna::platform

@@ -12,6 +12,7 @@ inline constexpr int GeoidSeparationEdit = 1045;   // [m]
 inline constexpr int FeetCheckBox = 1135;          // altitude in feet
 inline constexpr int KnotsCheckBox = 1137;         // speed in knots
 inline constexpr int NauticalMilesCheckBox = 1136;  // home distance in nautical miles
+inline constexpr int ShareButton = 1139;           // sharing the position: NMEA output, team
 
 }  // namespace marvenna::resources::displaysetuppanel
 

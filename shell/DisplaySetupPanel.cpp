@@ -1,14 +1,22 @@
 #include "shell/DisplaySetupPanel.h"
 
 #include "core/NavState.h"
+#include "core/NumberReading.h"
+#include "core/Windows1252.h"
+#include "gps/NmeaOutputLink.h"
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
 #include "platform/MessageMap.h"
-#include "platform/io/Registry.h"
 #include "platform/Services.h"
+#include "platform/io/Registry.h"
 #include "resources/DisplaySetupPanelLayout.h"
 #include "shell/base/Palette.h"
 #include "shell/base/Screens.h"
+#include "team/TeamGlue.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace marvenna {
 
@@ -35,6 +43,7 @@ const platform::MessageMapBase* DisplaySetupPanel::messageMap() const {
         OnCheckClick(ids::KnotsCheckBox, &DisplaySetupPanel::onUnitsChanged),
         OnCheckClick(ids::NauticalMilesCheckBox, &DisplaySetupPanel::onUnitsChanged),
         OnEditChange(ids::GeoidSeparationEdit, &DisplaySetupPanel::onSeparationChanged),
+        OnCommand(ids::ShareButton, &DisplaySetupPanel::onShare),
     };
     return &map;
 }
@@ -127,6 +136,115 @@ void DisplaySetupPanel::applyUnits() {
     if (screens.hsi != nullptr) screens.hsi->setUnits(feet, knots, nauticalMiles);
     if (screens.map != nullptr)
         screens.map->setUnits(feet, nauticalMiles);
+}
+
+}  // namespace marvenna
+
+namespace marvenna {
+namespace {
+
+// The form of "Share...": one row a settings value, its name shown short enough for the
+// display. Numbers are stored as numbers.
+struct SharingValue {
+    const char16_t* value;
+    const char16_t* shown;
+    bool number;
+};
+constexpr SharingValue SharingValues[] = {
+    {gps::NmeaOutValue, u"NMEA out", false},
+    {gps::NmeaOutEchoValue, u"NMEA echo", true},
+    {team::TeamBrokerValue, u"Broker", false},
+    {team::TeamTopicValue, u"Topic", false},
+    {team::TeamNameValue, u"Name", false},
+    {team::TeamIntervalValue, u"Interval [s]", true},
+    {team::TeamCredentialsValue, u"Credentials", false},
+    {team::TeamCaValue, u"CA file", false},
+};
+
+// What is wrong with the form's values, or nothing. The credentials and CA files are looked
+// at when the team starts (and refused there, with the reason).
+std::optional<std::u16string> SharingProblem(const std::vector<std::string>& v) {
+    const std::string& out = v[0];
+    if (!out.empty() && !platform::ParseOutputTarget(out))
+        return u"NMEA out: tcp:PORT, tcp:ADDRESS:PORT, udp:HOST:PORT or serial:DEVICE:BAUD";
+    if (!v[1].empty() && v[1] != "0" && v[1] != "1")
+        return u"NMEA echo: 0 or 1";
+    if (!v[2].empty()) {
+        if (!team::ParseBrokerAddress(v[2]))
+            return u"Broker: HOST or HOST:PORT";
+        if (v[3].empty() || v[3].find_first_of("+#") != std::string::npos || v[3].front() == '/' ||
+            v[3].back() == '/')
+            return u"Topic: levels such as team/alpha, no \"+\" or \"#\"";
+        if (!team::IsTeamName(v[4]))
+            return u"Name: 1 to 32 characters, no \"/\", \"+\" or \"#\"";
+    }
+    if (!v[5].empty()) {
+        const int32_t seconds = ReadWholeNumber(v[5]);
+        if (seconds < 1 || seconds > 86400 ||
+            v[5].find_first_not_of("0123456789") != std::string::npos)
+            return u"Interval: whole seconds, 1 to 86400";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void DisplaySetupPanel::onShare() {
+    platform::Prompts& prompts = platform::Services::prompts();
+    platform::RegistryKey key;
+    if (!key.open()) {
+        prompts.messageBox(u"can't get preferences! default setup", u"Error",
+                           platform::BoxStyle::OkForeground);
+        return;
+    }
+    std::vector<std::u16string> names, shown;
+    for (const SharingValue& s : SharingValues) {
+        names.push_back(s.shown);
+        if (s.number) {
+            const std::optional<uint32_t> n = key.readNumber(s.value);
+            shown.push_back(n ? FromWindows1252(std::to_string(*n)) : std::u16string());
+        } else {
+            shown.push_back(key.readString(s.value).value_or(std::u16string()));
+        }
+    }
+    key.close();
+    std::vector<std::u16string> edited = shown;
+    if (!prompts.editFields(u"Sharing", names, edited) || edited.size() != shown.size())
+        return;
+    std::vector<std::string> texts;
+    for (std::u16string& e : edited) {
+        while (!e.empty() && e.front() == u' ') e.erase(e.begin());
+        while (!e.empty() && e.back() == u' ') e.pop_back();
+        texts.push_back(ToUtf8(e));
+    }
+    if (const std::optional<std::u16string> problem = SharingProblem(texts)) {
+        prompts.messageBox(u"can't set sharing! " + *problem, u"Error",
+                           platform::BoxStyle::OkForeground);
+        return;
+    }
+    if (!key.open()) {
+        prompts.messageBox(u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground);
+        return;
+    }
+    bool written = true;
+    for (size_t i = 0; i < edited.size(); ++i) {
+        if (edited[i] == shown[i])
+            continue;  // only what changed is written
+        const SharingValue& s = SharingValues[i];
+        written = (s.number ? key.writeNumber(
+                                  s.value, texts[i].empty()
+                                               ? (s.value == team::TeamIntervalValue ? 10 : 0)
+                                               : static_cast<uint32_t>(ReadWholeNumber(texts[i])))
+                            : key.writeString(s.value, edited[i])) &&
+                  written;
+    }
+    key.close();
+    if (!written) {
+        prompts.messageBox(u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground);
+        return;
+    }
+    if (sharingChanged_)
+        sharingChanged_();
 }
 
 }  // namespace marvenna

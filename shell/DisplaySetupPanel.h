@@ -3,6 +3,7 @@
 // units of three HSI readouts (feet, knots, nautical miles), kept in the settings.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/Dialog.h"
 
@@ -20,6 +21,10 @@ public:
     // before it opens Setup.
     void showSeparation(int32_t separation);
 
+    // "Share...": the NMEA output's and the team's settings values in one form, checked and
+    // stored; then `changed` (start-up restarts both with the new values).
+    void setSharingChanged(std::function<void()> changed) { sharingChanged_ = std::move(changed); }
+
     bool feet = false;           // altitude in feet
     bool knots = false;          // speed in knots
     bool nauticalMiles = false;  // home distance in nautical miles
@@ -31,8 +36,11 @@ protected:
 
 private:
     void onUnitsChanged();
+    void onShare();
     void onSeparationChanged();
     void applyUnits();
+
+    std::function<void()> sharingChanged_;
 };
 
 }  // namespace marvenna

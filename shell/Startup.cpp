@@ -246,6 +246,12 @@ void StartUp() {
     o.teamView = std::make_unique<TeamMapView>(o);
     o.map->setTeamView(o.teamView.get());
     o.team->setRosterChanged([&o] { o.map->showTeamChange(); });
+    // Setup > HSI > "Share...": both start again with the values stored.
+    o.displaySetup->setSharingChanged([&o] {
+        o.nmeaOutput->start(gps::LoadNmeaOutputSettings(), platform::Services::prompts());
+        o.team->start(team::LoadTeamSettings(), platform::Services::prompts());
+        o.map->showTeamChange();
+    });
     ReportStep("startTeam");
 
     // The main menu is the program's main window.
@@ -256,6 +262,8 @@ void StartUp() {
 void TearDown() {
     palette.release();
     ScreenObjects& o = objects;
+    if (o.displaySetup)
+        o.displaySetup->setSharingChanged(nullptr);
     o.nmeaOutput.reset();  // read the screens: end before them
     if (o.map) o.map->setTeamView(nullptr);
     o.team.reset();

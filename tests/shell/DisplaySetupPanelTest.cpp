@@ -1,6 +1,8 @@
 #include <fstream>
 
+#include "core/Windows1252.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/team/Broker.h"
 
 using namespace marvenna;
 using namespace marvenna::testing;
@@ -142,4 +144,65 @@ TEST_F(DisplaySetupPanelTest, SeparationFieldSetsTheSeparation) {
     ASSERT_TRUE(Press(*screens.displaySetup, ids::GeoidSeparationEdit));
     Type(*screens.displaySetup, u"7");
     EXPECT_EQ(navState.geoidSeparation, 7);
+}
+
+// "Share...": the NMEA output's and the team's values in one form; what is taken is checked,
+// only what changed is stored, and both start again with it.
+TEST_F(DisplaySetupPanelTest, ShareStoresCheckedValuesAndStartsTheOutputAgain) {
+    std::ofstream(folder.file("settings.ini")) << "[SOFTWARE.Apps.ZEQ-HSI]\nTeamTopic=team/a\n";
+    Start();
+    OpenPanel();
+    // Cancelled: nothing.
+    prompts.cancelForm();
+    ASSERT_TRUE(Press(*screens.displaySetup, ids::ShareButton));
+    ASSERT_EQ(prompts.forms().size(), 1u);
+    EXPECT_EQ(prompts.forms()[0].caption, u"Sharing");
+    EXPECT_EQ(prompts.forms()[0].names,
+              (std::vector<std::u16string>{u"NMEA out", u"NMEA echo", u"Broker", u"Topic", u"Name",
+                                           u"Interval [s]", u"Credentials", u"CA file"}));
+    EXPECT_EQ(prompts.forms()[0].values[3], u"team/a");  // as stored
+    const std::string before = SettingsText();
+
+    // Refused, each with its reason, storing nothing.
+    struct Refused {
+        const char16_t* field;
+        const char16_t* value;
+        const char16_t* reason;  // the start of the text after "can't set sharing! "
+    };
+    const Refused refused[] = {
+        {u"NMEA out", u"tcp:port", u"NMEA out:"}, {u"NMEA echo", u"2", u"NMEA echo:"},
+        {u"Broker", u"a b", u"Broker:"},          {u"Interval [s]", u"0", u"Interval:"},
+        {u"Interval [s]", u"5s", u"Interval:"},
+    };
+    for (const Refused& r : refused) {
+        prompts.clear();
+        prompts.takeForm({{r.field, r.value}});
+        ASSERT_TRUE(Press(*screens.displaySetup, ids::ShareButton));
+        ASSERT_EQ(prompts.boxes().size(), 1u) << ToUtf8(r.value);
+        EXPECT_EQ(
+            prompts.boxes()[0].text.rfind(std::u16string(u"can't set sharing! ") + r.reason, 0), 0u)
+            << ToUtf8(prompts.boxes()[0].text);
+        EXPECT_EQ(SettingsText(), before);
+    }
+    prompts.clear();
+    prompts.takeForm({{u"Broker", u"localhost"}, {u"Name", u"a/b"}});
+    ASSERT_TRUE(Press(*screens.displaySetup, ids::ShareButton));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text.rfind(u"can't set sharing! Name:", 0), 0u);
+
+    // Taken: the output listens at once, and the values are stored, only those that changed.
+    const uint16_t port = team::testing::FreePort();
+    prompts.clear();
+    prompts.takeForm({{u"NMEA out", FromWindows1252("tcp:127.0.0.1:" + std::to_string(port))},
+                      {u"NMEA echo", u"1"}});
+    ASSERT_TRUE(Press(*screens.displaySetup, ids::ShareButton));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_TRUE(team::testing::Accepts(port));
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("NmeaOut=tcp:127.0.0.1:" + std::to_string(port)), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("NmeaOutEcho=1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("TeamBroker"), std::string::npos) << text;
+    EXPECT_EQ(text.find("TeamCA"), std::string::npos) << text;
+    EXPECT_NE(text.find("TeamTopic=team/a"), std::string::npos) << text;
 }

@@ -26,6 +26,7 @@
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
 #include "platform/DeviceBox.h"
+#include "platform/DeviceForm.h"
 #include "platform/DeviceWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageMap.h"
@@ -136,6 +137,18 @@ int main(int argc, char** argv) {
             platform::FileChooser::current()->cancel();
         });
         prompts.saveFile(u"Positions|*.POS||", WideFileName(folder + "/gallery-MainMenu.png"));
+        // The sharing form of the display setup's "Share...", with values a user might give.
+        QTimer::singleShot(0, [&] {
+            save("SharingForm");
+            platform::DeviceForm::current()->answer(false);
+        });
+        std::vector<std::u16string> sharing{u"tcp:10110", u"1", u"broker.example:8883",
+                                            u"team/alpha", u"Alpha 2", u"10",
+                                            u"/home/pilot/.team", u"/etc/ssl/team-ca.pem"};
+        prompts.editFields(u"Sharing",
+                           {u"NMEA out", u"NMEA echo", u"Broker", u"Topic", u"Name",
+                            u"Interval [s]", u"Credentials", u"CA file"},
+                           sharing);
         TearDown();
     }
     platform::Services::uninstall();

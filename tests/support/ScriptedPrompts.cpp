@@ -63,9 +63,30 @@ int ScriptedPrompts::chooseItem(const std::u16string& caption,
     return answer;
 }
 
+bool ScriptedPrompts::editFields(const std::u16string& caption,
+                                 const std::vector<std::u16string>& names,
+                                 std::vector<std::u16string>& values) {
+    forms_.push_back({caption, names, values});
+    if (formAnswers_.empty())
+        return false;
+    const auto answer = formAnswers_.front();
+    formAnswers_.pop_front();
+    if (!answer)
+        return false;
+    for (const auto& [name, value] : *answer) {
+        for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
+            if (names[i] == name)
+                values[i] = value;
+        }
+    }
+    return true;
+}
+
 void ScriptedPrompts::clear() {
     boxAnswers_.clear();
     fileAnswers_.clear();
+    formAnswers_.clear();
+    forms_.clear();
     boxes_.clear();
     fileRequests_.clear();
     itemAnswers_.clear();

@@ -4,6 +4,7 @@
 // without a queued answer, or an answer that the box's style cannot give, fails the test.
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
                                   const std::u16string& proposedName) override;
     int chooseItem(const std::u16string& caption,
                    const std::vector<std::u16string>& items) override;
+    bool editFields(const std::u16string& caption, const std::vector<std::u16string>& names,
+                    std::vector<std::u16string>& values) override;
 
     void answerBox(platform::BoxAnswer answer) { boxAnswers_.push_back(answer); }
     // The next file dialog chooses `path` (its name and title derived as the Qt dialog
@@ -43,6 +46,18 @@ public:
     void cancelFile();
     // The next list chooses item `index` (-1: cancelled).
     void chooseItemAt(int index) { itemAnswers_.push_back(index); }
+    // The next form is taken with `edits` (field name -> value; other fields as shown);
+    // cancelForm() queues a cancel. Without an answer a form is cancelled.
+    void takeForm(std::vector<std::pair<std::u16string, std::u16string>> edits) {
+        formAnswers_.push_back(std::move(edits));
+    }
+    void cancelForm() { formAnswers_.push_back(std::nullopt); }
+    struct FormRecord {
+        std::u16string caption;
+        std::vector<std::u16string> names;
+        std::vector<std::u16string> values;  // as shown
+    };
+    const std::vector<FormRecord>& forms() const { return forms_; }
 
     const std::vector<BoxRecord>& boxes() const { return boxes_; }
     const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
@@ -60,6 +75,8 @@ private:
     std::vector<BoxRecord> boxes_;
     std::vector<FileRequest> fileRequests_;
     std::deque<int> itemAnswers_;
+    std::deque<std::optional<std::vector<std::pair<std::u16string, std::u16string>>>> formAnswers_;
+    std::vector<FormRecord> forms_;
     std::vector<std::pair<std::u16string, std::vector<std::u16string>>> lists_;
 };
 
