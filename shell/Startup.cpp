@@ -169,6 +169,18 @@ std::optional<gps::SteeringSnapshot> SteeringNow(const ScreenObjects& o) {
     s.obsCourse = navState.selectedObsCourse;
     s.arrivalRadius = nav.routeOn ? navState.routeRadius : -1;
     s.destinationName = ToWindows1252(o.goTo->shownTitle());
+    // Following a route: it comes from the waypoint before the target (the last one before the
+    // first when the route loops).
+    if (nav.routeOn && o.route) {
+        const FollowedRoute& f = o.route->followedRoute();
+        if (f.current != nullptr) {
+            int32_t before = f.current->index - 1;
+            if (before < 0 && f.route.loop) before = f.route.count() - 1;
+            if (const Waypoint* origin = before >= 0 ? f.route.at(before) : nullptr;
+                origin != nullptr && origin != f.current)
+                s.originName = ToWindows1252(origin->title);
+        }
+    }
     return s;
 }
 
