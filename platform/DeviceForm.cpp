@@ -1,18 +1,16 @@
 #include "platform/DeviceForm.h"
 
-#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/DeviceWindow.h"
+#include "platform/DevicePrompt.h"
 
 namespace marvenna::platform {
 
@@ -24,47 +22,20 @@ constexpr int Margin = 4;         // [px]
 constexpr int ButtonHeight = 22;  // [px]
 constexpr int FieldHeight = 20;   // [px]
 
-QFont FormFont(bool bold, int pixels = 11) {
-    QFont font("Tahoma");
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 }  // namespace
 
 DeviceForm::DeviceForm(const QString& caption, const QStringList& names, const QStringList& values)
     : caption_(caption) {
-    setAccessibleName(caption);
-    setFocusPolicy(Qt::StrongFocus);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(Margin, Margin, Margin, Margin);
-    auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Box);
-    frame->setAutoFillBackground(true);
-    QPalette white = frame->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    frame->setPalette(white);
-    outer->addWidget(frame);
-
-    auto* inner = new QVBoxLayout(frame);
-    inner->setContentsMargins(Margin, Margin, Margin, Margin);
-    inner->setSpacing(Margin);
-    auto* title = new QLabel(caption, frame);
-    title->setFont(FormFont(true, 12));
-    title->setAccessibleName(caption);
-    inner->addWidget(title);
+    const auto [frame, inner] = AddPromptFrame(*this, caption, Margin, 12);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(Margin);
     grid->setVerticalSpacing(2);
     for (int row = 0; row < names.size(); ++row) {
         auto* name = new QLabel(names[row], frame);
-        name->setFont(FormFont(false));
+        name->setFont(PromptFont(false, 11));
         auto* edit = new QLineEdit(row < values.size() ? values[row] : QString(), frame);
-        edit->setFont(FormFont(false));
+        edit->setFont(PromptFont(false, 11));
         edit->setFixedHeight(FieldHeight);
         edit->setAccessibleName(names[row]);
         edit->setCursorPosition(0);
@@ -79,14 +50,8 @@ DeviceForm::DeviceForm(const QString& caption, const QStringList& names, const Q
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto add = [&](const QString& label) {
-        auto* b = new QPushButton(label, frame);
-        b->setFont(FormFont(false, 12));
-        b->setAccessibleName(label);
-        b->setMinimumSize(60, ButtonHeight);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
+    auto add = [&, frame = frame](const QString& label) {
+        return AddPromptButton(frame, buttons, label, 12, ButtonHeight);
     };
     ok_ = add("OK");
     cancel_ = add("Cancel");
@@ -112,16 +77,10 @@ void DeviceForm::answer(bool taken) {
 }
 
 bool DeviceForm::run() {
-    DeviceWindow& display = DeviceWindow::instance();
     const QPointer<DeviceForm> before = g_current;
     g_current = this;
-    display.beginPrompt(this, caption_);
-    if (!fields_.empty())
-        fields_.front()->setFocus(Qt::OtherFocusReason);
     answered_ = false;
-    QEventLoop loop;
-    while (!answered_ && isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
-    display.endPrompt(this);
+    RunPrompt(*this, caption_, fields_.empty() ? nullptr : fields_.front(), answered_);
     g_current = before;
     return answered_ && taken_;
 }
@@ -147,8 +106,7 @@ void DeviceForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void DeviceForm::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    PaintPromptBackground(*this);
 }
 
 }  // namespace marvenna::platform

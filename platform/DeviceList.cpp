@@ -1,17 +1,14 @@
 #include "platform/DeviceList.h"
 
-#include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/DeviceWindow.h"
+#include "platform/DevicePrompt.h"
 
 namespace marvenna::platform {
 
@@ -22,41 +19,12 @@ QPointer<DeviceList> g_current;
 constexpr int Margin = 6;         // [px]
 constexpr int ButtonHeight = 24;  // [px]
 
-QFont ListFont(bool bold) {
-    QFont font("Tahoma");
-    font.setPixelSize(12);
-    font.setBold(bold);
-    return font;
-}
-
 }  // namespace
 
 DeviceList::DeviceList(const QString& caption, const QStringList& items) : caption_(caption) {
-    setAccessibleName(caption);
-    setFocusPolicy(Qt::StrongFocus);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(Margin, Margin, Margin, Margin);
-    auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Box);
-    frame->setAutoFillBackground(true);
-    QPalette white = frame->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    frame->setPalette(white);
-    outer->addWidget(frame);
-
-    auto* inner = new QVBoxLayout(frame);
-    inner->setContentsMargins(Margin, Margin, Margin, Margin);
-    inner->setSpacing(Margin);
-    auto* title = new QLabel(caption, frame);
-    title->setFont(ListFont(true));
-    title->setWordWrap(true);
-    title->setAccessibleName(caption);
-    inner->addWidget(title);
-
+    const auto [frame, inner] = AddPromptFrame(*this, caption, Margin, 12);
     list_ = new QListWidget(frame);
-    list_->setFont(ListFont(false));
+    list_->setFont(PromptFont(false, 12));
     list_->setAccessibleName(caption);
     list_->addItems(items);
     list_->setTextElideMode(Qt::ElideMiddle);
@@ -67,14 +35,8 @@ DeviceList::DeviceList(const QString& caption, const QStringList& items) : capti
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto add = [&](const QString& label) {
-        auto* b = new QPushButton(label, frame);
-        b->setFont(ListFont(false));
-        b->setAccessibleName(label);
-        b->setMinimumSize(60, ButtonHeight);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
+    auto add = [&, frame = frame](const QString& label) {
+        return AddPromptButton(frame, buttons, label, 12, ButtonHeight);
     };
     ok_ = add("OK");
     cancel_ = add("Cancel");
@@ -94,15 +56,10 @@ void DeviceList::answer(int index) {
 }
 
 int DeviceList::run() {
-    DeviceWindow& display = DeviceWindow::instance();
     const QPointer<DeviceList> before = g_current;
     g_current = this;
-    display.beginPrompt(this, caption_);
-    list_->setFocus(Qt::OtherFocusReason);
     answered_ = false;
-    QEventLoop loop;
-    while (!answered_ && isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
-    display.endPrompt(this);
+    RunPrompt(*this, caption_, list_, answered_);
     g_current = before;
     return answered_ ? answer_ : -1;
 }
@@ -121,9 +78,6 @@ void DeviceList::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void DeviceList::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
-}
+void DeviceList::paintEvent(QPaintEvent*) { PaintPromptBackground(*this); }
 
 }  // namespace marvenna::platform
