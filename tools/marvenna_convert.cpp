@@ -19,6 +19,7 @@
 #include "gpx/GpxConvert.h"
 #include "gpx/GpxReader.h"
 #include "gpx/GpxText.h"
+#include "gpx/FileFigures.h"
 #include "gpx/TrackStats.h"
 #include "platform/io/Files.h"
 #include "route/RouteGpx.h"
@@ -55,27 +56,6 @@ int UsageError(const char* what) {
     return 2;
 }
 
-// The statistics of every point of a GPX file's tracks (each segment apart), or of its
-// routes when it has no track.
-class StatsOfGpx : public gpx::GpxHandler {
-  public:
-    gpx::TrackStatistics tracks, routes;
-    bool anyTrack = false;
-    void beginSegment() override { tracks.beginSegment(); }
-    void beginRoute(const gpx::RouteInfo&) override { routes.beginSegment(); }
-    void beginTrack(const gpx::TrackInfo&) override { anyTrack = true; }
-    void trackPoint(const gpx::Point& p) override { tracks.add(Of(p)); }
-    void routePoint(const gpx::Point& p) override { routes.add(Of(p)); }
-    static gpx::StatsPoint Of(const gpx::Point& p) {
-        gpx::StatsPoint s;
-        s.lat = gpx::ReadDecimal(p.lat).value_or(0.0);
-        s.lon = gpx::ReadDecimal(p.lon).value_or(0.0);
-        s.ele = gpx::ReadDecimal(p.ele);
-        s.time = gpx::ReadDateTime(p.time);
-        return s;
-    }
-};
-
 std::string Clock(double seconds) {
     const auto s = static_cast<long long>(std::floor(seconds + 0.5));
     char text[32];
@@ -106,65 +86,12 @@ void Print(const gpx::TrackFigures& f) {
     }
 }
 
-// A temporary GPX file of a track or trace, for the figures.
-std::string Temporary() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/marvenna-convert-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    return path;
-}
-
 int Info(const std::string& path) {
-    const std::string ext = Extension(path);
-    gpx::TrackFigures figures;
-    if (ext == "trk") {
-        platform::File file;
-        if (!file.open(path, platform::FileMode::Read))
-            return Fail("can't open " + path + ": " + file.errorText());
-        gpx::TrackStatistics stats;
-        std::vector<char> buffer(4096 * TrackRecordBytes);
-        std::vector<TrackPoint> points;
-        for (;;) {
-            const int64_t n = file.read(buffer.data(), buffer.size());
-            if (n < 0)
-                return Fail("can't read " + path + ": " + file.errorText());
-            if (n == 0)
-                break;
-            DecodeTrackRecords(std::string_view(buffer.data(), static_cast<size_t>(n)), points);
-            for (const TrackPoint& t : points)
-                stats.add({90 - t.colat, -t.west, std::nullopt, std::nullopt});
-            if (static_cast<size_t>(n) % TrackRecordBytes != 0)
-                break;
-        }
-        figures = stats.figures();
-    } else if (ext == "gpx" || ext == "trc") {
-        std::string gpxPath = path;
-        std::string scratch;
-        if (ext == "trc") {
-            scratch = Temporary();
-            if (scratch.empty())
-                return Fail("can't make a temporary file");
-            const gpx::ConvertResult r = gpx::TraceToGpx(path, scratch);
-            if (!r.ok) {
-                ::unlink(scratch.c_str());
-                return Fail(r.message);
-            }
-            gpxPath = scratch;
-        }
-        StatsOfGpx stats;
-        const gpx::ReadResult read = gpx::ReadGpxFile(gpxPath, stats);
-        if (!scratch.empty())
-            ::unlink(scratch.c_str());
-        if (!read.ok)
-            return Fail(path + ": " + read.message);
-        figures = stats.anyTrack ? stats.tracks.figures() : stats.routes.figures();
-    } else {
-        return Fail(path + ": info reads .gpx, .trk and .trc files");
-    }
-    Print(figures);
+    std::string message;
+    const std::optional<gpx::FileFigures> read = gpx::ReadFileFigures(path, message);
+    if (!read)
+        return Fail(message);
+    Print(read->figures);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : Fail("can't write the output");
 }
 
