@@ -107,6 +107,7 @@ const platform::MessageMapBase* MapScreen::messageMap() const {
         OnCommand(cmd::TrackViewAll, &MapScreen::onTrackViewAll),
         OnCommand(cmd::TrackImportGpx, &MapScreen::onTrackImportGpx),
         OnCommand(cmd::TrackExportGpx, &MapScreen::onTrackExportGpx),
+        OnCommand(cmd::TrackProfile, &MapScreen::onTrackProfile),
         OnCommand(cmd::NextWaypoint, &MapScreen::onNextWaypoint),
         OnCommand(cmd::PreviousWaypoint, &MapScreen::onPreviousWaypoint),
         OnCommand(cmd::WaypointViewAll, &MapScreen::onWaypointViewAll),

@@ -25,6 +25,7 @@
 #include "map/MapView.h"
 #include "map/PointerModes.h"
 #include "map/SlotGeometry.h"
+#include "gpx/TrackStats.h"
 #include "map/TeamLayer.h"
 #include "map/TargetDisplay.h"
 #include "map/WaypointOverlay.h"
@@ -125,6 +126,9 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     void setTargetDisplay(map::TargetDisplay* display) { targetDisplay_ = display; }
     // The title the measured point is shown under.
     static constexpr const char16_t* MeasuredTargetTitle = u"Dist";
+    // Trk > Profile...'s picture [px].
+    static constexpr int ProfileWidth = 220;
+    static constexpr int ProfileHeight = 130;
 
     // ---- state ----
     MapSlot* currentSlot;
@@ -211,6 +215,8 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     void onTrackViewAll();
     void onTrackImportGpx();
     void onTrackExportGpx();
+    void onTrackProfile();
+    std::vector<std::u16string> profileLines(const gpx::TrackFigures& figures) const;
     void onNextWaypoint();
     void onPreviousWaypoint();
     void onWaypointViewAll();

@@ -2,9 +2,15 @@
 // Trk > View all; the waypoint overlay of route following: showing and hiding the waypoints,
 // and the Wpt menu.
 
+#include <cmath>
+#include <cstdio>
+
+#include "core/CLocaleScope.h"
 #include "core/Windows1252.h"
+#include "gpx/FileFigures.h"
 #include "gpx/GpxConvert.h"
 #include "map/MapScreen.h"
+#include "map/ProfilePicture.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 
@@ -146,6 +152,68 @@ void MapScreen::onTrackExportGpx() {
     if (!result.ok)
         prompts.messageBox(WideFileName(result.message), u"Error",
                            platform::BoxStyle::OkForeground);
+}
+
+// Trk > Profile...: what a GPX file, a trace or a track file tells, with its elevation
+// profile, in the display units.
+std::vector<std::u16string> MapScreen::profileLines(const gpx::TrackFigures& f) const {
+    CLocaleScope c;
+    const bool nm = scaleUnits_.nauticalMiles, feet = scaleUnits_.feet;
+    const double perDistance = nm ? 1852.0 : 1000.0;
+    const char* distanceUnit = nm ? "NM" : "km";
+    const double perHeight = feet ? 0.3048 : 1.0;
+    const char* heightUnit = feet ? "ft" : "m";
+    const double perSpeed = nm ? 1852.0 / 3600.0 : 1000.0 / 3600.0;
+    const char* speedUnit = nm ? "kn" : "km/h";
+    auto clock = [](double seconds) {
+        const auto s = static_cast<long long>(std::floor(seconds + 0.5));
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+        return std::string(text);
+    };
+    std::vector<std::u16string> lines;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f %s, %.2f %s in 3D, %llu points", f.length2d / perDistance,
+                  distanceUnit, f.length3d / perDistance, distanceUnit,
+                  static_cast<unsigned long long>(f.points));
+    lines.push_back(FromWindows1252(text));
+    if (f.timed) {
+        std::snprintf(text, sizeof text, "%s, moving %s (above 1 km/h)", clock(f.duration).c_str(),
+                      clock(f.movingTime).c_str());
+        lines.push_back(FromWindows1252(text));
+        std::snprintf(text, sizeof text, "average %.0f %s, maximum %.0f %s",
+                      f.averageSpeed / perSpeed, speedUnit, f.maxSpeed / perSpeed, speedUnit);
+        lines.push_back(FromWindows1252(text));
+    } else {
+        lines.push_back(u"no times");
+    }
+    if (f.elevated) {
+        std::snprintf(text, sizeof text, "climb %.0f %s, descent %.0f %s (5 m dead band)",
+                      f.climb / perHeight, heightUnit, f.descent / perHeight, heightUnit);
+        lines.push_back(FromWindows1252(text));
+    } else {
+        lines.push_back(u"no heights");
+    }
+    return lines;
+}
+
+void MapScreen::onTrackProfile() {
+    platform::Prompts& prompts = platform::Services::prompts();
+    const platform::FileChoice chosen =
+        prompts.openFile(u"GPX|*.gpx|TRACE|*.trc|TRACK|*.trk||", u"");
+    if (!chosen.chosen)
+        return;
+    std::string message;
+    const std::optional<gpx::FileFigures> read =
+        gpx::ReadFileFigures(ToUtf8(chosen.path), message);
+    if (!read) {
+        prompts.messageBox(WideFileName(message), u"Error", platform::BoxStyle::OkForeground);
+        return;
+    }
+    platform::Surface picture(ProfileWidth, ProfileHeight);
+    map::DrawElevationProfile(picture, read->profile,
+                              {scaleUnits_.nauticalMiles, scaleUnits_.feet});
+    prompts.showPicture(chosen.name, picture, profileLines(read->figures));
 }
 
 // ---- waypoints ----

@@ -7,6 +7,8 @@
 
 namespace marvenna::platform {
 
+class Surface;
+
 enum class BoxStyle {
     OkForeground,      // OK, brought to the front (errors)
     OkInformation,     // OK with the information icon, brought to the front
@@ -51,6 +53,14 @@ public:
         (void)names;
         (void)values;
         return false;
+    }
+    // A picture with lines of text below it (a track's elevation profile and figures), headed
+    // by `caption`, until OK. Prompts that show no pictures show nothing.
+    virtual void showPicture(const std::u16string& caption, const Surface& picture,
+                             const std::vector<std::u16string>& lines) {
+        (void)caption;
+        (void)picture;
+        (void)lines;
     }
 };
 

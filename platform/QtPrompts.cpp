@@ -4,6 +4,8 @@
 
 #include "platform/DeviceBox.h"
 #include "platform/DeviceForm.h"
+#include "platform/DevicePicture.h"
+#include "platform/Surface.h"
 #include "platform/DeviceList.h"
 #include "platform/FileChooser.h"
 
@@ -68,6 +70,14 @@ bool QtPrompts::editFields(const std::u16string& caption, const std::vector<std:
     values.clear();
     for (const QString& v : edited) values.push_back(ToU16(v));
     return true;
+}
+
+void QtPrompts::showPicture(const std::u16string& caption, const Surface& picture,
+                            const std::vector<std::u16string>& lines) {
+    QStringList texts;
+    for (const std::u16string& line : lines) texts.push_back(ToQString(line));
+    DevicePicture view(ToQString(caption), picture.image(), texts);
+    view.run();
 }
 
 }  // namespace marvenna::platform

@@ -23,6 +23,8 @@ public:
                    const std::vector<std::u16string>& items) override;
     bool editFields(const std::u16string& caption, const std::vector<std::u16string>& names,
                     std::vector<std::u16string>& values) override;
+    void showPicture(const std::u16string& caption, const Surface& picture,
+                     const std::vector<std::u16string>& lines) override;
 };
 
 }  // namespace marvenna::platform

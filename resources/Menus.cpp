@@ -30,6 +30,7 @@ constexpr MenuItem kTrackItems[] = {
     kSeparator,
     {Item, TrackImportGpx, "Import GPX\u2026"},
     {Item, TrackExportGpx, "Export GPX\u2026"},
+    {Item, TrackProfile, "Profile\u2026"},
 };
 constexpr MenuItem kWaypointItems[] = {
     {Item, NextWaypoint, "next WPT"},

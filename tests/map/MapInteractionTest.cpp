@@ -11,6 +11,7 @@
 
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
+#include "map/ProfilePicture.h"
 #include "map/TargetDisplay.h"
 #include "platform/DeviceWindow.h"
 #include "resources/Commands.h"
@@ -627,6 +628,90 @@ TEST_F(MapTest, TrackExportsToGpxAndImportsBackThroughTheTrkMenu) {
     ASSERT_TRUE(ChooseMenuItem(*map, c::TrackClose));
     ASSERT_TRUE(ChooseMenuItem(*map, c::TrackExportGpx));
     EXPECT_EQ(prompts.boxes().back().text, u"no track loaded");
+}
+
+}  // namespace
+}  // namespace marvenna::testing
+
+namespace marvenna::testing {
+namespace {
+
+// Trk > Profile...: what a trace, a GPX file or a track file tells, with the elevation
+// profile as a picture; a file of another kind is a message, a cancel nothing.
+TEST_F(MapTest, TrackProfileShowsWhatAFileTells) {
+    namespace c = resources::commands;
+    file("demo.trc",
+         test::ReadWholeFile(std::string(MARVENNA_DEMO_SOURCE_DIR) + "/demo-flight.nmea"));
+    prompts.chooseFile(Wide(dir.file("demo.trc")));
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackProfile));
+    EXPECT_EQ(prompts.fileRequests().back(),
+              (testing::FileRequest{false, u"GPX|*.gpx|TRACE|*.trc|TRACK|*.trk||", u""}));
+    ASSERT_EQ(prompts.pictures().size(), 1u);
+    const testing::ScriptedPrompts::PictureRecord& shown = prompts.pictures().back();
+    EXPECT_EQ(shown.caption, u"demo.trc");
+    EXPECT_EQ(shown.width, MapScreen::ProfileWidth);
+    EXPECT_EQ(shown.height, MapScreen::ProfileHeight);
+    // marvenna-convert info on the same flight: 18.520 km, 18.547 km in 3D, 00:08:51 with
+    // 00:08:48 moving, 126.45 and 163.10 km/h, climb 249.9 m, descent 248.4 m.
+    EXPECT_EQ(
+        shown.lines,
+        (std::vector<std::u16string>{
+            u"18.52 km, 18.55 km in 3D, 532 points", u"0:08:51, moving 0:08:48 (above 1 km/h)",
+            u"average 126 km/h, maximum 163 km/h", u"climb 250 m, descent 248 m (5 m dead band)"}));
+    EXPECT_TRUE(prompts.boxes().empty());
+
+    map->setUnits(true, true);  // feet and nautical miles
+    prompts.chooseFile(Wide(dir.file("demo.trc")));
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackProfile));
+    EXPECT_EQ(prompts.pictures().back().lines[0], u"10.00 NM, 10.01 NM in 3D, 532 points");
+    EXPECT_EQ(prompts.pictures().back().lines[3], u"climb 820 ft, descent 815 ft (5 m dead band)");
+
+    file("t.trk", TrackBytes(5));
+    prompts.chooseFile(Wide(dir.file("t.trk")));
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackProfile));
+    ASSERT_EQ(prompts.pictures().back().lines.size(), 3u);
+    EXPECT_EQ(prompts.pictures().back().lines[1], u"no times");
+    EXPECT_EQ(prompts.pictures().back().lines[2], u"no heights");
+
+    const size_t pictures = prompts.pictures().size();
+    file("route.wpt", "$GPRT,1,200,0*12\r\n");
+    prompts.chooseFile(Wide(dir.file("route.wpt")));
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackProfile));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes().back().text,
+              Wide(dir.file("route.wpt") + ": not a .gpx, .trc or .trk file"));
+    prompts.cancelFile();
+    ASSERT_TRUE(ChooseMenuItem(*map, c::TrackProfile));
+    EXPECT_EQ(prompts.pictures().size(), pictures);
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+}
+
+// The profile's picture: the line from the lowest height at the plot's bottom to the highest
+// at its top, in blue; without heights a frame and its words only.
+TEST(ProfilePicture, TheLineSpansThePlotFromLowestToHighest) {
+    platform::Surface picture(220, 130);
+    const gpx::ProfileSample samples[] = {{0, 500}, {1000, 800}, {2000, 650}};
+    map::DrawElevationProfile(picture, samples, {});
+    const platform::Rect box = map::ProfilePlotBox(220, 130);
+    constexpr platform::ColourRef Blue = platform::MakeColour(0, 0, 255);
+    auto blueInRow = [&](int y) {
+        for (int x = box.left; x < box.right; ++x) {
+            if (picture.pixel(x, y) == Blue)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(blueInRow(box.top + 1));     // the highest point
+    EXPECT_TRUE(blueInRow(box.bottom - 3));  // the lowest, at the start
+    EXPECT_EQ(picture.pixel(box.left + 1, box.bottom - 2 - 0), Blue);
+
+    platform::Surface none(220, 130);
+    map::DrawElevationProfile(none, std::span<const gpx::ProfileSample>(samples, 1), {});
+    bool anyBlue = false;
+    for (int y = 0; y < 130 && !anyBlue; ++y) {
+        for (int x = 0; x < 220 && !anyBlue; ++x) anyBlue = none.pixel(x, y) == Blue;
+    }
+    EXPECT_FALSE(anyBlue);
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ TEST(MapMenuBar, MenusHoldTheirItemsAndSeparatorsInOrder) {
                                                   {32821, "View all"},
                                                   {0, "-"},
                                                   {32850, "Import GPX\u2026"},
-                                                  {32851, "Export GPX\u2026"}}));
+                                                  {32851, "Export GPX\u2026"},
+                                                  {32854, "Profile\u2026"}}));
     EXPECT_EQ(EntriesOf(bar.buttons[2]),
               (Entries{{32842, "next WPT"},
                        {32843, "prev WPT"},

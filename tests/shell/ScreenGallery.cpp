@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <filesystem>
+
 #include <pty.h>
 #include <unistd.h>
 
@@ -27,6 +29,9 @@
 #include "navigation/TrackPanel.h"
 #include "platform/DeviceBox.h"
 #include "platform/DeviceForm.h"
+#include "platform/DevicePicture.h"
+#include "gpx/FileFigures.h"
+#include "map/ProfilePicture.h"
 #include "platform/DeviceWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageMap.h"
@@ -149,6 +154,27 @@ int main(int argc, char** argv) {
                            {u"NMEA out", u"NMEA echo", u"Broker", u"Topic", u"Name",
                             u"Interval [s]", u"Credentials", u"CA file"},
                            sharing);
+        // Trk > Profile... of the demo flight.
+        {
+            std::string message;
+            const std::string trace = folder + "/gallery-demo.trc";
+            std::filesystem::copy_file(std::string(MARVENNA_DEMO_DIR) + "/demo-flight.nmea", trace,
+                                       std::filesystem::copy_options::overwrite_existing);
+            if (const std::optional<gpx::FileFigures> demo = gpx::ReadFileFigures(trace, message)) {
+                platform::Surface picture(MapScreen::ProfileWidth, MapScreen::ProfileHeight);
+                map::DrawElevationProfile(picture, demo->profile, {});
+                QTimer::singleShot(0, [&] {
+                    save("Profile");
+                    platform::DevicePicture::current()->close();
+                });
+                prompts.showPicture(u"demo.trc", picture,
+                                    {u"18.52 km, 18.55 km in 3D, 532 points",
+                                     u"0:08:51, moving 0:08:48 (above 1 km/h)",
+                                     u"average 126 km/h, maximum 163 km/h",
+                                     u"climb 250 m, descent 248 m (5 m dead band)"});
+            }
+            std::filesystem::remove(trace);
+        }
         TearDown();
     }
     platform::Services::uninstall();

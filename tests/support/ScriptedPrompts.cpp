@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedPrompts.h"
 
+#include "platform/Surface.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -82,11 +84,17 @@ bool ScriptedPrompts::editFields(const std::u16string& caption,
     return true;
 }
 
+void ScriptedPrompts::showPicture(const std::u16string& caption, const platform::Surface& picture,
+                                  const std::vector<std::u16string>& lines) {
+    pictures_.push_back({caption, picture.width(), picture.height(), lines});
+}
+
 void ScriptedPrompts::clear() {
     boxAnswers_.clear();
     fileAnswers_.clear();
     formAnswers_.clear();
     forms_.clear();
+    pictures_.clear();
     boxes_.clear();
     fileRequests_.clear();
     itemAnswers_.clear();

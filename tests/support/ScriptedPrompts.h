@@ -58,6 +58,16 @@ public:
         std::vector<std::u16string> values;  // as shown
     };
     const std::vector<FormRecord>& forms() const { return forms_; }
+    void showPicture(const std::u16string& caption, const platform::Surface& picture,
+                     const std::vector<std::u16string>& lines) override;
+    struct PictureRecord {
+        std::u16string caption;
+        int width = 0;
+        int height = 0;
+        std::vector<std::u16string> lines;
+    };
+    // Every picture shown (closed at once).
+    const std::vector<PictureRecord>& pictures() const { return pictures_; }
 
     const std::vector<BoxRecord>& boxes() const { return boxes_; }
     const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
@@ -77,6 +87,7 @@ private:
     std::deque<int> itemAnswers_;
     std::deque<std::optional<std::vector<std::pair<std::u16string, std::u16string>>>> formAnswers_;
     std::vector<FormRecord> forms_;
+    std::vector<PictureRecord> pictures_;
     std::vector<std::pair<std::u16string, std::vector<std::u16string>>> lists_;
 };
 
