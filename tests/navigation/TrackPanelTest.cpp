@@ -411,3 +411,64 @@ TEST_F(TrackPanelTest, ASentenceFindingAnotherGenerationEndsFollowingWithoutRead
 
 }  // namespace
 }  // namespace marvenna::testing
+
+namespace marvenna::testing {
+namespace {
+
+// A GPX track of another program's making (as gpsbabel writes them), imported through the
+// map's Trk > Import GPX..., is an ordinary track to follow: forwards to its last point, and
+// backwards to its first, as the rules give it for the same points in a track file.
+TEST_F(TrackPanelTest, AnImportedGpxTrackIsFollowedForwardsAndBackwards) {
+    std::string gpx =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<gpx version=\"1.0\" creator=\"GPSBabel - https://www.gpsbabel.org\" "
+        "xmlns=\"http://www.topografix.com/GPX/1/0\">\r\n<trk>\r\n  <name>flown</name>\r\n"
+        "<trkseg>\r\n";
+    for (const TrackPoint& p : Straight(3, 100)) {
+        char point[160];
+        std::snprintf(point, sizeof point,
+                      "<trkpt lat=\"%.15g\" lon=\"%.15g\">\r\n  <ele>500.000</ele>\r\n"
+                      "  <time>2027-01-01T10:14:00Z</time>\r\n</trkpt>\r\n",
+                      90.0 - p.colat, -p.west);
+        gpx += point;
+    }
+    gpx += "</trkseg>\r\n</trk>\r\n</gpx>\r\n";
+    const std::string gpxPath = writeFile("flown.gpx", gpx);
+    const std::string trackPath = writeFile("imported.trk", "");
+    prompts.chooseFile(FromWindows1252(gpxPath));
+    prompts.chooseFile(FromWindows1252(trackPath));
+    ASSERT_TRUE(ChooseMenuItem(*map, resources::commands::TrackImportGpx));
+    ASSERT_TRUE(prompts.boxes().empty());
+    ASSERT_EQ(map->trackCount(), 3);
+
+    ASSERT_TRUE(Press(*track, ids::MinusButton));  // 50 m
+    place(At(-200));
+    switchOn();
+    struct Step {
+        double along;
+        size_t target;
+    };
+    for (const Step& s : {Step{-100, 0}, Step{-40, 1}, Step{60, 2}}) {
+        gga(At(s.along));
+        EXPECT_EQ(target(), s.target) << s.along;
+        EXPECT_TRUE(nav->trackOn) << s.along;
+    }
+    gga(At(160));
+    EXPECT_FALSE(nav->trackOn);  // past the last point: the end
+
+    check(ids::BackCheckBox, true);
+    check(ids::NearestCheckBox, false);
+    place(At(300));
+    switchOn();
+    ASSERT_EQ(target(), 2u);
+    for (const Step& s : {Step{240, 1}, Step{140, 0}}) {
+        gga(At(s.along));
+        EXPECT_EQ(target(), s.target) << s.along;
+    }
+    gga(At(40));
+    EXPECT_EQ(target(), 0u);
+    EXPECT_FALSE(nav->trackOn);  // backwards past the first point: the end
+}
+
+}  // namespace
+}  // namespace marvenna::testing
