@@ -102,6 +102,8 @@ const platform::MessageMapBase* MapScreen::messageMap() const {
         OnCommand(cmd::MapClose, &MapScreen::onMapClose),
         OnCommand(cmd::MapViewAll, &MapScreen::onMapViewAll),
         OnCommand(cmd::MapCalibrate, &MapScreen::onCalibrate),
+        OnCommand(cmd::MapAddPoint, &MapScreen::onAddPoint),
+        OnCommand(cmd::MapFitPoints, &MapScreen::onFitPoints),
         OnCommand(cmd::TrackLoad, &MapScreen::onTrackLoad),
         OnCommand(cmd::TrackClose, &MapScreen::onTrackClose),
         OnCommand(cmd::TrackViewAll, &MapScreen::onTrackViewAll),
@@ -297,18 +299,22 @@ void MapScreen::onMapLoad() {
     const platform::FileChoice choice = platform::Services::prompts().openFile(ImageFilter, u"");
     if (!choice.chosen)
         return;
+    openMap(choice.path, choice.name);
+}
+
+void MapScreen::openMap(const std::u16string& path, const std::u16string& name) {
     // An image that cannot be shown changes nothing: the former map, its name and the
     // stored settings stay, and the user learns which file and why.
     std::string reason;
-    std::optional<platform::Surface> image = decodeImage(choice.path, reason);
+    std::optional<platform::Surface> image = decodeImage(path, reason);
     if (!image) {
-        reportUnshownImage(choice.path, reason);
+        reportUnshownImage(path, reason);
         return;
     }
     unloadSlot(*secondarySlot);
-    mapPath = FolderOf(choice.path);
-    mapName = choice.name.empty() ? FileNameOf(choice.path) : choice.name;
-    if (takeImage(choice.path, std::move(*image), *currentSlot))
+    mapPath = FolderOf(path);
+    mapName = name.empty() ? FileNameOf(path) : name;
+    if (takeImage(path, std::move(*image), *currentSlot))
         setOnline(true);
     if (currentSlot->loaded()) {
         mapLoaded = true;

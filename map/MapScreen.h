@@ -26,6 +26,7 @@
 #include "map/PointerModes.h"
 #include "map/SlotGeometry.h"
 #include "gpx/TrackStats.h"
+#include "map/PointCalibration.h"
 #include "map/TeamLayer.h"
 #include "map/TargetDisplay.h"
 #include "map/WaypointOverlay.h"
@@ -186,6 +187,11 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
 
     // Map menu.
     void onMapLoad();
+    // Map > Load's work for the image at `path` (also after a fit of points is saved).
+    void openMap(const std::u16string& path, const std::u16string& name);
+    void onAddPoint();
+    void onFitPoints();
+    bool typedPointUnderCross(map::ReferencePoint& point);
     void onMapClose();
     void onMapViewAll();
     // Calibration (MapScreenCalibration.cpp).
@@ -230,6 +236,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     std::function<void()> trackChanged_;
     map::WaypointFollower* follower_ = nullptr;
     map::TeamView* team_ = nullptr;
+    map::PointCalibration points_;  // Map > Add point, Fit points...
     std::vector<map::TeamMarker> teamMarkers_;  // of the last redraw
     map::TargetDisplay* targetDisplay_ = nullptr;
     std::unique_ptr<platform::RectangleTracker> band_;

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "core/CLocaleScope.h"
 #include "core/Coordinates.h"
 #include "core/NavState.h"
 #include "core/ReplaceFile.h"
@@ -111,6 +113,13 @@ void MapScreen::onBottomRight() {
 void MapScreen::takeReferencePoint(map::ReferencePoint& point, int buttonId) {
     if (!currentSlot->loaded())
         return;
+    point.set = typedPointUnderCross(point);
+    repaintControl(buttonId);
+}
+
+// The typed position (the N/S and E/W fields, as T L and B R read them, shown again in the
+// display form; a field that does not read is marked) and the image pixel under the cross.
+bool MapScreen::typedPointUnderCross(map::ReferencePoint& point) {
     char dms[DmsTextRoom];
     bool taken = false;
     if (!ParseLatText(getText(ids::LatitudeEdit))) {
@@ -137,8 +146,96 @@ void MapScreen::takeReferencePoint(map::ReferencePoint& point, int buttonId) {
         point.colat = navState.posColat;
         point.west = navState.posWest;
     }
-    point.set = taken;
-    repaintControl(buttonId);
+    return taken;
+}
+
+// ---- calibration by three or more points ----
+
+void MapScreen::onAddPoint() {
+    platform::Prompts& prompts = platform::Services::prompts();
+    if (!calibrating || !currentSlot->loaded()) {
+        prompts.messageBox(u"Map > Calibrate first, with an image loaded", u"Points",
+                           platform::BoxStyle::OkInformation);
+        return;
+    }
+    if (points_.points().empty())
+        points_.reset(currentSlot->image.width(), currentSlot->image.height());
+    map::ReferencePoint point;
+    if (!typedPointUnderCross(point))
+        return;  // the field that does not read is marked, as for T L and B R
+    // The pixel's centre under the cross, and the typed position.
+    if (!points_.add({point.column + 0.5, point.row + 0.5}, {point.colat, point.west})) {
+        prompts.messageBox(u"can't add the point: at most 30", u"Points",
+                           platform::BoxStyle::OkForeground);
+        return;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "point %zu at pixel %d, %d", points_.points().size(),
+                  point.column, point.row);
+    prompts.messageBox(FromWindows1252(text), u"Points", platform::BoxStyle::OkInformation);
+}
+
+void MapScreen::onFitPoints() {
+    platform::Prompts& prompts = platform::Services::prompts();
+    if (!calibrating || !currentSlot->loaded()) {
+        prompts.messageBox(u"Map > Calibrate first, with an image loaded", u"Points",
+                           platform::BoxStyle::OkInformation);
+        return;
+    }
+    static const map::FitProjection Projections[] = {
+        map::FitProjection::LatLon, map::FitProjection::Utm, map::FitProjection::Lambert};
+    const int chosen = prompts.chooseItem(
+        u"Fit in", {u"latitude/longitude", u"the UTM zone of the points", u"a Lambert conic"});
+    if (chosen < 0)
+        return;
+    points_.setProjection(Projections[chosen]);
+    const std::string image = ToUtf8(currentSlot->file);
+    const std::string mapFile = map::PointCalibration::MapFileName(image);
+    for (;;) {
+        const map::AffineFit fit = points_.fit();
+        if (!fit.georeference) {
+            prompts.messageBox(WideFileName(fit.error), u"Points", platform::BoxStyle::OkForeground);
+            return;
+        }
+        // The residuals; choosing a point drops it and fits again.
+        CLocaleScope c;
+        std::vector<std::u16string> items{u"Save " + WideFileName(mapFile.substr(mapFile.rfind('/') + 1))};
+        for (size_t i = 0; i < fit.residuals.size(); ++i) {
+            char text[64];
+            std::snprintf(text, sizeof text, "drop point %zu: %.1f m off", i + 1, fit.residuals[i]);
+            items.push_back(FromWindows1252(text));
+        }
+        const int answer = prompts.chooseItem(u"Residuals", items);
+        if (answer < 0)
+            return;  // the points stay for another fit
+        if (answer > 0) {
+            points_.drop(static_cast<size_t>(answer - 1));
+            continue;
+        }
+        std::string error;
+        const int saved = points_.save(image, error);
+        if (saved != 0) {
+            prompts.messageBox(u"can't write file! " + WideFileName(mapFile) + u"\n" +
+                                   WideFileName(saved > 0 ? platform::ErrorText(saved) : error),
+                               u"Error", platform::BoxStyle::OkForeground);
+            return;
+        }
+        points_ = map::PointCalibration();
+        ShowSavedNotice(mapFile);
+        // A .cal beside the image comes first: say so rather than take the user's file away.
+        const std::string calFile = map::CalibrationFileName(image);
+        if (::access(calFile.c_str(), F_OK) == 0) {
+            prompts.messageBox(u"saved " + WideFileName(mapFile) + u"; the calibration file " +
+                                   WideFileName(calFile) +
+                                   u" beside the image still comes first: remove it to use the fit",
+                               u"Points", platform::BoxStyle::OkInformation);
+            return;
+        }
+        onCalibrate();  // calibration mode ends, and the image is shown through its fit
+        const std::u16string file = currentSlot->file;
+        openMap(file, file.substr(file.rfind(u'/') + 1));
+        return;
+    }
 }
 
 void MapScreen::onCalibrationOk() {

@@ -13,6 +13,8 @@ inline constexpr int MapLoad = 32781;
 inline constexpr int MapClose = 32782;
 inline constexpr int MapViewAll = 32783;
 inline constexpr int MapCalibrate = 32789;  // toggles; the item carries a check mark while on
+inline constexpr int MapAddPoint = 32855;   // while calibrating: a point of three or more
+inline constexpr int MapFitPoints = 32856;  // their fit, saved as an OziExplorer .map
 // "Trk" menu.
 inline constexpr int TrackLoad = 32787;
 inline constexpr int TrackClose = 32788;

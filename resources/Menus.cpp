@@ -21,6 +21,8 @@ constexpr MenuItem kMapItems[] = {
     {Item, MapViewAll, "View all"},
     kSeparator,
     {CheckItem, MapCalibrate, "Calibrate"},
+    {Item, MapAddPoint, "Add point"},
+    {Item, MapFitPoints, "Fit points\u2026"},
 };
 constexpr MenuItem kTrackItems[] = {
     {Item, TrackLoad, "Load"},

@@ -231,6 +231,67 @@ TEST_F(CalibrationTest, OkIsConfirmedInTheTaskBarForAFewSecondsOverTheFullScreen
     EXPECT_FALSE(TaskBarVisible());
 }
 
+// Calibration by three or more points: each added with its typed position and the pixel under
+// the cross, fitted in the chosen projection, a point dropped from the residuals' list, the
+// fit saved as plan.map beside the image and the image shown through it.
+TEST_F(CalibrationTest, ThreeOrMorePointsAreFittedAndSavedAsAMapFile) {
+    struct Tie {
+        int column, row;
+        const char16_t* lat;
+        const char16_t* lon;
+    };
+    const Tie ties[] = {{100, 50, u"50", u"10"},
+                        {300, 50, u"50", u"12"},
+                        {100, 250, u"49", u"10"},
+                        {300, 250, u"49", u"12"}};
+    for (const Tie& t : ties) {
+        centreOn(t.column, t.row);
+        map->setText(ids::LatitudeEdit, t.lat);
+        map->setText(ids::LongitudeEdit, t.lon);
+        ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapAddPoint));
+    }
+    ASSERT_EQ(prompts.boxes().size(), 4u);
+    EXPECT_EQ(prompts.boxes()[3].text, u"point 4 at pixel 300, 250");
+    prompts.chooseItemAt(0);  // latitude/longitude
+    prompts.chooseItemAt(4);  // drop point 4
+    prompts.chooseItemAt(0);  // save
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapFitPoints));
+    ASSERT_EQ(prompts.lists().size(), 3u);
+    EXPECT_EQ(prompts.lists()[0].first, u"Fit in");
+    EXPECT_EQ(prompts.lists()[1].first, u"Residuals");
+    ASSERT_EQ(prompts.lists()[1].second.size(), 5u);
+    EXPECT_EQ(prompts.lists()[1].second[0], u"Save plan.map");
+    EXPECT_EQ(prompts.lists()[1].second[4], u"drop point 4: 0.0 m off");
+    EXPECT_EQ(prompts.lists()[2].second.size(), 4u);  // three points left
+    EXPECT_EQ(test::ReadWholeFile(dir.file("plan.map")).rfind("OziExplorer Map Data File", 0),
+              0u);
+    EXPECT_FALSE(map->calibrating);
+    EXPECT_TRUE(map->geoView);
+    EXPECT_TRUE(map->online);
+    EXPECT_EQ(TaskBarText(), u"Saved plan.map");
+}
+
+TEST_F(CalibrationTest, PointsThatCannotBeFittedSaySoAndOutsideCalibrationNothingIsAdded) {
+    for (const int column : {100, 200, 300}) {  // one row of the image: on one line
+        centreOn(column, 50);
+        map->setText(ids::LatitudeEdit, u"50");
+        map->setText(ids::LongitudeEdit, column == 100 ? u"10" : column == 200 ? u"11" : u"12");
+        ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapAddPoint));
+    }
+    prompts.clear();
+    prompts.chooseItemAt(0);
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapFitPoints));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, u"the points lie on one line in the image");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("plan.map")));
+
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapCalibrate));  // calibration off
+    prompts.clear();
+    ASSERT_TRUE(ChooseMenuItem(*map, cmd::MapAddPoint));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, u"Map > Calibrate first, with an image loaded");
+}
+
 // The five lines of the worked example, as the writer makes them for plan.jpg.
 const std::string PlanLines =
     "$GPMAP,plan.jpg*\r\n$GPML,9.00000*\r\n$GPMR,13.00000*\r\n"

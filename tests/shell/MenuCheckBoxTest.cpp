@@ -83,7 +83,7 @@ TEST_F(MenuCheckBoxTest, OnlyItemsWithACheckMarkShowABox) {
         }
         bar.screen->hide();
     }
-    EXPECT_EQ(looked, 19);  // every item of the map and route editor menus
+    EXPECT_EQ(looked, 21);  // every item of the map and route editor menus
     EXPECT_EQ(boxes, 1);  // Map > Calibrate
 }
 
