@@ -12,12 +12,12 @@
 #include "map/MapScreen.h"
 #include "map/ProfilePicture.h"
 #include "platform/Services.h"
+#include "route/GpxChoice.h"
 #include "platform/Shell.h"
 
 namespace marvenna {
 
 namespace {
-constexpr const char16_t* GpxFilter = u"GPX|*.gpx||";
 }  // namespace
 
 void MapScreen::onTrackLoad() {
@@ -102,26 +102,11 @@ void MapScreen::onTrackViewAll() {
 
 void MapScreen::onTrackImportGpx() {
     platform::Prompts& prompts = platform::Services::prompts();
-    const platform::FileChoice gpxFile = prompts.openFile(GpxFilter, u"");
-    if (!gpxFile.chosen)
+    const std::optional<GpxChoice> chosen = ChooseGpxPart(prompts, GpxPartKind::Track);
+    if (!chosen)
         return;
-    gpx::GpxContents contents;
-    std::string message;
-    if (!gpx::ListGpx(ToUtf8(gpxFile.path), contents, message) || contents.tracks.empty()) {
-        prompts.messageBox(message.empty() ? u"no track in the file" : WideFileName(message),
-                           gpxFile.name, platform::BoxStyle::OkForeground);
-        return;
-    }
-    size_t index = 0;
-    if (contents.tracks.size() > 1) {
-        std::vector<std::u16string> items;
-        for (size_t i = 0; i < contents.tracks.size(); ++i)
-            items.push_back(WideFileName(gpx::PartLabel(contents.tracks[i], "track", i + 1)));
-        const int chosen = prompts.chooseItem(u"Tracks", items);
-        if (chosen < 0)
-            return;
-        index = static_cast<size_t>(chosen);
-    }
+    const platform::FileChoice& gpxFile = chosen->file;
+    const size_t index = chosen->index;
     const platform::FileChoice trackFile = prompts.saveFile(u"TRACK|*.trk||", gpxFile.title);
     if (!trackFile.chosen)
         return;

@@ -14,6 +14,7 @@
 #include "resources/Menus.h"
 #include "resources/RouteEditorLayout.h"
 #include "resources/ToolBars.h"
+#include "route/GpxChoice.h"
 #include "route/RouteFile.h"
 #include "route/RouteFileGlue.h"
 #include "route/RouteGpx.h"
@@ -28,7 +29,6 @@ namespace {
 
 // The add command's file dialog.
 constexpr const char16_t* PositionsFilter = u"Positions|*.pos|txt|*.txt||";
-constexpr const char16_t* GpxFilter = u"GPX|*.gpx||";
 // "-2147483648 m", "359 °": a whole number and its unit.
 constexpr size_t NumberTextRoom = 24;
 // After the title of a waypoint whose positions file could not be read.
@@ -137,26 +137,11 @@ void RouteEditorScreen::onNew() {
 
 void RouteEditorScreen::onImportGpx() {
     platform::Prompts& prompts = platform::Services::prompts();
-    const platform::FileChoice gpxFile = prompts.openFile(GpxFilter, u"");
-    if (!gpxFile.chosen)
+    const std::optional<GpxChoice> chosen = ChooseGpxPart(prompts, GpxPartKind::Route);
+    if (!chosen)
         return;
-    gpx::GpxContents contents;
-    std::string message;
-    if (!gpx::ListGpx(ToUtf8(gpxFile.path), contents, message) || contents.routes.empty()) {
-        prompts.messageBox(message.empty() ? u"no route in the file" : WideFileName(message),
-                           gpxFile.name, platform::BoxStyle::OkForeground);
-        return;
-    }
-    size_t index = 0;
-    if (contents.routes.size() > 1) {
-        std::vector<std::u16string> items;
-        for (size_t i = 0; i < contents.routes.size(); ++i)
-            items.push_back(WideFileName(gpx::PartLabel(contents.routes[i], "route", i + 1)));
-        const int chosen = prompts.chooseItem(u"Routes", items);
-        if (chosen < 0)
-            return;
-        index = static_cast<size_t>(chosen);
-    }
+    const platform::FileChoice& gpxFile = chosen->file;
+    const size_t index = chosen->index;
     const platform::FileChoice routeFile = prompts.saveFile(RouteSaveFilter, gpxFile.title);
     if (!routeFile.chosen)
         return;
