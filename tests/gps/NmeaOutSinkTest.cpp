@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "support/LoopbackServer.h"
 #include "support/Pty.h"
 
 namespace marvenna::platform {
@@ -51,35 +52,6 @@ TEST(NmeaOutTarget, SettingsTexts) {
               "serial /dev/ttyS1 9600");
 }
 
-int ConnectTo(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Reads until `count` bytes arrived or nothing comes for a second.
-std::string ReadBytes(int fd, size_t count) {
-    std::string out;
-    char buffer[4096];
-    while (out.size() < count) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0)
-            break;
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    return out;
-}
-
 OutputTarget LoopbackServer(uint16_t port = 0) {
     return OutputTarget{OutputKind::TcpServer, "127.0.0.1", port, "", 0};
 }
@@ -87,8 +59,8 @@ OutputTarget LoopbackServer(uint16_t port = 0) {
 TEST(NmeaOutSink, EveryClientGetsEverySentence) {
     NmeaOutSink sink;
     ASSERT_TRUE(sink.open(LoopbackServer())) << sink.errorText();
-    const int a = ConnectTo(sink.listeningPort());
-    const int b = ConnectTo(sink.listeningPort());
+    const int a = testing::ConnectToLoopback(sink.listeningPort());
+    const int b = testing::ConnectToLoopback(sink.listeningPort());
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
     ASSERT_TRUE(testing::WaitFor([&] {
@@ -98,8 +70,8 @@ TEST(NmeaOutSink, EveryClientGetsEverySentence) {
     const std::string rmb = "$GPXTE,A,A,0.07,R,N,A*1A\r\n";
     sink.send(rmb);
     sink.send(rmb);
-    EXPECT_EQ(ReadBytes(a, 2 * rmb.size()), rmb + rmb);
-    EXPECT_EQ(ReadBytes(b, 2 * rmb.size()), rmb + rmb);
+    EXPECT_EQ(testing::ReceiveUntilQuiet(a, std::chrono::seconds(1), 2 * rmb.size()), rmb + rmb);
+    EXPECT_EQ(testing::ReceiveUntilQuiet(b, std::chrono::seconds(1), 2 * rmb.size()), rmb + rmb);
 
     close(b);  // a client that leaves is dropped at a later send
     ASSERT_TRUE(testing::WaitFor([&] {
@@ -112,8 +84,8 @@ TEST(NmeaOutSink, EveryClientGetsEverySentence) {
 TEST(NmeaOutSink, AClientThatNeverReadsIsDroppedAndNobodyWaits) {
     NmeaOutSink sink;
     ASSERT_TRUE(sink.open(LoopbackServer())) << sink.errorText();
-    const int stuck = ConnectTo(sink.listeningPort());
-    const int reader = ConnectTo(sink.listeningPort());
+    const int stuck = testing::ConnectToLoopback(sink.listeningPort());
+    const int reader = testing::ConnectToLoopback(sink.listeningPort());
     const int small = 4096;
     setsockopt(stuck, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     ASSERT_TRUE(testing::WaitFor([&] {
@@ -133,7 +105,7 @@ TEST(NmeaOutSink, AClientThatNeverReadsIsDroppedAndNobodyWaits) {
     }
     EXPECT_EQ(sink.clientCount(), 1u);
     EXPECT_EQ(sink.droppedClients(), 1u);
-    received += ReadBytes(reader, sends * sentence.size() - received).size();
+    received += testing::ReceiveUntilQuiet(reader, std::chrono::seconds(1), sends * sentence.size() - received).size();
     EXPECT_EQ(received, sends * sentence.size());
     close(stuck);
     close(reader);

@@ -50,31 +50,9 @@ SteeringSnapshot Steering() {
     return s;
 }
 
-int Connect(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// What arrived within `wait`.
-std::string Drain(int fd, std::chrono::milliseconds wait = std::chrono::milliseconds(300)) {
-    std::string out;
-    char buffer[4096];
-    pollfd p{fd, POLLIN, 0};
-    while (poll(&p, 1, static_cast<int>(wait.count())) > 0) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    return out;
+// What a client got until nothing more came for 300 ms.
+std::string Received(int fd) {
+    return testing::ReceiveUntilQuiet(fd, std::chrono::milliseconds(300));
 }
 
 class NmeaOutputLinkTest : public ::testing::Test {
@@ -85,11 +63,11 @@ class NmeaOutputLinkTest : public ::testing::Test {
         ASSERT_NE(port, 0);
         link.start({"tcp:127.0.0.1:" + std::to_string(port), echo}, prompts);
         ASSERT_TRUE(prompts.boxes().empty());
-        client = Connect(port);
+        client = testing::ConnectToLoopback(port);
         ASSERT_GE(client, 0);
         fanOut.dispatchLive(SentenceCode::Other, "$PXXX\r\n");  // the output takes it in
         ASSERT_EQ(link.sink().clientCount(), 1u);
-        Drain(client);
+        Received(client);
     }
     void TearDown() override {
         if (client >= 0)
@@ -113,13 +91,13 @@ TEST_F(NmeaOutputLinkTest, EachGgaWhileSteeringIsFollowedByRmbApbAndXte) {
     const std::string steeringSentences =
         RmbSentence(Steering()) + ApbSentence(Steering()) + XteSentence(Steering());
     fanOut.dispatchLive(SentenceCode::Gga, Gga);
-    EXPECT_EQ(Drain(client), steeringSentences);  // the receiver's own not echoed
+    EXPECT_EQ(Received(client), steeringSentences);  // the receiver's own not echoed
     fanOut.dispatchLive(SentenceCode::Gsv, Gsv);
     fanOut.dispatchLive(SentenceCode::Rmc, Rmc);
-    EXPECT_EQ(Drain(client), "");
+    EXPECT_EQ(Received(client), "");
     steering = false;  // no navigation mode on
     fanOut.dispatchLive(SentenceCode::Gga, Gga);
-    EXPECT_EQ(Drain(client), "");
+    EXPECT_EQ(Received(client), "");
 }
 
 TEST_F(NmeaOutputLinkTest, EchoPassesTheReceiversSentencesOnAsTheyCame) {
@@ -128,10 +106,10 @@ TEST_F(NmeaOutputLinkTest, EchoPassesTheReceiversSentencesOnAsTheyCame) {
     fanOut.dispatchLive(SentenceCode::Gga, Gga);
     fanOut.dispatchLive(SentenceCode::Gsv, Gsv);
     fanOut.dispatchLive(SentenceCode::Other, "$GPZDA,junk*00\r\n");
-    EXPECT_EQ(Drain(client), std::string(Gga) + Gsv + "$GPZDA,junk*00\r\n");
+    EXPECT_EQ(Received(client), std::string(Gga) + Gsv + "$GPZDA,junk*00\r\n");
     steering = true;
     fanOut.dispatchLive(SentenceCode::Gga, Gga);
-    EXPECT_EQ(Drain(client), std::string(Gga) + RmbSentence(Steering()) + ApbSentence(Steering()) +
+    EXPECT_EQ(Received(client), std::string(Gga) + RmbSentence(Steering()) + ApbSentence(Steering()) +
                                  XteSentence(Steering()));
 }
 
@@ -141,7 +119,7 @@ TEST_F(NmeaOutputLinkTest, AReplaySendsItsFixes) {
     fanOut.dispatchReplay(SentenceCode::Gga, Gga);
     fanOut.dispatchReplay(SentenceCode::Gsv, Gsv);
     fanOut.dispatchReplay(SentenceCode::Rmc, Rmc);
-    EXPECT_EQ(Drain(client), std::string(Gga) + Rmc);
+    EXPECT_EQ(Received(client), std::string(Gga) + Rmc);
 }
 
 TEST_F(NmeaOutputLinkTest, ATargetThatCannotBeUsedSaysSoOnceAndStaysOff) {
@@ -239,13 +217,13 @@ TEST_F(NmeaOutputLinkTest, ARealGpsdReadingOurOutputReportsOurPosition) {
         const std::string& fix = fixes[i % fixes.size()];
         fanOut.dispatchReplay(
             fix[3] == 'G' && fix[4] == 'G' ? SentenceCode::Gga : SentenceCode::Rmc, fix.c_str());
-        if (watcher < 0 && (watcher = Connect(gpsdPort)) >= 0) {
+        if (watcher < 0 && (watcher = testing::ConnectToLoopback(gpsdPort)) >= 0) {
             const std::string watch = "?WATCH={\"enable\":true,\"json\":true}\n";
             ASSERT_EQ(write(watcher, watch.data(), watch.size()),
                       static_cast<ssize_t>(watch.size()));
         }
         if (watcher >= 0)
-            reports += Drain(watcher, std::chrono::milliseconds(50));
+            reports += testing::ReceiveUntilQuiet(watcher, std::chrono::milliseconds(50));
         reported = reports.find("\"class\":\"TPV\"") != std::string::npos &&
                    reports.find("\"lat\":") != std::string::npos;
         if (watcher < 0)

@@ -18,6 +18,7 @@
 #include "navigation/RoutePanel.h"
 #include "resources/RoutePanelLayout.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/gps/support/LoopbackServer.h"
 #include "tests/team/Broker.h"
 
 namespace marvenna::testing {
@@ -26,32 +27,6 @@ namespace {
 std::string Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
-}
-
-int Connect(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-std::string Drain(int fd) {
-    std::string out;
-    char buffer[4096];
-    pollfd p{fd, POLLIN, 0};
-    while (poll(&p, 1, 300) > 0) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    return out;
 }
 
 class NmeaOutputWiringTest : public ShellTest {};
@@ -78,14 +53,14 @@ TEST_F(NmeaOutputWiringTest, FollowingARouteNamesItsOriginAndTarget) {
     ASSERT_NE(screens.route->currentWaypoint(), nullptr);
     ASSERT_EQ(screens.route->currentWaypoint()->title, u"Tower");
 
-    const int client = Connect(port);
+    const int client = ConnectToLoopback(port);
     ASSERT_GE(client, 0);
     const char gga[] = "$GPGGA,101400.00,4759.0000,N,01003.0000,E,1,10,0.9,516.3,M,47.9,M,,*6A\r\n";
     gps::updateFanOut.dispatchLive(SentenceCode::Other, "$GPXXX\r\n");  // takes the client in
-    Drain(client);
+    ReceiveUntilQuiet(client, std::chrono::milliseconds(300));
     ParseSentence(gga);
     gps::updateFanOut.dispatchLive(SentenceCode::Gga, gga);
-    const std::string sent = Drain(client);
+    const std::string sent = ReceiveUntilQuiet(client, std::chrono::milliseconds(300));
     close(client);
     const size_t rmb = sent.find("$GPRMB,");
     ASSERT_NE(rmb, std::string::npos) << sent;

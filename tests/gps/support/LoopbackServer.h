@@ -32,6 +32,35 @@ inline uint16_t UnusedLoopbackPort() {
     return port;
 }
 
+// A client connected to 127.0.0.1 at `port` (the connect waits), or -1.
+inline int ConnectToLoopback(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What arrives on `fd` until nothing more comes for `quiet`, or `limit` bytes came.
+inline std::string ReceiveUntilQuiet(int fd, std::chrono::milliseconds quiet,
+                                     size_t limit = std::string::npos) {
+    std::string out;
+    char buffer[4096];
+    while (out.size() < limit) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(quiet.count())) <= 0) break;
+        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n <= 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    return out;
+}
+
 class LoopbackServer {
   public:
     // Listens on 127.0.0.1 (or ::1 with `ipv6`) at `port`, 0 for any free one.
