@@ -36,9 +36,9 @@ packages=(
   desktop-file-utils groff-base
   # the settings test runs the program as "nobody" with setpriv when it runs as root
   util-linux
-  # GPX: the reader's XML parser; the tests' checks of written GPX (schema, other readers,
-  # the statistics)
-  libexpat1-dev gpsbabel libxml2-utils gpxinfo gdal-bin
+  # GPX: the tests' checks of written GPX (schema, other readers, the statistics); expat and
+  # GDAL are listed above
+  gpsbabel libxml2-utils gpxinfo
 )
 
 missing=()
