@@ -295,7 +295,9 @@ std::optional<OziMap> ParseOziMap(std::string_view bytes, std::string& error) {
             }
             if (p.f.size() > 16 && map.projection.params().utmZone != 0 && !p.f[13].empty()) {
                 const std::optional<double> z = ReadNumber(p.f[13]);
-                if (!z || static_cast<int>(*z) != map.projection.params().utmZone ||
+                // A zone is a whole number of 1..60: anything else is another zone (and no
+                // number to turn into an int).
+                if (!z || *z != map.projection.params().utmZone ||
                     (p.f[16] == "S") != map.projection.params().utmSouth) {
                     error = PointName(p.number) + " lies in another UTM zone";
                     return std::nullopt;

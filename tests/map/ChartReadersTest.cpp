@@ -166,6 +166,16 @@ TEST(OziMapReader, Table) {
          GeoreferenceKind::Linear,
          {},
          ": point 2 has a damaged position"},
+        {"a grid point's zone beyond any zone (once undefined behaviour)",
+         Ozi("WGS 84", "(UTM) Universal Transverse Mercator",
+             "Point01,xy, 0, 0,in, deg, , ,S, , ,E, grid, 1e20, 260000, 6250000,S\r\n"
+             "Point02,xy, 1000, 0,in, deg, , ,S, , ,E, grid, 34, 270000, 6250000,S\r\n"
+             "Point03,xy, 1000, 800,in, deg, , ,S, , ,E, grid, 34, 270000, 6242000,S\r\n"),
+         1000,
+         800,
+         GeoreferenceKind::Linear,
+         {},
+         ": point 1 lies in another UTM zone"},
         {"points on one line",
          Ozi("WGS 84", "Latitude/Longitude",
              "Point01,xy, 0, 0,in, deg, 49, 0,N, 10, 0,E, grid, , , ,N\r\n"
