@@ -22,6 +22,13 @@ using Fields = SentenceFields;
 
 bool Present(std::string_view field) { return !field.empty(); }
 
+// Whole numbers of the fields: with one load each where the fields lie in a padded copy of
+// the sentence.
+template <bool Padded>
+int32_t Whole(std::string_view field) {
+    return Padded ? ReadPaddedWholeNumber(field) : ReadWholeNumber(field);
+}
+
 // Stores `text` (plus an optional ",H" suffix) in a fixed room of navState. A text too long
 // for its room loses decimals from the end of `text` (the value stays a truncated reading of
 // the same number, the hemisphere stays); when even that cannot fit, the room keeps its last
@@ -47,6 +54,7 @@ void StoreFixedText(char (&room)[Room], std::string_view text, std::string_view 
     *out = '\0';
 }
 
+template <bool Padded>
 void ParseGga(const Fields& f) {
     NavState& s = navState;
     // Field 1, hhmmss.ss; a time of fewer than six characters is damaged and not shown.
@@ -57,7 +65,8 @@ void ParseGga(const Fields& f) {
         u[6] = t[4], u[7] = t[5], u[8] = '\0';
         ++parseGenerations.utcText;
     }
-    if (Present(f.field[7])) s.satsInUse = ReadWholeNumber(f.field[7]);
+    if (Present(f.field[7]))
+        s.satsInUse = Whole<Padded>(f.field[7]);
     if (Present(f.field[2]) && Present(f.field[4])) {
         s.fixColat = SentenceLatToColat(f.field[2], f.field[3]);
         s.fixWest = SentenceLonToWest(f.field[4], f.field[5]);
@@ -65,29 +74,32 @@ void ParseGga(const Fields& f) {
         StoreFixedText(s.lonText, f.field[4], f.field[5], true);
     }
     if (Present(f.field[9])) {
-        const int32_t a = ReadWholeNumber(f.field[9]);
+        const int32_t a = Whole<Padded>(f.field[9]);
         StoreFixedText(s.altText, f.field[9]);
         if (Present(f.field[11])) {
-            s.geoidSeparation = ReadWholeNumber(f.field[11]);
+            s.geoidSeparation = Whole<Padded>(f.field[11]);
             StoreFixedText(s.sepText, f.field[11]);
         }
         s.altitude = WrappingSub(a, s.geoidSeparation);
     }
 }
 
+template <bool Padded>
 void ParseRmc(const Fields& f) {
     NavState& s = navState;
     if (Present(f.field[7])) s.speedKmh = TruncToInt(ReadRealNumber(f.field[7]) * 1.852);
-    if (Present(f.field[8]) && s.speedKmh > 1) s.courseOverGround = ReadWholeNumber(f.field[8]);
+    if (Present(f.field[8]) && s.speedKmh > 1)
+        s.courseOverGround = Whole<Padded>(f.field[8]);
 }
 
+template <bool Padded>
 void ParseGsa(const Fields& f) {
     NavState& s = navState;
     ++parseGenerations.satellites;
     for (SatelliteEntry& e : s.satellites) e.used = false;
     for (int i = 3; i <= 14; ++i) {
         if (!Present(f.field[i])) break;
-        const int32_t prn = ReadWholeNumber(f.field[i]);
+        const int32_t prn = Whole<Padded>(f.field[i]);
         for (SatelliteEntry& e : s.satellites) {
             if (e.prn == prn) e.used = true;
         }
@@ -97,40 +109,43 @@ void ParseGsa(const Fields& f) {
     ++parseGenerations.dopTexts;
 }
 
+template <bool Padded>
 SentenceCode ParseGsv(const Fields& f) {
     NavState& s = navState;
     if (!Present(f.field[1]) || !Present(f.field[2])) return SentenceCode::Other;
     ++parseGenerations.satellites;
-    s.gsvTotal = ReadWholeNumber(f.field[1]);
-    s.gsvMessage = ReadWholeNumber(f.field[2]);
+    s.gsvTotal = Whole<Padded>(f.field[1]);
+    s.gsvMessage = Whole<Padded>(f.field[2]);
     if (s.gsvMessage == 1) {
-        if (Present(f.field[3])) s.gsvInView = ReadWholeNumber(f.field[3]);
+        if (Present(f.field[3]))
+            s.gsvInView = Whole<Padded>(f.field[3]);
         s.gsvFill = 0;
         for (SatelliteEntry& e : s.satellites) e.prn = 0;
     }
     for (int group = 4; group <= 16; group += 4) {
         if (s.gsvFill >= s.gsvInView || s.gsvFill >= SatelliteCount) break;
         SatelliteEntry& e = s.satellites[s.gsvFill];
-        e.prn = ReadWholeNumber(f.field[group]);
-        e.elevation = ReadWholeNumber(f.field[group + 1]);
-        e.azimuth = ReadWholeNumber(f.field[group + 2]);
-        e.snr = ReadWholeNumber(f.field[group + 3]);
+        e.prn = Whole<Padded>(f.field[group]);
+        e.elevation = Whole<Padded>(f.field[group + 1]);
+        e.azimuth = Whole<Padded>(f.field[group + 2]);
+        e.snr = Whole<Padded>(f.field[group + 3]);
         ++s.gsvFill;
     }
     return SentenceCode::Gsv;
 }
 
+template <bool Padded>
 void ParsePosition(const Fields& f) {
     NavState& s = navState;
     if (Present(f.field[1])) s.posWest = SentenceLonToWest(f.field[1], f.field[2]);
     if (Present(f.field[3])) s.posColat = SentenceLatToColat(f.field[3], f.field[4]);
     if (Present(f.field[5])) {
-        s.posAltitude = WrappingSub(ReadWholeNumber(f.field[5]), ReadWholeNumber(f.field[6]));
+        s.posAltitude = WrappingSub(Whole<Padded>(f.field[5]), Whole<Padded>(f.field[6]));
     }
     s.posObsFlag = false;
     if (Present(f.field[7])) {
-        s.posObsFlag = ReadWholeNumber(f.field[7]) != 0;
-        s.posObsCourse = ReadWholeNumber(f.field[8]);
+        s.posObsFlag = Whole<Padded>(f.field[7]) != 0;
+        s.posObsCourse = Whole<Padded>(f.field[8]);
     }
 }
 
@@ -139,10 +154,11 @@ void ParseMapEdge(double& edge, WideText& neighbour, double value, std::string_v
     AssignFromWindows1252(neighbour, name);
 }
 
+template <bool Padded>
 void ParseRoute(const Fields& f) {
     NavState& s = navState;
     s.routeToNext = !f.field[1].empty() && f.field[1][0] == '1';
-    s.routeRadius = s.routeToNext ? ReadWholeNumber(f.field[2]) : -1;
+    s.routeRadius = s.routeToNext ? Whole<Padded>(f.field[2]) : -1;
     s.routeLoop = !f.field[3].empty() && f.field[3][0] == '1';
 }
 
@@ -209,6 +225,89 @@ Name ClassifyName(std::string_view n, int& source) {
 
 namespace {
 
+#if defined(__SSE2__)
+
+// The stop bytes of 32 bytes at `p`: bit i of `commas` when p[i] is ",", of `enders` when it
+// is "*" or a zero byte.
+struct StopMasks {
+    uint32_t commas;
+    uint32_t enders;
+};
+
+StopMasks StopsOf32(const char* p) {
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i star = _mm_set1_epi8('*');
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const auto bits = [](__m128i hits) { return static_cast<uint32_t>(_mm_movemask_epi8(hits)); };
+    const uint32_t commas = bits(_mm_cmpeq_epi8(low, comma)) | bits(_mm_cmpeq_epi8(high, comma))
+                                                                   << 16;
+    const uint32_t enders =
+        bits(_mm_or_si128(_mm_cmpeq_epi8(low, star), _mm_cmpeq_epi8(low, zero))) |
+        bits(_mm_or_si128(_mm_cmpeq_epi8(high, star), _mm_cmpeq_epi8(high, zero))) << 16;
+    return {commas, enders};
+}
+
+// Splits `text` into `out`, whose fields are all empty on entry: 32 bytes at a time, a mask
+// of the stop bytes, then its bits in order. `Padded`: at least 32 bytes past the text are
+// readable, and the last piece is read whole with the bits past the text masked off.
+// Otherwise the last piece is the text's last 32 bytes (its bytes already split masked off),
+// or for a shorter text a copy padded with bytes that are no stop; nothing past the text is
+// read.
+template <bool Padded>
+void SplitInto(std::string_view text, SentenceFields& out) {
+    const char* const begin = text.data();
+    const size_t size = text.size();
+    const char* fieldStart = begin;
+    int count = 0;
+    char padded[32];
+    for (size_t offset = 0; offset < size; offset += 32) {
+        const size_t left = size - offset;
+        const char* base = begin + offset;  // where bit 0 of the masks is
+        StopMasks m;
+        if (left >= 32) {
+            m = StopsOf32(base);
+        } else if (Padded) {
+            m = StopsOf32(base);
+            const uint32_t inText = (uint32_t{1} << left) - 1;
+            m.commas &= inText;
+            m.enders &= inText;
+        } else if (size >= 32) {
+            m = StopsOf32(begin + size - 32);
+            m.commas >>= 32 - left;
+            m.enders >>= 32 - left;
+        } else {
+            std::memset(padded, 'x', sizeof padded);
+            std::memcpy(padded, base, left);
+            m = StopsOf32(padded);
+        }
+        uint32_t stops = m.commas | m.enders;
+        const bool ends = m.enders != 0;
+        if (ends)
+            stops &= m.enders ^ (m.enders - 1);  // through the first ender
+        while (stops != 0) {
+            const char* const stop = base + __builtin_ctz(stops);
+            stops &= stops - 1;
+            out.field[count] = std::string_view(fieldStart, static_cast<size_t>(stop - fieldStart));
+            fieldStart = stop + 1;
+            if (++count == MaxSentenceFields) {
+                out.count = count;
+                return;
+            }
+        }
+        if (ends) {
+            out.count = count;
+            return;
+        }
+    }
+    out.field[count++] =
+        std::string_view(fieldStart, static_cast<size_t>(begin + size - fieldStart));
+    out.count = count;
+}
+
+#else
+
 // What ends a field: "," closes it, "*" closes it and the split, a zero byte ends the text.
 enum StopKind : uint8_t { NotStop = 0, Comma = 1, Star = 2, Zero = 3 };
 
@@ -216,62 +315,54 @@ constexpr StopKind StopOf(char c) {
     return c == ',' ? Comma : c == '*' ? Star : c == '\0' ? Zero : NotStop;
 }
 
+// Splits `text` into `out`, whose fields are all empty on entry, a byte at a time.
+template <bool Padded>
+void SplitInto(std::string_view text, SentenceFields& out) {
+    const char* const end = text.data() + text.size();
+    const char* fieldStart = text.data();
+    int count = 0;
+    for (const char* p = text.data(); p != end; ++p) {
+        const StopKind kind = StopOf(*p);
+        if (kind == NotStop)
+            continue;
+        out.field[count++] = std::string_view(fieldStart, static_cast<size_t>(p - fieldStart));
+        if (count == MaxSentenceFields || kind != Comma) {
+            out.count = count;
+            return;
+        }
+        fieldStart = p + 1;
+    }
+    out.field[count++] = std::string_view(fieldStart, static_cast<size_t>(end - fieldStart));
+    out.count = count;
+}
+
+#endif
+
 }  // namespace
 
 void SplitSentence(std::string_view text, SentenceFields& out) {
     for (std::string_view& field : out.field) field = {};
-    out.count = 0;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* fieldStart = begin;
-    // Closes the field that ends at `stop`; false when the split is over.
-    auto close = [&](const char* stop) {
-        out.field[out.count++] = std::string_view(fieldStart, static_cast<size_t>(stop - fieldStart));
-        if (out.count == MaxSentenceFields || StopOf(*stop) != Comma) return false;
-        fieldStart = stop + 1;
-        return true;
-    };
-    const char* p = begin;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: a mask of the stop bytes, then its bits in order.
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i star = _mm_set1_epi8('*');
-    const __m128i zero = _mm_setzero_si128();
-    for (; end - p >= 16; p += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, star)),
-            _mm_cmpeq_epi8(chunk, zero));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        while (mask != 0) {
-            if (!close(p + __builtin_ctz(mask))) return;
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; p != end; ++p) {
-        if (StopOf(*p) != NotStop && !close(p)) return;
-    }
-    out.field[out.count++] = std::string_view(fieldStart, static_cast<size_t>(end - fieldStart));
+    SplitInto<false>(text, out);
 }
 
-SentenceCode ParseSentence(std::string_view text) {
-    SentenceFields f;
-    SplitSentence(text, f);
+namespace {
+
+template <bool Padded>
+SentenceCode ParseFields(const Fields& f) {
     NavState& s = navState;
     int source = 0;
     switch (ClassifyName(f.field[0], source)) {
         case Name::Gga:
-            ParseGga(f);
+            ParseGga<Padded>(f);
             return SentenceCode::Gga;
         case Name::Vtg:
             return SentenceCode::Vtg;
         case Name::Rmc:
-            ParseRmc(f);
+            ParseRmc<Padded>(f);
             return SentenceCode::Rmc;
         case Name::Gsa:
             if (source == 0) {
-                ParseGsa(f);
+                ParseGsa<Padded>(f);
             } else {
                 AssignFromWindows1252(s.hdopText, f.field[16]);
                 AssignFromWindows1252(s.vdopText, f.field[17]);
@@ -284,7 +375,7 @@ SentenceCode ParseSentence(std::string_view text) {
             return SentenceCode::Gsa;
         case Name::Gsv: {
             // Another talker's GSV fills the multi-GNSS table only.
-            const SentenceCode code = source == 0 ? ParseGsv(f)
+            const SentenceCode code = source == 0 ? ParseGsv<Padded>(f)
                                       : Present(f.field[1]) && Present(f.field[2])
                                           ? SentenceCode::Gsv
                                           : SentenceCode::Other;
@@ -295,7 +386,7 @@ SentenceCode ParseSentence(std::string_view text) {
             return code;
         }
         case Name::Hom:
-            ParsePosition(f);
+            ParsePosition<Padded>(f);
             return SentenceCode::Position;
         case Name::Mt:
             ParseMapEdge(s.mapTop, s.mapTopNeighbour, 90.0 - ReadRealNumber(f.field[1]),
@@ -316,7 +407,7 @@ SentenceCode ParseSentence(std::string_view text) {
             AssignFromWindows1252(s.calMapName, f.field[1]);
             return SentenceCode::MapName;
         case Name::Rt:
-            ParseRoute(f);
+            ParseRoute<Padded>(f);
             return SentenceCode::Route;
         case Name::Wpt:
             AssignFromWindows1252(s.wptTitle, f.field[1]);
@@ -326,6 +417,27 @@ SentenceCode ParseSentence(std::string_view text) {
             break;
     }
     return SentenceCode::Other;
+}
+
+// Sentences up to this long are parsed from a copy with room after it, so that the split and
+// the number reading take whole words and pieces; the receiver's are at most 82 bytes, the
+// program's own lines at most 255.
+constexpr size_t PaddedTextRoom = 256;
+constexpr size_t TextPadding = 32;
+
+}  // namespace
+
+SentenceCode ParseSentence(std::string_view text) {
+    SentenceFields f;  // every field empty
+    if (text.size() <= PaddedTextRoom) {
+        char padded[PaddedTextRoom + TextPadding];
+        std::memcpy(padded, text.data(), text.size());
+        std::memset(padded + text.size(), 0, TextPadding);
+        SplitInto<true>(std::string_view(padded, text.size()), f);
+        return ParseFields<true>(f);
+    }
+    SplitInto<false>(text, f);
+    return ParseFields<false>(f);
 }
 
 SentenceCode ParseSentence(const char* text) {
