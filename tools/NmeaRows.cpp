@@ -209,16 +209,26 @@ const RowWriter::Text& RowWriter::SatelliteColumn::text(
     const SatelliteEntry (&table)[SatelliteCount]) {
     if (valid_ && generation_ == parseGenerations.satellites)
         return text_;
-    // Every entry's text plus a space fits 64 bytes; the whole column 12 of them.
+    // Every entry's text plus a space fits 64 bytes; the whole column 12 of them. The room
+    // only ever grows to this once, so the text of the last build stays in place.
     char* const start = text_.room(SatelliteCount * 64);
     char* p = start;
-    for (int i = 0; i < SatelliteCount && table[i].prn != 0; ++i) {
-        const SatelliteEntry& e = table[i];
-        Entry& kept = entries_[static_cast<size_t>(i)];
-        if (i > 0)
+    // While the entries are those of the last build, their texts are still in place.
+    bool inPlace = valid_;
+    int count = 0;
+    for (; count < SatelliteCount && table[count].prn != 0; ++count) {
+        const SatelliteEntry& e = table[count];
+        Entry& kept = entries_[static_cast<size_t>(count)];
+        const bool same = kept.valid && kept.prn == e.prn && kept.elevation == e.elevation &&
+                          kept.azimuth == e.azimuth && kept.snr == e.snr && kept.used == e.used;
+        inPlace = inPlace && same && count < builtCount_;
+        if (inPlace) {
+            p = start + kept.end;
+            continue;
+        }
+        if (count > 0)
             *p++ = ' ';
-        if (!kept.valid || kept.prn != e.prn || kept.elevation != e.elevation ||
-            kept.azimuth != e.azimuth || kept.snr != e.snr || kept.used != e.used) {
+        if (!same) {
             // Formatted twice, into the column and into the kept text: copying the bytes
             // just written would wait for the stores of the formatting to land.
             const char* end = FormatEntry(e, p);
@@ -236,7 +246,9 @@ const RowWriter::Text& RowWriter::SatelliteColumn::text(
             std::memcpy(p, kept.text.data(), kept.text.size());
         }
         p += kept.size;
+        kept.end = static_cast<uint16_t>(p - start);
     }
+    builtCount_ = count;
     text_.setSize(static_cast<size_t>(p - start));
     generation_ = parseGenerations.satellites;
     valid_ = true;
