@@ -33,7 +33,7 @@ double ReadRealSlow(std::string_view text) {
 
 }  // namespace
 
-int32_t detail::ReadWholeNumberBytewise(std::string_view field) {
+int32_t detail::ReadWholeNumberGeneral(std::string_view field) {
     size_t i = 0;
     const size_t n = field.size();
     while (i < n && IsCSpace(field[i])) ++i;

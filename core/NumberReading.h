@@ -4,7 +4,6 @@
 // allocates nor depends on the process locale.
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace marvenna {
@@ -13,10 +12,6 @@ namespace marvenna {
 // character; 0 when there are no digits. Out of range saturates like strtol on a 64-bit long
 // and is then narrowed to 32 bits, as glibc's atoi does.
 inline int32_t ReadWholeNumber(std::string_view field);
-// The same, for a field followed in memory by at least nine readable bytes past its start
-// whatever its size (a field of a padded copy of a sentence); those bytes do not change the
-// reading.
-inline int32_t ReadPaddedWholeNumber(std::string_view field);
 
 // atof in the "C" locale: leading white space, then whatever strtod accepts; 0 when nothing.
 double ReadRealNumber(std::string_view field);
@@ -35,82 +30,28 @@ inline bool IsCSpace(char c) {
 
 namespace detail {
 
-// ReadWholeNumber's general form, a byte at a time: white space, leading zeros, more than
-// eight digits.
-int32_t ReadWholeNumberBytewise(std::string_view field);
-
-// The first min(n, 8) bytes at `p` in a word, the first byte lowest, the others zero; reads
-// nothing past p[n - 1]. `n` at least 1.
-inline uint64_t LoadUpToEight(const char* p, size_t n) {
-    uint64_t word;
-    if (n >= 8) {
-        std::memcpy(&word, p, 8);
-        return word;
-    }
-    if (n >= 4) {  // two overlapping halves: a byte read twice is the same byte
-        uint32_t low, high;
-        std::memcpy(&low, p, 4);
-        std::memcpy(&high, p + n - 4, 4);
-        return low | static_cast<uint64_t>(high) << (8 * (n - 4));
-    }
-    const auto byte = [p](size_t i) {
-        return static_cast<uint64_t>(static_cast<unsigned char>(p[i]));
-    };
-    return byte(0) | byte(n >> 1) << (8 * (n >> 1)) | byte(n - 1) << (8 * (n - 1));
-}
-
-// The first min(n, 8) bytes at `p` as LoadUpToEight gives them, from one load: at least
-// eight bytes from `p` are readable whatever `n` is.
-inline uint64_t LoadEightPadded(const char* p, size_t n) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    return n >= 8 ? word : word & ((uint64_t{1} << (8 * n)) - 1);
-}
-
-// A field of up to eight digits (after an optional sign) is read as one word: the digits'
-// run is found from a mask of the bytes that are no digit, and the digits are combined in
-// pairs, fours and eights. Everything else goes the general way.
-template <uint64_t (*Load)(const char*, size_t)>
-inline int32_t ReadWholeNumberByWord(std::string_view field) {
-    size_t n = field.size();
-    if (n == 0)
-        return 0;
-    const char* p = field.data();
-    const char first = p[0];
-    const bool sign = first == '-' || first == '+';
-    if (sign) {
-        ++p;
-        if (--n == 0)
-            return 0;
-    }
-    constexpr uint64_t Ones = 0x0101010101010101u;
-    // Digits become 0..9; every other byte keeps a bit of 0xF0 or reaches 10 or more.
-    const uint64_t values = Load(p, n) ^ (Ones * '0');
-    const uint64_t notDigit =
-        (((values & (Ones * 0x7F)) + (Ones * (0x80 - 10))) | values) & (Ones * 0x80);
-    if (notDigit == 0 && n > 8)
-        return ReadWholeNumberBytewise(field);
-    const unsigned digits =
-        notDigit == 0 ? 8u : static_cast<unsigned>(__builtin_ctzll(notDigit)) / 8;
-    if (digits == 0)
-        return !sign && IsCSpace(first) ? ReadWholeNumberBytewise(field) : 0;
-    // The digits in the top bytes, the first (most significant) lowest.
-    uint64_t v = values << (64 - 8 * digits);
-    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
-    const int32_t magnitude = static_cast<int32_t>(v);  // at most 99 999 999
-    return first == '-' ? -magnitude : magnitude;
-}
+// ReadWholeNumber's general form: white space, a sign, leading zeros, any number of digits.
+int32_t ReadWholeNumberGeneral(std::string_view field);
 
 }  // namespace detail
 
+// Nearly every field the parser reads is one to nine digits, or digits and then a point: those
+// are read by one loop over the digits, with no white space, sign or range to mind (nine
+// digits always fit), and everything else goes the general way.
 inline int32_t ReadWholeNumber(std::string_view field) {
-    return detail::ReadWholeNumberByWord<detail::LoadUpToEight>(field);
-}
-
-inline int32_t ReadPaddedWholeNumber(std::string_view field) {
-    return detail::ReadWholeNumberByWord<detail::LoadEightPadded>(field);
+    const size_t n = field.size();
+    const char* const p = field.data();
+    if (n - 1 < 9) {  // 1 to 9 bytes
+        const auto digit = [p](size_t i) {
+            return static_cast<unsigned>(static_cast<unsigned char>(p[i])) - '0';
+        };
+        if (digit(0) <= 9) {
+            uint32_t value = digit(0);
+            for (size_t i = 1; i < n && digit(i) <= 9; ++i) value = value * 10 + digit(i);
+            return static_cast<int32_t>(value);
+        }
+    }
+    return detail::ReadWholeNumberGeneral(field);
 }
 
 }  // namespace marvenna

@@ -22,13 +22,6 @@ using Fields = SentenceFields;
 
 bool Present(std::string_view field) { return !field.empty(); }
 
-// Whole numbers of the fields: with one load each where the fields lie in a padded copy of
-// the sentence.
-template <bool Padded>
-int32_t Whole(std::string_view field) {
-    return Padded ? ReadPaddedWholeNumber(field) : ReadWholeNumber(field);
-}
-
 // Stores `text` (plus an optional ",H" suffix) in a fixed room of navState. A text too long
 // for its room loses decimals from the end of `text` (the value stays a truncated reading of
 // the same number, the hemisphere stays); when even that cannot fit, the room keeps its last
@@ -54,7 +47,6 @@ void StoreFixedText(char (&room)[Room], std::string_view text, std::string_view 
     *out = '\0';
 }
 
-template <bool Padded>
 void ParseGga(const Fields& f) {
     NavState& s = navState;
     // Field 1, hhmmss.ss; a time of fewer than six characters is damaged and not shown.
@@ -66,7 +58,7 @@ void ParseGga(const Fields& f) {
         ++parseGenerations.utcText;
     }
     if (Present(f.field[7]))
-        s.satsInUse = Whole<Padded>(f.field[7]);
+        s.satsInUse = ReadWholeNumber(f.field[7]);
     if (Present(f.field[2]) && Present(f.field[4])) {
         s.fixColat = SentenceLatToColat(f.field[2], f.field[3]);
         s.fixWest = SentenceLonToWest(f.field[4], f.field[5]);
@@ -74,32 +66,30 @@ void ParseGga(const Fields& f) {
         StoreFixedText(s.lonText, f.field[4], f.field[5], true);
     }
     if (Present(f.field[9])) {
-        const int32_t a = Whole<Padded>(f.field[9]);
+        const int32_t a = ReadWholeNumber(f.field[9]);
         StoreFixedText(s.altText, f.field[9]);
         if (Present(f.field[11])) {
-            s.geoidSeparation = Whole<Padded>(f.field[11]);
+            s.geoidSeparation = ReadWholeNumber(f.field[11]);
             StoreFixedText(s.sepText, f.field[11]);
         }
         s.altitude = WrappingSub(a, s.geoidSeparation);
     }
 }
 
-template <bool Padded>
 void ParseRmc(const Fields& f) {
     NavState& s = navState;
     if (Present(f.field[7])) s.speedKmh = TruncToInt(ReadRealNumber(f.field[7]) * 1.852);
     if (Present(f.field[8]) && s.speedKmh > 1)
-        s.courseOverGround = Whole<Padded>(f.field[8]);
+        s.courseOverGround = ReadWholeNumber(f.field[8]);
 }
 
-template <bool Padded>
 void ParseGsa(const Fields& f) {
     NavState& s = navState;
     ++parseGenerations.satellites;
     for (SatelliteEntry& e : s.satellites) e.used = false;
     for (int i = 3; i <= 14; ++i) {
         if (!Present(f.field[i])) break;
-        const int32_t prn = Whole<Padded>(f.field[i]);
+        const int32_t prn = ReadWholeNumber(f.field[i]);
         for (SatelliteEntry& e : s.satellites) {
             if (e.prn == prn) e.used = true;
         }
@@ -109,43 +99,41 @@ void ParseGsa(const Fields& f) {
     ++parseGenerations.dopTexts;
 }
 
-template <bool Padded>
 SentenceCode ParseGsv(const Fields& f) {
     NavState& s = navState;
     if (!Present(f.field[1]) || !Present(f.field[2])) return SentenceCode::Other;
     ++parseGenerations.satellites;
-    s.gsvTotal = Whole<Padded>(f.field[1]);
-    s.gsvMessage = Whole<Padded>(f.field[2]);
+    s.gsvTotal = ReadWholeNumber(f.field[1]);
+    s.gsvMessage = ReadWholeNumber(f.field[2]);
     if (s.gsvMessage == 1) {
         if (Present(f.field[3]))
-            s.gsvInView = Whole<Padded>(f.field[3]);
+            s.gsvInView = ReadWholeNumber(f.field[3]);
         s.gsvFill = 0;
         for (SatelliteEntry& e : s.satellites) e.prn = 0;
     }
     for (int group = 4; group <= 16; group += 4) {
         if (s.gsvFill >= s.gsvInView || s.gsvFill >= SatelliteCount) break;
         SatelliteEntry& e = s.satellites[s.gsvFill];
-        e.prn = Whole<Padded>(f.field[group]);
-        e.elevation = Whole<Padded>(f.field[group + 1]);
-        e.azimuth = Whole<Padded>(f.field[group + 2]);
-        e.snr = Whole<Padded>(f.field[group + 3]);
+        e.prn = ReadWholeNumber(f.field[group]);
+        e.elevation = ReadWholeNumber(f.field[group + 1]);
+        e.azimuth = ReadWholeNumber(f.field[group + 2]);
+        e.snr = ReadWholeNumber(f.field[group + 3]);
         ++s.gsvFill;
     }
     return SentenceCode::Gsv;
 }
 
-template <bool Padded>
 void ParsePosition(const Fields& f) {
     NavState& s = navState;
     if (Present(f.field[1])) s.posWest = SentenceLonToWest(f.field[1], f.field[2]);
     if (Present(f.field[3])) s.posColat = SentenceLatToColat(f.field[3], f.field[4]);
     if (Present(f.field[5])) {
-        s.posAltitude = WrappingSub(Whole<Padded>(f.field[5]), Whole<Padded>(f.field[6]));
+        s.posAltitude = WrappingSub(ReadWholeNumber(f.field[5]), ReadWholeNumber(f.field[6]));
     }
     s.posObsFlag = false;
     if (Present(f.field[7])) {
-        s.posObsFlag = Whole<Padded>(f.field[7]) != 0;
-        s.posObsCourse = Whole<Padded>(f.field[8]);
+        s.posObsFlag = ReadWholeNumber(f.field[7]) != 0;
+        s.posObsCourse = ReadWholeNumber(f.field[8]);
     }
 }
 
@@ -154,11 +142,10 @@ void ParseMapEdge(double& edge, WideText& neighbour, double value, std::string_v
     AssignFromWindows1252(neighbour, name);
 }
 
-template <bool Padded>
 void ParseRoute(const Fields& f) {
     NavState& s = navState;
     s.routeToNext = !f.field[1].empty() && f.field[1][0] == '1';
-    s.routeRadius = s.routeToNext ? Whole<Padded>(f.field[2]) : -1;
+    s.routeRadius = s.routeToNext ? ReadWholeNumber(f.field[2]) : -1;
     s.routeLoop = !f.field[3].empty() && f.field[3][0] == '1';
 }
 
@@ -250,12 +237,9 @@ StopMasks StopsOf32(const char* p) {
 }
 
 // Splits `text` into `out`, whose fields are all empty on entry: 32 bytes at a time, a mask
-// of the stop bytes, then its bits in order. `Padded`: at least 32 bytes past the text are
-// readable, and the last piece is read whole with the bits past the text masked off.
-// Otherwise the last piece is the text's last 32 bytes (its bytes already split masked off),
-// or for a shorter text a copy padded with bytes that are no stop; nothing past the text is
-// read.
-template <bool Padded>
+// of the stop bytes, then its bits in order. The last piece is the text's last 32 bytes (its
+// bytes already split masked off), or for a shorter text a copy padded with bytes that are no
+// stop; nothing past the text is read.
 void SplitInto(std::string_view text, SentenceFields& out) {
     const char* const begin = text.data();
     const size_t size = text.size();
@@ -268,11 +252,6 @@ void SplitInto(std::string_view text, SentenceFields& out) {
         StopMasks m;
         if (left >= 32) {
             m = StopsOf32(base);
-        } else if (Padded) {
-            m = StopsOf32(base);
-            const uint32_t inText = (uint32_t{1} << left) - 1;
-            m.commas &= inText;
-            m.enders &= inText;
         } else if (size >= 32) {
             m = StopsOf32(begin + size - 32);
             m.commas >>= 32 - left;
@@ -316,7 +295,6 @@ constexpr StopKind StopOf(char c) {
 }
 
 // Splits `text` into `out`, whose fields are all empty on entry, a byte at a time.
-template <bool Padded>
 void SplitInto(std::string_view text, SentenceFields& out) {
     const char* const end = text.data() + text.size();
     const char* fieldStart = text.data();
@@ -342,27 +320,26 @@ void SplitInto(std::string_view text, SentenceFields& out) {
 
 void SplitSentence(std::string_view text, SentenceFields& out) {
     for (std::string_view& field : out.field) field = {};
-    SplitInto<false>(text, out);
+    SplitInto(text, out);
 }
 
-namespace {
-
-template <bool Padded>
-SentenceCode ParseFields(const Fields& f) {
+SentenceCode ParseSentence(std::string_view text) {
+    SentenceFields f;  // every field empty
+    SplitInto(text, f);
     NavState& s = navState;
     int source = 0;
     switch (ClassifyName(f.field[0], source)) {
         case Name::Gga:
-            ParseGga<Padded>(f);
+            ParseGga(f);
             return SentenceCode::Gga;
         case Name::Vtg:
             return SentenceCode::Vtg;
         case Name::Rmc:
-            ParseRmc<Padded>(f);
+            ParseRmc(f);
             return SentenceCode::Rmc;
         case Name::Gsa:
             if (source == 0) {
-                ParseGsa<Padded>(f);
+                ParseGsa(f);
             } else {
                 AssignFromWindows1252(s.hdopText, f.field[16]);
                 AssignFromWindows1252(s.vdopText, f.field[17]);
@@ -375,7 +352,7 @@ SentenceCode ParseFields(const Fields& f) {
             return SentenceCode::Gsa;
         case Name::Gsv: {
             // Another talker's GSV fills the multi-GNSS table only.
-            const SentenceCode code = source == 0 ? ParseGsv<Padded>(f)
+            const SentenceCode code = source == 0 ? ParseGsv(f)
                                       : Present(f.field[1]) && Present(f.field[2])
                                           ? SentenceCode::Gsv
                                           : SentenceCode::Other;
@@ -386,7 +363,7 @@ SentenceCode ParseFields(const Fields& f) {
             return code;
         }
         case Name::Hom:
-            ParsePosition<Padded>(f);
+            ParsePosition(f);
             return SentenceCode::Position;
         case Name::Mt:
             ParseMapEdge(s.mapTop, s.mapTopNeighbour, 90.0 - ReadRealNumber(f.field[1]),
@@ -407,7 +384,7 @@ SentenceCode ParseFields(const Fields& f) {
             AssignFromWindows1252(s.calMapName, f.field[1]);
             return SentenceCode::MapName;
         case Name::Rt:
-            ParseRoute<Padded>(f);
+            ParseRoute(f);
             return SentenceCode::Route;
         case Name::Wpt:
             AssignFromWindows1252(s.wptTitle, f.field[1]);
@@ -417,27 +394,6 @@ SentenceCode ParseFields(const Fields& f) {
             break;
     }
     return SentenceCode::Other;
-}
-
-// Sentences up to this long are parsed from a copy with room after it, so that the split and
-// the number reading take whole words and pieces; the receiver's are at most 82 bytes, the
-// program's own lines at most 255.
-constexpr size_t PaddedTextRoom = 256;
-constexpr size_t TextPadding = 32;
-
-}  // namespace
-
-SentenceCode ParseSentence(std::string_view text) {
-    SentenceFields f;  // every field empty
-    if (text.size() <= PaddedTextRoom) {
-        char padded[PaddedTextRoom + TextPadding];
-        std::memcpy(padded, text.data(), text.size());
-        std::memset(padded + text.size(), 0, TextPadding);
-        SplitInto<true>(std::string_view(padded, text.size()), f);
-        return ParseFields<true>(f);
-    }
-    SplitInto<false>(text, f);
-    return ParseFields<false>(f);
 }
 
 SentenceCode ParseSentence(const char* text) {

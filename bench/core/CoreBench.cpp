@@ -148,16 +148,16 @@ int32_t WholeNumberInline(std::string_view f) {
 }
 
 // The parser's whole-number reader over the demo flight's number fields, and beside it the
-// general byte-at-a-time form it falls back to.
+// general form it falls back to (white space, sign, leading zeros, range).
 void BM_ReadWholeNumber(benchmark::State& state) {
     WholeNumbers<WholeNumberInline>(state);
 }
 BENCHMARK(BM_ReadWholeNumber);
 
-void BM_ReadWholeNumberBytewise(benchmark::State& state) {
-    WholeNumbers<detail::ReadWholeNumberBytewise>(state);
+void BM_ReadWholeNumberGeneral(benchmark::State& state) {
+    WholeNumbers<detail::ReadWholeNumberGeneral>(state);
 }
-BENCHMARK(BM_ReadWholeNumberBytewise);
+BENCHMARK(BM_ReadWholeNumberGeneral);
 
 // The field split of every line of the demo flight.
 void BM_SplitSentence(benchmark::State& state) {

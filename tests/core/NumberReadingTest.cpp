@@ -34,10 +34,10 @@ TEST(NumberReading, WholeNumbersReadAsAtoiDoes) {
 }
 
 // Every field of up to six bytes over an alphabet of digits, signs, white space and stops, and
-// random fields of up to 24 bytes, mostly digits: the word-at-a-time reading must give what
-// atoi gives, and so must the padded reading with digits after the field. Each field lies in
-// a heap block that ends one byte after it, a digit: reading that byte changes the number, and
-// reading further shows under the address sanitizer.
+// random fields of up to 24 bytes, mostly digits: whether the short-field loop or the general
+// form reads it, it must read as atoi reads it. Each field lies in a heap block that ends one
+// byte after it, a digit: reading that byte changes the number, and reading further shows
+// under the address sanitizer.
 TEST(NumberReading, WholeNumbersOfEveryShapeReadAsAtoiDoes) {
     auto check = [](const std::string& text) {
         const std::unique_ptr<char[]> exact(new char[text.size() + 1]);
@@ -47,15 +47,9 @@ TEST(NumberReading, WholeNumbersOfEveryShapeReadAsAtoiDoes) {
         const std::string copy(text.c_str());  // atoi stops at a zero byte; so does the field
         const int32_t expected = std::atoi(copy.c_str());
         const int32_t got = ReadWholeNumber(field);
-        // The padded reading, with digits in the nine bytes after the field.
-        const std::string padded = text + "123456789";
-        const int32_t gotPadded =
-            ReadPaddedWholeNumber(std::string_view(padded).substr(0, text.size()));
-        if (got != expected || gotPadded != expected) {
-            ADD_FAILURE() << "field \"" << text << "\": " << got << ", padded " << gotPadded
-                          << ", atoi " << expected;
-        }
-        return got == expected && gotPadded == expected;
+        if (got != expected)
+            ADD_FAILURE() << "field \"" << text << "\": " << got << ", atoi " << expected;
+        return got == expected;
     };
     const char alphabet[] = {'0', '1', '9', '-', '+', ' ', '.', ',', '/', ':', '\0', '\xB0'};
     std::string text;
