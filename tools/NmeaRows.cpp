@@ -131,6 +131,41 @@ bool SameText(const WideText& a, const WideText& b) {
 }  // namespace
 
 char* FormatFixed9(double value, char (&out)[Fixed9Room]) {
+    // A normal double of magnitude below 2^53 (every position and angle) is m * 2^-shift with
+    // 0 < shift <= 120: its whole part is m >> shift, and its nine decimals are the rest times
+    // 10^9, rounded to nearest with exact ties to even (the parity of the last decimal is that
+    // of the nine-decimal count, 10^9 being even), in 128 bits, without a division.
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const int shift = 1075 - exponent;
+    if (exponent != 0 && shift > 0 && shift <= 120) {
+        const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
+        uint64_t whole = shift < 64 ? mantissa >> shift : 0;
+        const uint64_t rest = shift < 64 ? mantissa - (whole << shift) : mantissa;
+        __extension__ typedef unsigned __int128 Wide;
+        constexpr uint32_t Billion = 1000000000;
+        const Wide scaled = static_cast<Wide>(rest) * Billion;
+        uint64_t decimals = static_cast<uint64_t>(scaled >> shift);
+        const Wide below = scaled - (static_cast<Wide>(decimals) << shift);
+        const Wide half = static_cast<Wide>(1) << (shift - 1);
+        if (below > half || (below == half && (decimals & 1) != 0)) {
+            if (++decimals == Billion) {
+                decimals = 0;
+                ++whole;
+            }
+        }
+        char* p = out;
+        if ((bits >> 63) != 0)
+            *p++ = '-';
+        p = std::to_chars(p, out + Fixed9Room, whole).ptr;
+        *p++ = '.';
+        for (int i = 8; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + decimals % 10);
+            decimals /= 10;
+        }
+        return p + 9;
+    }
     const std::to_chars_result r =
         std::to_chars(out, out + Fixed9Room, value, std::chars_format::fixed, 9);
     if (r.ec == std::errc())
