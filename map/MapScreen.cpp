@@ -231,6 +231,7 @@ bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
 
 bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot) {
     unloadSlot(slot);
+    ++pictureGeneration_;
     geoView = false;
     slot.image = std::move(image);
     slot.file = path;
@@ -285,6 +286,7 @@ bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, M
 }
 
 void MapScreen::unloadSlot(MapSlot& slot) {
+    ++pictureGeneration_;
     slot.georeference.reset();
     if (!slot.loaded())
         return;
@@ -458,7 +460,7 @@ MapSlot* MapScreen::adjoiningSlot(int x, int y) {
 
 // ---- drawing ----
 
-void MapScreen::drawArea() {
+map::AreaInputs MapScreen::areaInputs() {
     map::AreaInputs in;
     in.look = look();
     in.view = view;
@@ -472,6 +474,9 @@ void MapScreen::drawArea() {
     }
     in.calibrating = calibrating;
     in.track = track_.points;
+    in.trackChunks = track_.chunks;
+    in.trackGeneration = track_.generation;
+    in.pictureGeneration = pictureGeneration_;
     in.marker = online && geoView && navState.satsInUse != 0;
     in.fix = fixInView();
     in.course = navState.courseOverGround;
@@ -498,16 +503,32 @@ void MapScreen::drawArea() {
             return map::FromViewSpace(&*c.georeference, c.geometry, v, position);
         };
     }
-    scaleBar_ = map::DrawMapArea(area_, in);
+    return in;
+}
+
+platform::Rect MapScreen::drawArea() {
+    const platform::Rect changed = composer_.compose(area_, areaInputs());
+    scaleBar_ = composer_.scaleBar();
+    return changed;
 }
 
 void MapScreen::setUnits(bool feet, bool nauticalMiles) {
     scaleUnits_ = {nauticalMiles, feet};
 }
 
-void MapScreen::redraw() {
-    drawArea();
-    platform::DrawImage(*this, area_.image(), 0, map::AreaTop);
+void MapScreen::redraw(bool whole) {
+    platform::Rect changed = drawArea();
+    // The Dist marks and the zoom band lie on the window itself: a copy takes them away whole,
+    // as it always did.
+    if (whole || windowMarked_ || band_->active())
+        changed = {0, 0, map::AreaSize, map::AreaSize};
+    windowMarked_ = false;
+    if (changed.width() <= 0 || changed.height() <= 0)
+        return;
+    platform::DrawImagePart(*this, area_.image(), changed.left, changed.top, changed.width(),
+                            changed.height(), changed.left, map::AreaTop + changed.top);
+    if (areaCopied_)
+        areaCopied_(changed);
 }
 
 void MapScreen::update(SentenceCode code) {
@@ -575,8 +596,12 @@ void MapScreen::onTeam() {
 
 void MapScreen::onPaint() {
     const platform::PixelRect r = rect();
-    if (r.y == 0)
-        redraw();
+    if (r.y == 0) {
+        // A paint follows whatever changed the screen: everything drawn anew from the layers'
+        // pictures (those that are still valid) and copied whole.
+        composer_.invalidate();
+        redraw(true);
+    }
     // Full screen: the task bar goes, the window takes its rows and keeps its bottom edge.
     platform::ShowTaskBar(false);
     platform::ShowStartIcon(false);
