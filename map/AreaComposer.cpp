@@ -144,11 +144,7 @@ void AreaComposer::drawBackground(const AreaInputs& in, const platform::Font& fo
                                   platform::BackgroundMode mode) {
     scene_.selectFont(font);
     scene_.setBackgroundMode(mode);
-    DrawGround(scene_, in.look);
-    DrawSlotPicture(scene_, in.secondary);
-    DrawSlotPicture(scene_, in.current);
-    if (in.calibrating)
-        DrawCalibrationCross(scene_, in.look);
+    DrawMapBackground(scene_, in);
     if (trackValid_) {
         scene_.copyTransparent(0, 0, AreaSize, AreaSize, trackLayer_, 0, 0, trackKey_);
         DrawTrackEnd(scene_, in.look, stroke_.previous);

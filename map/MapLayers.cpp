@@ -336,12 +336,16 @@ void DrawPositionMarker(platform::Surface& area, const MapLook& look, PixelPoint
     area.polygon(corners);
 }
 
-std::optional<DrawnScaleBar> DrawMapArea(platform::Surface& area, const AreaInputs& in) {
+void DrawMapBackground(platform::Surface& area, const AreaInputs& in) {
     DrawGround(area, in.look);
     DrawSlotPicture(area, in.secondary);
     DrawSlotPicture(area, in.current);
     if (in.calibrating)
         DrawCalibrationCross(area, in.look);
+}
+
+std::optional<DrawnScaleBar> DrawMapArea(platform::Surface& area, const AreaInputs& in) {
+    DrawMapBackground(area, in);
     if (!in.track.empty())
         DrawTrack(area, in.look, in.view, in.track, in.trackChunks);
     if (in.waypoints != nullptr)

@@ -171,6 +171,8 @@ struct AreaInputs {
     ScaleUnits scaleUnits;
     ViewToEarth toEarth;  // the view's C/W to the earth's (empty: they are the earth's)
 };
+// Layers 1 to 4 of `in`: the ground, the images, the cross (what lies under the overlays).
+void DrawMapBackground(platform::Surface& area, const AreaInputs& in);
 // The layers in their order; the waypoint layer writes the waypoints' mapX and mapY. Gives
 // the scale bar as drawn (none when not asked for or the view has no usable scale).
 std::optional<DrawnScaleBar> DrawMapArea(platform::Surface& area, const AreaInputs& inputs);
