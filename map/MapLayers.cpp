@@ -237,29 +237,40 @@ int TextPictures::draw(platform::Surface& area, std::u16string_view text,
     auto found = pictures_.find(key);
     if (found == pictures_.end()) {
         // The text drawn on a ground of a colour it does not use, with room around its cell
-        // for glyphs that reach past it, then cut to the pixels it set.
+        // for glyphs that reach past it (more room while they reach the canvas's edge), then
+        // cut to the pixels it set.
         Picture p;
         p.key = UnusedColour({ink, back});
         const int cell = area.fontCellHeight();
         const int width = area.textWidth(text);
-        const int room = cell;
-        platform::Surface canvas(width + 2 * room, cell + 2 * room);
-        canvas.fillRect({0, 0, canvas.width(), canvas.height()}, platform::Brush{p.key});
-        canvas.selectFont(font);
-        canvas.setTextColour(ink);
-        canvas.setTextBackground(back);
-        canvas.setBackgroundMode(mode);
-        p.width = canvas.drawTextInBox(text, {room, room, room + width, room});
-        int left = canvas.width(), top = canvas.height(), right = 0, bottom = 0;
-        for (int y = 0; y < canvas.height(); ++y) {
-            for (int x = 0; x < canvas.width(); ++x) {
-                if (canvas.pixel(x, y) == p.key)
-                    continue;
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
+        int room = std::max(2, cell / 4);
+        int left = 0, top = 0, right = 0, bottom = 0;
+        platform::Surface canvas;
+        for (;;) {
+            canvas = platform::Surface(width + 2 * room, cell + 2 * room);
+            canvas.fillRect({0, 0, canvas.width(), canvas.height()}, platform::Brush{p.key});
+            canvas.selectFont(font);
+            canvas.setTextColour(ink);
+            canvas.setTextBackground(back);
+            canvas.setBackgroundMode(mode);
+            p.width = canvas.drawTextInBox(text, {room, room, room + width, room});
+            left = canvas.width(), top = canvas.height(), right = 0, bottom = 0;
+            for (int y = 0; y < canvas.height(); ++y) {
+                for (int x = 0; x < canvas.width(); ++x) {
+                    if (canvas.pixel(x, y) == p.key)
+                        continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
             }
+            const bool touches =
+                right > left &&
+                (left == 0 || top == 0 || right == canvas.width() || bottom == canvas.height());
+            if (!touches || room > 4 * cell)
+                break;
+            room *= 2;
         }
         if (right > left && bottom > top) {
             p.pixels = platform::Surface(right - left, bottom - top);

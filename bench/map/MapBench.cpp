@@ -17,6 +17,8 @@
 //   kept pictures and only what changed copied (composed 1, what the screen does now).
 // - BM_FixWaypoints/<count>/<composed>: the same with a route of <count> waypoints.
 // - BM_FixTrackGrows/<points>: the composed fix when the track also grew by a point.
+// - BM_PanStep/<kind>/<composed>: the view moved by 3 px at every step (a drag) with the
+//   1 000 000-point track (kind 0) or the 10 000 waypoints (kind 1): what a new view costs.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -373,6 +375,44 @@ void BM_FixWaypoints(benchmark::State& state) {
 BENCHMARK(BM_FixWaypoints)
     ->ArgsProduct({{10000}, {0, 1}})
     ->ArgNames({"waypoints", "composed"})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PanStep(benchmark::State& state) {
+    InitDegToRad();
+    const MapTrack& track = WanderingTrack(1000000);
+    Route route;
+    for (int i = 0; i < 10000; ++i) {
+        const double t = i * 6.283185307179586 / 10000;
+        Waypoint w;
+        w.latitude = 40.5 + 0.5 * std::sin(11 * t);
+        w.longitude = -10.5 - 0.5 * std::cos(13 * t);
+        route.append(w);
+    }
+    const bool waypoints = state.range(0) == 1;
+    AreaInputs in = FixInputs(waypoints ? ToMapView(FitRouteView(route)) : track.view);
+    if (waypoints) {
+        in.waypoints = &route;
+    } else {
+        in.track = track.points;
+        in.trackChunks = track.chunks;
+    }
+    const MapView start = in.view;
+    platform::Surface area(AreaSize, AreaSize);
+    platform::Surface window(AreaSize, 294);
+    AreaComposer composer;
+    AreaComposer* c = state.range(1) == 1 ? &composer : nullptr;
+    int step = 0;
+    Fix(in, c, area, window, step++);
+    for (auto _ : state) {
+        in.view = start;
+        DragView(in.view, (step & 1) * 3, 0);
+        Fix(in, c, area, window, step++);
+        benchmark::DoNotOptimize(window.pixel(120, 174));
+    }
+}
+BENCHMARK(BM_PanStep)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"kind", "composed"})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -117,7 +117,7 @@ void ScreenFix(benchmark::State& state) {
     QApplication::processEvents();
     navState.satsInUse = 7;
     int step = 0;
-    for (auto _ : state) {
+    const auto fix = [&] {
         // Two places 10 px apart near the centre: the view stays.
         const map::GeoPoint at =
             map::AreaToGeo(screen.view, 115 + (step & 1) * 10, 120 + (step & 1) * 3);
@@ -126,6 +126,10 @@ void ScreenFix(benchmark::State& state) {
         navState.courseOverGround = (step & 1) * 90;
         ++step;
         gps::updateFanOut.dispatchLive(SentenceCode::Gga, "$GPGGA\r\n");
+    };
+    fix();  // the first drawing of the view
+    for (auto _ : state) {
+        fix();
     }
     const map::AreaComposer::Counts& c = screen.composer().counts();
     state.counters["marker_only"] = static_cast<double>(c.markerOnly);
