@@ -17,7 +17,7 @@ constexpr double MarkerHalfAngle = 14;  // [deg] either side of the course
 constexpr int EndRadius = 2;            // [px] of the end-of-track circle
 constexpr int EndTopRow = 2;            // the circle only from this row down
 
-constexpr size_t MaxTextPictures = 65536;
+constexpr size_t MaxTextPictures = 32768;
 
 bool Inside(PixelPoint p) {
     return p.x >= 0 && p.x < AreaSize && p.y >= 0 && p.y < AreaSize;

@@ -19,6 +19,8 @@
 // - BM_FixTrackGrows/<points>: the composed fix when the track also grew by a point.
 // - BM_PanStep/<kind>/<composed>: the view moved by 3 px at every step (a drag) with the
 //   1 000 000-point track (kind 0) or the 10 000 waypoints (kind 1): what a new view costs.
+// - BM_FirstRouteDrawing: the first composition of a route of 10 000 waypoints by a new
+//   composer, the pictures of its numbers made.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -414,6 +416,27 @@ BENCHMARK(BM_PanStep)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"kind", "composed"})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_FirstRouteDrawing(benchmark::State& state) {
+    InitDegToRad();
+    Route route;
+    for (int i = 0; i < 10000; ++i) {
+        const double t = i * 6.283185307179586 / 10000;
+        Waypoint w;
+        w.latitude = 40.5 + 0.5 * std::sin(11 * t);
+        w.longitude = -10.5 - 0.5 * std::cos(13 * t);
+        route.append(w);
+    }
+    AreaInputs in = FixInputs(ToMapView(FitRouteView(route)));
+    in.waypoints = &route;
+    platform::Surface area(AreaSize, AreaSize);
+    for (auto _ : state) {
+        AreaComposer composer;
+        composer.compose(area, in);
+        benchmark::DoNotOptimize(area.pixel(120, 120));
+    }
+}
+BENCHMARK(BM_FirstRouteDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
