@@ -24,6 +24,7 @@
 #include "resources/Menus.h"
 #include "resources/ToolBars.h"
 #include "shell/base/Palette.h"
+#include "shell/base/ShownPositions.h"
 
 namespace marvenna {
 
@@ -505,6 +506,18 @@ void MapScreen::setUnits(bool feet, bool nauticalMiles) {
     scaleUnits_ = {nauticalMiles, feet};
 }
 
+void MapScreen::showPosition(map::GeoPoint position) {
+    shownPosition = position;
+    const ShownPosition texts = ShowPosition(position.colat, position.west);
+    setText(ids::LongitudeEdit, texts.eastWest);
+    setText(ids::LatitudeEdit, texts.northSouth);
+}
+
+void MapScreen::showCoordinateFormat() {
+    if (!calibrating && shownPosition)
+        showPosition(*shownPosition);
+}
+
 void MapScreen::redraw() {
     drawArea();
     platform::DrawImage(*this, area_.image(), 0, map::AreaTop);
@@ -520,11 +533,7 @@ void MapScreen::update(SentenceCode code) {
         return;
     // While calibrating, the fields hold what the user types for the reference points.
     if (!calibrating) {
-        char dms[DmsTextRoom];
-        setText(ids::LongitudeEdit,
-                FromWindows1252(FormatDmsLon(navState.fixWest, dms, sizeof dms)));
-        setText(ids::LatitudeEdit,
-                FromWindows1252(FormatDmsLat(navState.fixColat, dms, sizeof dms)));
+        showPosition({navState.fixColat, navState.fixWest});
     }
     if (!geoView)
         return;
