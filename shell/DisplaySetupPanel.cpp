@@ -82,6 +82,7 @@ void DisplaySetupPanel::loadUnits() {
     if (!key.open()) {
         platform::Services::prompts().messageBox(u"can't get preferences! default setup",
                                                  u"Error", platform::BoxStyle::OkForeground);
+        applyCoordFormat(CoordinateFormat::Dms);
         return;
     }
     // A file that makes no sense is said once for the run, by whichever loader comes first.
