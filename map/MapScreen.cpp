@@ -508,13 +508,14 @@ void MapScreen::setUnits(bool feet, bool nauticalMiles) {
 
 void MapScreen::showPosition(map::GeoPoint position) {
     shownPosition = position;
-    const ShownPosition texts = ShowPosition(position.colat, position.west);
-    setText(ids::LongitudeEdit, texts.eastWest);
-    setText(ids::LatitudeEdit, texts.northSouth);
+    shownTexts = ShowPosition(position.colat, position.west);
+    setText(ids::LongitudeEdit, shownTexts.eastWest);
+    setText(ids::LatitudeEdit, shownTexts.northSouth);
 }
 
 void MapScreen::showCoordinateFormat() {
-    if (!calibrating && shownPosition)
+    if (!calibrating && shownPosition && getText(ids::LatitudeEdit) == shownTexts.northSouth &&
+        getText(ids::LongitudeEdit) == shownTexts.eastWest)
         showPosition(*shownPosition);
 }
 

@@ -18,21 +18,22 @@
 #include <string>
 
 #include "core/SentenceParser.h"
+#include "gpx/TrackStats.h"
 #include "map/CalibrationFile.h"
 #include "map/Georeference.h"
 #include "map/MapLayers.h"
 #include "map/MapTrack.h"
 #include "map/MapView.h"
+#include "map/PointCalibration.h"
 #include "map/PointerModes.h"
 #include "map/SlotGeometry.h"
-#include "gpx/TrackStats.h"
-#include "map/PointCalibration.h"
-#include "map/TeamLayer.h"
 #include "map/TargetDisplay.h"
+#include "map/TeamLayer.h"
 #include "map/WaypointOverlay.h"
 #include "platform/Dialog.h"
 #include "platform/Surface.h"
 #include "resources/MapLayout.h"
+#include "shell/base/ShownPositions.h"
 
 namespace marvenna {
 
@@ -90,8 +91,8 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // uses them.
     void setUnits(bool feet, bool nauticalMiles);
     // Shows the E/W and N/S fields' position again in the chosen coordinate format
-    // (shell/base/ShownPositions.h), after the display setup changed it. While calibrating
-    // the fields are the user's and stay as they are.
+    // (shell/base/ShownPositions.h), after the display setup changed it. While calibrating,
+    // and where the user has typed into them since, the fields are the user's and stay.
     void showCoordinateFormat();
     map::ScaleUnits scaleUnits() const { return scaleUnits_; }
     // The update hook of the fan-out and of trace replay.
@@ -146,8 +147,10 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     bool calibrating = false;
     map::ReferencePoint topLeft;
     map::ReferencePoint bottomRight;
-    // The position the E/W and N/S fields show (fix, pointer, typed reference point).
+    // The position the E/W and N/S fields were last filled with (fix, pointer, typed reference
+    // point) and the texts they got.
     std::optional<map::GeoPoint> shownPosition;
+    ShownPosition shownTexts;
     bool latTextError = false;
     bool lonTextError = false;
     map::MapView view;

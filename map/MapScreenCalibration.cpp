@@ -161,6 +161,8 @@ bool MapScreen::typedPointUnderCross(map::ReferencePoint& point) {
             setText(ids::LongitudeEdit,
                     FromWindows1252(FormatDmsLon(navState.posWest, dms, sizeof dms)));
             repaintControl(ids::LongitudeEdit);
+            shownPosition = map::GeoPoint{navState.posColat, navState.posWest};
+            shownTexts = {getText(ids::LatitudeEdit), getText(ids::LongitudeEdit)};
             // The image pixel under the centre of the area; none while nothing is drawn.
             taken = map::PixelUnderCentre(currentSlot->geometry, point.column, point.row);
         }

@@ -276,6 +276,12 @@ TEST_F(CoordFormatTest, TheListAppliesAtOnceAndIsStored) {
     ChooseFormat(2);  // D
     EXPECT_EQ(OnMap(), (Shown{Deg("48.11730~ N"), Deg("11.51666~ E")}));
     EXPECT_EQ(OnTrace(), (Shown{u"5332", u"32U 687300mE"}));
+    EXPECT_EQ(OnGoTo(), (Shown{Deg("48.11730~ N"), Deg("11.51666~ E")}));
+    screens.map->setText(resources::mapscreen::LongitudeEdit, u"11 31");
+    ChooseFormat(1);  // DM
+    EXPECT_EQ(OnMap(), (Shown{Deg("48.11730~ N"), u"11 31"}));
+    EXPECT_EQ(OnRouteEditor(), (Shown{Deg("48~ 7.038' N"), Deg("11~ 31.000' E")}));
+    ChooseFormat(2);
     text = Stored();
     EXPECT_NE(text.find("CoordFormat=D\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("CoordFormat=UTM"), std::string::npos) << text;
