@@ -22,6 +22,7 @@
 #include "platform/QtAccess.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/RouteEditorLayout.h"
+#include "resources/RoutePanelLayout.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace marvenna::testing {
@@ -264,6 +265,10 @@ TEST_F(CaptionFitTest, EveryPositionTextFitsInEveryFormat) {
             w.latitude = navState.fixColat;
             w.longitude = navState.fixWest;
             screens.routeEditor->showWaypoint(&w);
+            // The route panel's texts of its current waypoint, shown again in the format.
+            screens.route->followedRoute().current = &w;
+            screens.route->showCoordinateFormat();
+            screens.route->followedRoute().current = nullptr;
             const std::pair<platform::Dialog*, int> fields[] = {
                 {screens.map, resources::mapscreen::LongitudeEdit},
                 {screens.map, resources::mapscreen::LatitudeEdit},
@@ -271,6 +276,8 @@ TEST_F(CaptionFitTest, EveryPositionTextFitsInEveryFormat) {
                 {screens.goTo, resources::gotopanel::LatitudeLabel},
                 {screens.routeEditor, resources::routeeditor::LongitudeLabel},
                 {screens.routeEditor, resources::routeeditor::LatitudeLabel},
+                {screens.route, resources::routepanel::LongitudeLabel},
+                {screens.route, resources::routepanel::LatitudeLabel},
             };
             for (const auto& [screen, id] : fields) {
                 QWidget* field = platform::ControlWidget(*screen, id);
