@@ -257,5 +257,23 @@ TEST_F(LayersTest, ALineBackAtThePixelItLeftThroughAChunkOffTheAreaGoesOn) {
     EXPECT_EQ(DifferingPixels(every, area), 0);
 }
 
+// A coordinate that is no number projects to the area's edge (TruncPixel of NaN is 0): a chunk
+// holding one is never passed, however far its other points lie.
+TEST_F(LayersTest, AChunkWithAPointThatIsNoNumberIsDrawnPointByPoint) {
+    MapTrack track;
+    for (size_t i = 0; i < TrackChunkPoints; ++i) track.points.push_back(At(400, 100));
+    track.points[500] = {At(0, 100).colat, std::nan("")};
+    track.points[501] = {At(0, 160).colat, std::nan("")};
+    UpdateTrackChunks(track.points, track.chunks);
+    ASSERT_EQ(track.chunks.size(), 1u);
+    EXPECT_FALSE(track.chunks[0].finite);
+    platform::Surface every(AreaSize, AreaSize);
+    DrawGround(every, Look());
+    DrawTrack(every, Look(), Degree(), track.points);
+    DrawTrack(area, Look(), Degree(), track.points, track.chunks);
+    EXPECT_EQ(every.pixel(0, 130), Orange);  // the line down column 0
+    EXPECT_EQ(DifferingPixels(every, area), 0);
+}
+
 }  // namespace
 }  // namespace marvenna::map
