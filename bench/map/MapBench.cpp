@@ -19,6 +19,9 @@
 // - BM_FixTrackGrows/<points>: the composed fix when the track also grew by a point.
 // - BM_PanStep/<kind>/<composed>: the view moved by 3 px at every step (a drag) with the
 //   1 000 000-point track (kind 0) or the 10 000 waypoints (kind 1): what a new view costs.
+// - BM_TrackZoomedIn/<chunks>: the 1 000 000-point track's line in a view 16 times closer
+//   than View all, centred on one of its points, every point projected (0) or the runs off the area
+//   passed by their chunks' boxes (1).
 // - BM_FirstRouteDrawing: the first composition of a route of 10 000 waypoints by a new
 //   composer, the pictures of its numbers made.
 
@@ -437,6 +440,30 @@ void BM_FirstRouteDrawing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstRouteDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_TrackZoomedIn(benchmark::State& state) {
+    InitDegToRad();
+    const MapTrack& track = WanderingTrack(1000000);
+    MapView view = track.view;
+    // Centred on a point of the track, so that the line crosses the area.
+    const GeoPoint centre{track.points[250000].colat, track.points[250000].west};
+    view.degPerScreenX /= 16;
+    view.degPerScreenY /= 16;
+    view.viewLeft = centre.west + AreaCentre * view.degPerScreenX;
+    view.viewTop = centre.colat - AreaCentre * view.degPerScreenY;
+    view.viewRight = view.viewLeft - AreaSize * view.degPerScreenX;
+    view.viewBottom = view.viewTop + AreaSize * view.degPerScreenY;
+    platform::Surface area(AreaSize, AreaSize);
+    const MapLook look = Look();
+    const std::span<const TrackChunk> chunks = state.range(0) == 1
+                                                   ? std::span<const TrackChunk>(track.chunks)
+                                                   : std::span<const TrackChunk>();
+    for (auto _ : state) {
+        DrawTrack(area, look, view, track.points, chunks);
+        benchmark::DoNotOptimize(area.pixel(120, 120));
+    }
+}
+BENCHMARK(BM_TrackZoomedIn)->DenseRange(0, 1)->ArgName("chunks")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
