@@ -233,5 +233,22 @@ TEST_F(AreaCompositionTest, AnUnchangedFixCopiesNothingAndAMovedMarkerOnlyItsPla
     expectWholeRedrawsPixels("the course changed");
 }
 
+// The Dist marks lie on the window, not in the area: the next fix takes them away as every
+// fix did, even one that changes nothing of the area.
+TEST_F(AreaCompositionTest, TheNextFixTakesTheDistMarksAwayWhole) {
+    fix(40.5, -10.5, 7, 30);
+    ASSERT_TRUE(PressToolButton(*map, cmd::DistMode));
+    Tap(*map, 60, 114);
+    ASSERT_EQ(PixelOf(*map, platform::BackgroundId, 60, 114), QColor(255, 0, 0));
+    copies.clear();
+    fix(40.5, -10.5, 7, 30);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0], (platform::Rect{0, 0, map::AreaSize, map::AreaSize}));
+    EXPECT_EQ(PixelOf(*map, platform::BackgroundId, 60, 114), areaPixel(60, 114 - map::AreaTop));
+    copies.clear();
+    fix(40.5, -10.5, 7, 30);
+    EXPECT_TRUE(copies.empty());
+}
+
 }  // namespace
 }  // namespace marvenna::testing
