@@ -255,12 +255,13 @@ void PixelOfWebMercator(int z, double x, double y, double& px, double& py) {
 TileRange TilesOfBox(const LatLonBox& box, int z) {
     const int64_t last = (int64_t{1} << z) - 1;
     // The pixel of a point [level-z px of the world], by the sphere's formula.
-    const auto pixel = [z](double lat, double lon, double& px, double& py) {
+    // (In fractions of the world, so that a tile edge of whole degrees lands on its pixel.)
+    const double size = TileSize * std::ldexp(1.0, z);
+    const auto pixel = [size](double lat, double lon, double& px, double& py) {
         const double phi =
             Clamp(lat, -WebMercatorLatLimit, WebMercatorLatLimit) * std::numbers::pi / 180.0;
-        const double x = EarthRadius * Clamp(lon, -180.0, 180.0) * std::numbers::pi / 180.0;
-        const double y = EarthRadius * std::asinh(std::tan(phi));
-        PixelOfWebMercator(z, x, y, px, py);
+        px = (Clamp(lon, -180.0, 180.0) + 180.0) / 360.0 * size;
+        py = (1.0 - std::asinh(std::tan(phi)) / std::numbers::pi) / 2.0 * size;
     };
     double left, top, right, bottom;
     pixel(box.north, box.west, left, top);
