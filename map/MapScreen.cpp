@@ -187,8 +187,7 @@ std::string MapScreen::userCalibrationFile(const std::u16string& imagePath) {
     return map::UserCalibrationFileName(folder, map::CanonicalImagePath(ToUtf8(imagePath)));
 }
 
-std::optional<platform::Surface> MapScreen::decodeImage(const std::u16string& path,
-                                                        std::string& reason) {
+std::optional<MapPicture> MapScreen::decodeImage(const std::u16string& path, std::string& reason) {
     // A KML or KMZ names or holds its image.
     std::string file = ToUtf8(path);
     if (map::NamesItsImage(file)) {
@@ -206,10 +205,11 @@ std::optional<platform::Surface> MapScreen::decodeImage(const std::u16string& pa
         std::optional<platform::Surface> tiff = LoadTiff(file);
         if (tiff) {
             reason.clear();
-            return tiff;
+            return MapPicture{std::move(*tiff), nullptr};
         }
+        return std::nullopt;
     }
-    return image;
+    return MapPicture{std::move(*image), nullptr};
 }
 
 void MapScreen::reportUnshownImage(const std::u16string& path, const std::string& reason) {
@@ -223,20 +223,21 @@ bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
     unloadSlot(slot);
     geoView = false;
     std::string reason;
-    std::optional<platform::Surface> image = decodeImage(path, reason);
+    std::optional<MapPicture> image = decodeImage(path, reason);
     if (!image)
         return false;
     return takeImage(path, std::move(*image), slot);
 }
 
-bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot) {
+bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlot& slot) {
     unloadSlot(slot);
     geoView = false;
-    slot.image = std::move(image);
+    slot.image = std::move(picture.image);
+    slot.source = std::move(picture.source);
     slot.file = path;
     map::SlotGeometry& g = slot.geometry;
-    g.width = slot.image.width();
-    g.height = slot.image.height();
+    g.width = slot.width();
+    g.height = slot.height();
 
     // The user's own copy first (saved there when the image's folder took no file, and
     // newer than any file beside the image), else the file beside the image. Others may
@@ -289,6 +290,7 @@ void MapScreen::unloadSlot(MapSlot& slot) {
     if (!slot.loaded())
         return;
     slot.image = platform::Surface();
+    slot.source.reset();
     slot.geometry.name.clear();
     slot.file.clear();
 }
@@ -306,7 +308,7 @@ void MapScreen::openMap(const std::u16string& path, const std::u16string& name) 
     // An image that cannot be shown changes nothing: the former map, its name and the
     // stored settings stay, and the user learns which file and why.
     std::string reason;
-    std::optional<platform::Surface> image = decodeImage(path, reason);
+    std::optional<MapPicture> image = decodeImage(path, reason);
     if (!image) {
         reportUnshownImage(path, reason);
         return;
@@ -391,7 +393,7 @@ void MapScreen::loadMapSettings() {
     }
     const std::u16string path = mapPath + mapName;
     std::string reason;
-    std::optional<platform::Surface> image = decodeImage(path, reason);
+    std::optional<MapPicture> image = decodeImage(path, reason);
     if (image) {
         setOnline(takeImage(path, std::move(*image), *currentSlot));
         mapLoaded = true;
@@ -464,11 +466,11 @@ void MapScreen::drawArea() {
     in.view = view;
     if (secondarySlot->loaded()) {
         in.secondary = {&secondarySlot->image, secondarySlot->geometry.srcRect,
-                        secondarySlot->geometry.dstRect};
+                        secondarySlot->geometry.dstRect, secondarySlot->source.get()};
     }
     if (currentSlot->loaded()) {
         in.current = {&currentSlot->image, currentSlot->geometry.srcRect,
-                      currentSlot->geometry.dstRect};
+                      currentSlot->geometry.dstRect, currentSlot->source.get()};
     }
     in.calibrating = calibrating;
     in.track = track_.points;
