@@ -11,6 +11,8 @@
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
 #include "map/ChartFiles.h"
+#include "map/MbTiles.h"
+#include "map/TileSetImageSource.h"
 #include "platform/DialogImage.h"
 #include "platform/io/Files.h"
 #include "platform/ImageLoader.h"
@@ -38,8 +40,10 @@ constexpr const char16_t* MapPathValue = u"MapPath";
 constexpr const char16_t* MapNameValue = u"MapName";
 
 // BMP, JPEG and GIF as the handheld offered them, and the extensions most scans carry
-// besides (a scanner's ".jpg", ".png" and ".tif") in the same entry.
-constexpr const char16_t* ImageFilter = u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||";
+// besides (a scanner's ".jpg", ".png" and ".tif") in the same entry; offline tile sets in an
+// entry of their own after it.
+constexpr const char16_t* ImageFilter =
+    u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif|.MBTILES tile sets|*.mbtiles||";
 
 std::u16string& RunDefaultMap() {
     static std::u16string path;
@@ -188,8 +192,17 @@ std::string MapScreen::userCalibrationFile(const std::u16string& imagePath) {
 }
 
 std::optional<MapPicture> MapScreen::decodeImage(const std::u16string& path, std::string& reason) {
-    // A KML or KMZ names or holds its image.
     std::string file = ToUtf8(path);
+    // An offline tile set: drawn from its tiles, never decoded whole.
+    if (map::IsTileSetName(file)) {
+        std::unique_ptr<map::TileSet> set = map::TileSet::Open(file, reason);
+        if (!set)
+            return std::nullopt;
+        reason.clear();
+        return MapPicture{platform::Surface(),
+                          std::make_unique<map::TileSetImageSource>(std::move(set))};
+    }
+    // A KML or KMZ names or holds its image.
     if (map::NamesItsImage(file)) {
         const map::ChartFile chart = map::ReadChart(file);
         if (!chart.georeference) {
@@ -238,6 +251,20 @@ bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlo
     map::SlotGeometry& g = slot.geometry;
     g.width = slot.width();
     g.height = slot.height();
+
+    // A tile set carries its own georeference (Web Mercator from its bounds and levels);
+    // its neighbours are the tile sets beside it that reach across its edges.
+    if (const auto* tiles = dynamic_cast<const map::TileSetImageSource*>(slot.source.get())) {
+        slot.georeference = tiles->tileSet().georeference();
+        slot.georeference->boxEdges(g);
+        g.name = FileNameOf(path);
+        const std::array<std::string, 4> neighbours = map::AdjoiningTileSets(
+            ToUtf8(FolderOf(path)), ToUtf8(FileNameOf(path)), slot.georeference->box());
+        for (int e = 0; e < map::EdgeCount; ++e)
+            g.edges[e].neighbourName = WideFileName(neighbours[e]);
+        geoView = true;
+        return true;
+    }
 
     // The user's own copy first (saved there when the image's folder took no file, and
     // newer than any file beside the image), else the file beside the image. Others may

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 
 #include "map/ChartReaders.h"
@@ -21,6 +22,8 @@ constexpr double EarthRadius = 6378137.0;
 constexpr double HalfWorld = std::numbers::pi * EarthRadius;
 // How long a read waits for a writer of another program [ms].
 constexpr int BusyTimeoutMs = 2000;
+// [deg] Edges this close count as one (the rounding of two computations of a tile edge).
+constexpr double EdgeSlack = 1e-9;
 // More metadata entries than any writer makes; the rest is not read.
 constexpr int MaxMetadataEntries = 4096;
 
@@ -279,6 +282,48 @@ TileRange TilesOfBox(const LatLonBox& box, int z) {
     r.firstRow = tile(top, false);
     r.lastRow = std::max(r.firstRow, tile(bottom, true));
     return r;
+}
+
+bool IsTileSetName(std::string_view path) {
+    constexpr std::string_view Suffix = ".mbtiles";
+    return path.size() > Suffix.size() && Lower(path.substr(path.size() - Suffix.size())) == Suffix;
+}
+
+std::array<std::string, 4> AdjoiningTileSets(const std::string& folder, const std::string& self,
+                                             const LatLonBox& box) {
+    std::array<std::string, 4> names;
+    std::array<double, 4> best{};  // [deg] overlap along the edge
+    std::error_code failed;
+    std::filesystem::directory_iterator it(folder.empty() ? "." : folder, failed), end;
+    int looked = 0;
+    for (; !failed && it != end && looked < MaxNeighbourCandidates; it.increment(failed)) {
+        const std::string name = it->path().filename().string();
+        if (name == self || !IsTileSetName(name))
+            continue;
+        ++looked;
+        std::string error;
+        const std::unique_ptr<TileSet> other = TileSet::Open(it->path().string(), error);
+        if (!other)
+            continue;
+        // The boxes of the images as drawn (whole tiles), so that sets of one level that
+        // adjoin share their edges exactly.
+        const LatLonBox b = other->georeference().box();
+        const double alongLon = std::min(b.east, box.east) - std::max(b.west, box.west);
+        const double alongLat = std::min(b.north, box.north) - std::max(b.south, box.south);
+        // top, right, bottom, left: beyond the edge, and reaching it
+        const bool across[4] = {b.north > box.north && b.south <= box.north + EdgeSlack,
+                                b.east > box.east && b.west <= box.east + EdgeSlack,
+                                b.south < box.south && b.north >= box.south - EdgeSlack,
+                                b.west < box.west && b.east >= box.west - EdgeSlack};
+        const double along[4] = {alongLon, alongLat, alongLon, alongLat};
+        for (int e = 0; e < 4; ++e) {
+            if (across[e] && along[e] > best[e]) {
+                best[e] = along[e];
+                names[e] = name;
+            }
+        }
+    }
+    return names;
 }
 
 TileSet::~TileSet() {

@@ -18,6 +18,7 @@
 // contents (every value is a bound parameter), the schema's functions held to the harmless
 // ones, blobs of at most MaxTileBytes. A TileSet is used by one thread at a time.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -107,6 +108,20 @@ struct TileLevel {
 };
 
 enum class TileRead : uint8_t { Found, Missing, Failed };
+
+// A name that ends in ".mbtiles" (any letter case): the map opens it as a tile set.
+bool IsTileSetName(std::string_view path);
+
+class TileSet;
+
+// The tile sets beside a set of box `box` in `folder` (its own file name `self` left out)
+// that reach across each of its edges, in the order top, right, bottom, left: a set whose
+// image's box (whole tiles of its deepest level) crosses or touches the edge and overlaps the box
+// along it (of several, the one that overlaps most along the edge); "" where none does. Only plain
+// file names of the folder are given, of at most MaxNeighbourCandidates sets looked at.
+inline constexpr int MaxNeighbourCandidates = 64;
+std::array<std::string, 4> AdjoiningTileSets(const std::string& folder, const std::string& self,
+                                             const LatLonBox& box);
 
 class TileSet {
   public:
