@@ -106,42 +106,62 @@ void TileSetImageSource::draw(platform::Surface& target, const PixelBox& dst, co
     QImage& out = target.image();
     const bool direct =
         out.format() == QImage::Format_RGB32 || out.format() == QImage::Format_ARGB32;
-    const int i0 = std::max(0, -dst.x);
-    const int i1 = std::min(dst.width, target.width() - dst.x);
-    const int j0 = std::max(0, -dst.y);
-    const int j1 = std::min(dst.height, target.height() - dst.y);
-    for (int j = j0; j < j1; ++j) {
-        const int64_t r = src.y + ((2 * int64_t{j} + 1) * src.height) / (2 * int64_t{dst.height});
-        if (r < 0 || r >= height())
-            continue;
-        const int64_t wy = (originY + r) >> level;  // [level-z px of the world]
-        uint32_t* line = direct ? reinterpret_cast<uint32_t*>(out.scanLine(dst.y + j)) : nullptr;
-        const Cached* t = nullptr;
-        int64_t tileX = -1;
-        for (int i = i0; i < i1; ++i) {
-            const int64_t c = src.x + ((2 * int64_t{i} + 1) * src.width) / (2 * int64_t{dst.width});
-            if (c < 0 || c >= width())
+    // The destination's columns and rows by the stretch rule, as level-z pixels of the
+    // world (-1 outside the image), and the runs of them that fall on one tile: each tile is
+    // fetched once a drawing.
+    struct Run {
+        int64_t tile;
+        int first, end;  // destination columns or rows [first, end)
+    };
+    const auto layout = [level](int count, int targetSize, int dstStart, int srcStart, int srcSize,
+                                int imageSize, int64_t origin, std::vector<int64_t>& world,
+                                std::vector<Run>& runs) {
+        world.assign(count, -1);
+        const int first = std::max(0, -dstStart), end = std::min(count, targetSize - dstStart);
+        for (int k = first; k < end; ++k) {
+            const int64_t p = srcStart + ((2 * int64_t{k} + 1) * srcSize) / (2 * int64_t{count});
+            if (p < 0 || p >= imageSize)
                 continue;
-            const int64_t wx = (originX + c) >> level;
-            if (wx / TileSize != tileX) {
-                tileX = wx / TileSize;
-                t = tile(z, tileX, wy / TileSize);
-            }
+            world[k] = (origin + p) >> level;
+            const int64_t tile = world[k] / TileSize;
+            if (runs.empty() || runs.back().tile != tile || runs.back().end != k)
+                runs.push_back({tile, k, k + 1});
+            else
+                runs.back().end = k + 1;
+        }
+    };
+    std::vector<int64_t> wx, wy;
+    std::vector<Run> columns, rows;
+    layout(dst.width, target.width(), dst.x, src.x, src.width, width(), originX, wx, columns);
+    layout(dst.height, target.height(), dst.y, src.y, src.height, height(), originY, wy, rows);
+    for (const Run& r : rows) {
+        for (const Run& c : columns) {
+            const Cached* t = tile(z, c.tile, r.tile);
             if (t == nullptr)
                 continue;
-            const int u = static_cast<int>(wx % TileSize), v = static_cast<int>(wy % TileSize);
-            if (u >= t->image.width() || v >= t->image.height())
-                continue;
-            const QRgb p = reinterpret_cast<const QRgb*>(t->image.constScanLine(v))[u];
-            if (qAlpha(p) == 0)
-                continue;
-            if (direct) {
-                line[dst.x + i] = p | 0xFF000000u;
-            } else {
-                target.setPixel(dst.x + i, dst.y + j,
-                                platform::MakeColour(static_cast<uint8_t>(qRed(p)),
-                                                     static_cast<uint8_t>(qGreen(p)),
-                                                     static_cast<uint8_t>(qBlue(p))));
+            for (int j = r.first; j < r.end; ++j) {
+                const int v = static_cast<int>(wy[j] % TileSize);
+                if (v >= t->image.height())
+                    continue;
+                const auto* in = reinterpret_cast<const QRgb*>(t->image.constScanLine(v));
+                uint32_t* line =
+                    direct ? reinterpret_cast<uint32_t*>(out.scanLine(dst.y + j)) : nullptr;
+                for (int i = c.first; i < c.end; ++i) {
+                    const int u = static_cast<int>(wx[i] % TileSize);
+                    if (u >= t->image.width())
+                        continue;
+                    const QRgb p = in[u];
+                    if (qAlpha(p) == 0)
+                        continue;
+                    if (direct) {
+                        line[dst.x + i] = p | 0xFF000000u;
+                    } else {
+                        target.setPixel(dst.x + i, dst.y + j,
+                                        platform::MakeColour(static_cast<uint8_t>(qRed(p)),
+                                                             static_cast<uint8_t>(qGreen(p)),
+                                                             static_cast<uint8_t>(qBlue(p))));
+                    }
+                }
             }
         }
     }
