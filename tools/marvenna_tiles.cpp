@@ -89,7 +89,7 @@ int Info(const std::string& path) {
 // The image and its reductions by 2, 4, ... (made when first asked for).
 class ScaledImages : public ExportImage {
   public:
-    explicit ScaledImages(QImage image) {
+    explicit ScaledImages(const QImage& image) {
         levels_.push_back(image.convertToFormat(QImage::Format_ARGB32));
     }
     uint32_t pixel(int reduction, int x, int y) override {
@@ -163,7 +163,8 @@ int Export(const std::string& imagePath, const std::string& out, const ExportOpt
                      chart.georeference->height());
         return 1;
     }
-    ScaledImages source(std::move(image));
+    ScaledImages source(image);
+    image = QImage();
     const ExportResult result = WriteTileSet(out, *chart.georeference, source, Encode, options);
     if (!result.ok) {
         std::fprintf(stderr, "marvenna-tiles: %s\n", result.error.c_str());
