@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 #include <filesystem>
 #include <string>
@@ -153,6 +154,70 @@ TEST_F(TileSetSourceTest, ReadTileGivesTheLevelsTilesCutToTheImage) {
     EXPECT_TRUE(source_->readTile(1, 2, 0).isEmpty());
     EXPECT_TRUE(source_->readTile(2, 0, 0).isEmpty());
     EXPECT_TRUE(source_->readTile(0, 3, 0).isEmpty());
+}
+
+// Tiles in JPEG and WebP (as Qt's plug-ins read them), and tiles whose bytes are no picture or
+// whose metadata names another format than they hold: a damaged tile is not drawn.
+TEST(TileSetFormats, JpegWebpAndDamagedTiles) {
+    if (!QImageWriter::supportedImageFormats().contains("webp"))
+        GTEST_SKIP() << "Qt has no WebP plug-in (qt6-image-formats-plugins)";
+    char name[] = "/tmp/tileset-formats-XXXXXX";
+    const std::string folder = ::mkdtemp(name);
+    struct Case {
+        const char* legend;
+        const char* format;   // metadata
+        const char* written;  // Qt's format of the tile's bytes; "" for bytes of no picture
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"JPEG", "jpg", "JPG", true},
+        {"WebP", "webp", "WEBP", true},
+        {"PNG named JPEG", "jpg", "PNG", true},
+        {"no picture", "png", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        const std::string path = folder + "/" + c.format + c.written + ".mbtiles";
+        QImage tile(256, 256, QImage::Format_RGB32);
+        tile.fill(QColor(0, 0, 255));
+        QByteArray bytes = "not a picture";
+        if (*c.written != '\0') {
+            bytes.clear();
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(tile.save(&buffer, c.written, 95));
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string(
+                                    "CREATE TABLE metadata (name TEXT, value TEXT);"
+                                    "INSERT INTO metadata VALUES ('format', '") +
+                                c.format +
+                                "');CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER,"
+                                " tile_row INTEGER, tile_data BLOB);";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO tiles VALUES (0, 0, 0, ?1)", -1, &s, nullptr);
+        sqlite3_bind_blob(s, 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_finalize(s);
+        ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
+        std::string error;
+        std::unique_ptr<TileSet> set = TileSet::Open(path, error);
+        ASSERT_TRUE(set) << error;
+        TileSetImageSource source(std::move(set));
+        platform::Surface area(240, 240);
+        area.fillRect({0, 0, 240, 240}, platform::Brush{platform::MakeColour(200, 192, 192)});
+        source.draw(area, {0, 0, 240, 240}, {8, 8, 240, 240});
+        const platform::ColourRef p = area.pixel(120, 120);
+        if (c.drawn) {
+            EXPECT_LT(platform::RedOf(p), 8);
+            EXPECT_GT(platform::BlueOf(p), 247);
+        } else {
+            EXPECT_EQ(p, platform::MakeColour(200, 192, 192));
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
