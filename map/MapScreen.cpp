@@ -252,20 +252,6 @@ bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlo
     g.width = slot.width();
     g.height = slot.height();
 
-    // A tile set carries its own georeference (Web Mercator from its bounds and levels);
-    // its neighbours are the tile sets beside it that reach across its edges.
-    if (const auto* tiles = dynamic_cast<const map::TileSetImageSource*>(slot.source.get())) {
-        slot.georeference = tiles->tileSet().georeference();
-        slot.georeference->boxEdges(g);
-        g.name = FileNameOf(path);
-        const std::array<std::string, 4> neighbours = map::AdjoiningTileSets(
-            ToUtf8(FolderOf(path)), ToUtf8(FileNameOf(path)), slot.georeference->box());
-        for (int e = 0; e < map::EdgeCount; ++e)
-            g.edges[e].neighbourName = WideFileName(neighbours[e]);
-        geoView = true;
-        return true;
-    }
-
     // The user's own copy first (saved there when the image's folder took no file, and
     // newer than any file beside the image), else the file beside the image. Others may
     // read the calibration meanwhile, but no writer of ours may hold it; a name that is no
@@ -278,6 +264,19 @@ bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlo
         !opened.open(beside, platform::FileMode::Read, platform::FileSharing::Shared)) {
         // No ".cal": the calibration of another tool beside the image, if any.
         const std::string file = ToUtf8(path);
+        // A tile set carries its georeference (Web Mercator from its bounds and levels); its
+        // neighbours are the tile sets beside it that reach across its edges.
+        if (const auto* tiles = dynamic_cast<const map::TileSetImageSource*>(slot.source.get())) {
+            slot.georeference = tiles->tileSet().georeference();
+            slot.georeference->boxEdges(g);
+            g.name = FileNameOf(path);
+            const std::array<std::string, 4> neighbours = map::AdjoiningTileSets(
+                ToUtf8(FolderOf(path)), ToUtf8(FileNameOf(path)), slot.georeference->box());
+            for (int e = 0; e < map::EdgeCount; ++e)
+                g.edges[e].neighbourName = WideFileName(neighbours[e]);
+            geoView = true;
+            return true;
+        }
         map::ChartFile chart =
             map::NamesItsImage(file) ? map::ReadChart(file) : map::FindChart(file);
         if (chart.georeference && chart.georeference->width() == g.width &&

@@ -248,7 +248,7 @@ ExportResult WriteTileSet(const std::string& path, const Georeference& g, Export
     Building file;
     std::string error;
     if (!file.create(folder, error)) {
-        result.error = folder + ": " + error;
+        result.error = path + ": " + error;
         return result;
     }
 

@@ -336,6 +336,17 @@ TEST_F(ChartScreenTest, ATileSetsMissingTilesShowTheGround) {
     EXPECT_EQ(areaPixel(180, 180), Ground);
 }
 
+TEST_F(ChartScreenTest, ACalBesideATileSetWins) {
+    WriteTileSet(dir.file("four.mbtiles"), "0.001,0.001,89.999,66.5", FourTiles);
+    file("four.cal", CalibrationLines("four.mbtiles", 1.0, 89.0, 60.0, 1.0));
+    loadMap(dir.file("four.mbtiles"));
+    ASSERT_TRUE(map->geoView);
+    EXPECT_FALSE(map->currentSlot->georeference);
+    EXPECT_DOUBLE_EQ(map->currentSlot->geometry.left, -1.0);
+    EXPECT_DOUBLE_EQ(map->currentSlot->geometry.top, 30.0);
+    ASSERT_NE(map->currentSlot->source, nullptr);
+}
+
 TEST_F(ChartScreenTest, ADamagedTileSetSaysWhyAndChangesNothing) {
     const std::string good = dir.file("good.mbtiles");
     WriteTileSet(good, "0.001,0.001,89.999,66.5", FourTiles);
