@@ -41,6 +41,9 @@ const char* const UsageText =
     "          when whole; then it is read back and its info printed.\n"
     "Exit status: 0; 1 when a file cannot be read or written; 2 on a usage error.\n";
 
+// [MB] the decoded image may take (the map's image loader allows the same).
+constexpr int ImageAllocationLimitMb = 2048;
+
 int Usage(const char* problem) {
     std::fprintf(stderr, "marvenna-tiles: %s\n%s", problem, UsageText);
     return 2;
@@ -150,6 +153,9 @@ int Export(const std::string& imagePath, const std::string& out, const ExportOpt
     }
     const std::string file = chart.imagePath.empty() ? imagePath : chart.imagePath;
     QImageReader reader(QString::fromStdString(file));
+    // As much as the program's image loader lets a map image take (Qt's own default refuses
+    // images beyond 256 MB, an 8192 x 8192 scan).
+    QImageReader::setAllocationLimit(ImageAllocationLimitMb);
     QImage image = reader.read();
     if (image.isNull()) {
         std::fprintf(stderr, "marvenna-tiles: %s: %s\n", file.c_str(),
