@@ -13,6 +13,7 @@
 #include <string>
 
 #include "map/MapImageSource.h"
+#include "map/SourceExportImage.h"
 #include "map/TileSetImageSource.h"
 #include "platform/Colour.h"
 
@@ -217,6 +218,80 @@ TEST(TileSetFormats, JpegWebpAndDamagedTiles) {
             EXPECT_EQ(p, platform::MakeColour(200, 192, 192));
         }
     }
+    std::filesystem::remove_all(folder);
+}
+
+// An image exported through a map image source (as a scan shown from its pyramid is) gives
+// the tiles of the same image sampled directly: at the deepest level pixel for pixel.
+TEST(SourceExport, ASourceGivesTheTilesOfItsPixels) {
+    constexpr int W = 600, H = 400;
+    const auto colour = [](int x, int y) {
+        return 0xFF000000u | (uint32_t(x & 255) << 16) | (uint32_t(y & 255) << 8) |
+               uint32_t((x / 256 + y / 256 * 3) * 40);
+    };
+    struct Direct : ExportImage {
+        decltype(colour)& f;
+        explicit Direct(decltype(colour)& c) : f(c) {}
+        uint32_t pixel(int reduction, int x, int y) override {
+            return reduction == 0 && x < W && y < H ? f(x, y) : 0;
+        }
+    } direct(colour);
+    platform::Surface surface(W, H);
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const uint32_t c = colour(x, y);
+            surface.setPixel(
+                x, y,
+                platform::MakeColour(static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                     static_cast<uint8_t>(c)));
+        }
+    }
+    SurfaceImageSource source(std::move(surface));
+    SourceExportImage throughSource(source);
+    // The tiles' raw pixels as their bytes, so that the two sets compare exactly.
+    const TileEncoder raw = [](std::span<const uint32_t> pixels, TileFormat,
+                               std::vector<uint8_t>& bytes, std::string&) {
+        const auto* b = reinterpret_cast<const uint8_t*>(pixels.data());
+        bytes.assign(b, b + pixels.size_bytes());
+        return true;
+    };
+    SlotGeometry slot;
+    slot.width = W;
+    slot.height = H;
+    slot.top = 90 - 48.34;
+    slot.bottom = 90 - 48.31;
+    slot.left = -10.40;
+    slot.right = -10.46;
+    slot.degPerPixelX = (slot.left - slot.right) / W;
+    slot.degPerPixelY = (slot.bottom - slot.top) / H;
+    const Georeference g = Georeference::Linear(slot);
+    char name[] = "/tmp/source-export-XXXXXX";
+    const std::string folder = ::mkdtemp(name);
+    ExportOptions options;
+    int minZoom = 0, maxZoom = 0;
+    ASSERT_TRUE(ExportLevels(g, minZoom, maxZoom));
+    options.minZoom = options.maxZoom = maxZoom;
+    const ExportResult a = WriteTileSet(folder + "/a.mbtiles", g, direct, raw, options);
+    const ExportResult b = WriteTileSet(folder + "/b.mbtiles", g, throughSource, raw, options);
+    ASSERT_TRUE(a.ok && b.ok) << a.error << b.error;
+    EXPECT_GT(a.tiles, 1);
+    EXPECT_EQ(a.tiles, b.tiles);
+    std::string error;
+    std::unique_ptr<TileSet> sa = TileSet::Open(folder + "/a.mbtiles", error);
+    std::unique_ptr<TileSet> sb = TileSet::Open(folder + "/b.mbtiles", error);
+    ASSERT_TRUE(sa && sb) << error;
+    const TileRange r = sa->imageTiles();
+    int compared = 0;
+    for (int y = r.firstRow; y <= r.lastRow; ++y) {
+        for (int x = r.firstColumn; x <= r.lastColumn; ++x) {
+            std::vector<uint8_t> ta, tb;
+            EXPECT_EQ(sa->readTile(maxZoom, x, y, ta, error),
+                      sb->readTile(maxZoom, x, y, tb, error));
+            EXPECT_TRUE(ta == tb) << x << " " << y;
+            compared += !ta.empty();
+        }
+    }
+    EXPECT_EQ(compared, a.tiles);
     std::filesystem::remove_all(folder);
 }
 
