@@ -130,9 +130,10 @@ class TileSet {
     TileSet& operator=(const TileSet&) = delete;
 
     // Opens the tile set at `path`; nullptr, with `error` one line for people, when it is no
-    // regular file, no SQLite database, damaged, without the tables "metadata" and "tiles",
-    // without a tile, or of vector tiles, or when its deepest level's image has more than
-    // 2^31 - 1 pixels a side.
+    // regular file, no SQLite database, cut short or damaged, without a table (or view)
+    // "tiles", without a tile at any level, of vector tiles, or when its deepest level's
+    // image has more than 2^31 - 1 pixels a side. A set without a "metadata" table opens
+    // with no metadata (`ignored` says so).
     static std::unique_ptr<TileSet> Open(const std::string& path, std::string& error);
 
     const std::string& path() const { return path_; }
