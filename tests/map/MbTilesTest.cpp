@@ -476,6 +476,29 @@ TEST(TileSetFile, TmsAndXyzRows) {
     }
 }
 
+TEST(TileSetFile, WithoutMetadataTheTilesTell) {
+    Scratch s;
+    const std::string path = s.path("bare.mbtiles");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER,"
+                           " tile_row INTEGER, tile_data BLOB);"
+                           "INSERT INTO tiles VALUES (4, 8, 10, x'89504e47');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
+    std::string error;
+    std::unique_ptr<TileSet> set = TileSet::Open(path, error);
+    ASSERT_TRUE(set) << error;
+    ASSERT_EQ(set->metadata().ignored.size(), 1u);
+    EXPECT_EQ(set->metadata().ignored[0], "no table \"metadata\"");
+    EXPECT_EQ(set->metadata().format, TileFormat::Unknown);
+    // TMS row 10 of level 4 is XYZ row 5.
+    EXPECT_EQ(set->imageTiles(), (TileRange{8, 8, 5, 5}));
+    EXPECT_EQ(TileText(set, 4, 8, 5), "\x89PNG");
+}
+
 TEST(TileSetFile, RefusedWithAReason) {
     Scratch s;
     // A valid set to cut short.
