@@ -48,7 +48,8 @@ platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
 }
 
 bool SameSlot(const SlotPicture& a, const SlotPicture& b) {
-    return a.image == b.image && a.srcRect == b.srcRect && a.dstRect == b.dstRect;
+    return a.image == b.image && a.source == b.source && a.srcRect == b.srcRect &&
+           a.dstRect == b.dstRect;
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ void DrawGround(platform::Surface& area, const MapLook& look) {
 }
 
 void DrawSlotPicture(platform::Surface& area, const SlotPicture& p) {
+    if (p.source != nullptr) {
+        p.source->draw(area, p.dstRect, p.srcRect);
+        return;
+    }
     if (p.image == nullptr || p.image->isEmpty())
         return;
     area.stretch(p.dstRect.x, p.dstRect.y, p.dstRect.width, p.dstRect.height, *p.image, p.srcRect.x,

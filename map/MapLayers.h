@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "core/TrackFile.h"
+#include "map/MapImageSource.h"
 #include "map/MapTrack.h"
 #include "map/MapView.h"
 #include "map/ScaleBar.h"
@@ -50,17 +51,20 @@ struct MapLook {
     friend bool operator==(const MapLook&, const MapLook&) = default;
 };
 
-// One image with the rectangles it was last placed with; `image` null when not loaded.
+// One image with the rectangles it was last placed with; `image` null when not loaded. An
+// image that is not held whole (a tile pyramid, a tile set) is drawn by its `source` instead.
 struct SlotPicture {
     const platform::Surface* image = nullptr;
     PixelBox srcRect;
     PixelBox dstRect;
+    MapImageSource* source = nullptr;
 };
 
 // Layer 1: the whole area in the ground brush.
 void DrawGround(platform::Surface& area, const MapLook& look);
 // Layers 2 and 3: srcRect of the image stretched onto dstRect; nothing for an empty
-// picture or a rectangle of zero or negative size; only what lands inside the area.
+// picture or a rectangle of zero or negative size; only what lands inside the area. A
+// picture with a `source` is drawn by it (MapImageSource::draw, the same rule).
 void DrawSlotPicture(platform::Surface& area, const SlotPicture& picture);
 // Layer 4: red lines through the centre (x 120, y 120), blue ones beside them (119, 121).
 void DrawCalibrationCross(platform::Surface& area, const MapLook& look);

@@ -11,6 +11,8 @@
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
 #include "map/ChartFiles.h"
+#include "map/MbTiles.h"
+#include "map/TileSetImageSource.h"
 #include "platform/DialogImage.h"
 #include "platform/io/Files.h"
 #include "platform/ImageLoader.h"
@@ -39,8 +41,10 @@ constexpr const char16_t* MapPathValue = u"MapPath";
 constexpr const char16_t* MapNameValue = u"MapName";
 
 // BMP, JPEG and GIF as the handheld offered them, and the extensions most scans carry
-// besides (a scanner's ".jpg", ".png" and ".tif") in the same entry.
-constexpr const char16_t* ImageFilter = u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||";
+// besides (a scanner's ".jpg", ".png" and ".tif") in the same entry; offline tile sets in an
+// entry of their own after it.
+constexpr const char16_t* ImageFilter =
+    u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif|.MBTILES tile sets|*.mbtiles||";
 
 std::u16string& RunDefaultMap() {
     static std::u16string path;
@@ -188,10 +192,18 @@ std::string MapScreen::userCalibrationFile(const std::u16string& imagePath) {
     return map::UserCalibrationFileName(folder, map::CanonicalImagePath(ToUtf8(imagePath)));
 }
 
-std::optional<platform::Surface> MapScreen::decodeImage(const std::u16string& path,
-                                                        std::string& reason) {
-    // A KML or KMZ names or holds its image.
+std::optional<MapPicture> MapScreen::decodeImage(const std::u16string& path, std::string& reason) {
     std::string file = ToUtf8(path);
+    // An offline tile set: drawn from its tiles, never decoded whole.
+    if (map::IsTileSetName(file)) {
+        std::unique_ptr<map::TileSet> set = map::TileSet::Open(file, reason);
+        if (!set)
+            return std::nullopt;
+        reason.clear();
+        return MapPicture{platform::Surface(),
+                          std::make_unique<map::TileSetImageSource>(std::move(set))};
+    }
+    // A KML or KMZ names or holds its image.
     if (map::NamesItsImage(file)) {
         const map::ChartFile chart = map::ReadChart(file);
         if (!chart.georeference) {
@@ -207,10 +219,11 @@ std::optional<platform::Surface> MapScreen::decodeImage(const std::u16string& pa
         std::optional<platform::Surface> tiff = LoadTiff(file);
         if (tiff) {
             reason.clear();
-            return tiff;
+            return MapPicture{std::move(*tiff), nullptr};
         }
+        return std::nullopt;
     }
-    return image;
+    return MapPicture{std::move(*image), nullptr};
 }
 
 void MapScreen::reportUnshownImage(const std::u16string& path, const std::string& reason) {
@@ -224,21 +237,22 @@ bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
     unloadSlot(slot);
     geoView = false;
     std::string reason;
-    std::optional<platform::Surface> image = decodeImage(path, reason);
+    std::optional<MapPicture> image = decodeImage(path, reason);
     if (!image)
         return false;
     return takeImage(path, std::move(*image), slot);
 }
 
-bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot) {
+bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlot& slot) {
     unloadSlot(slot);
     ++pictureGeneration_;
     geoView = false;
-    slot.image = std::move(image);
+    slot.image = std::move(picture.image);
+    slot.source = std::move(picture.source);
     slot.file = path;
     map::SlotGeometry& g = slot.geometry;
-    g.width = slot.image.width();
-    g.height = slot.image.height();
+    g.width = slot.width();
+    g.height = slot.height();
 
     // The user's own copy first (saved there when the image's folder took no file, and
     // newer than any file beside the image), else the file beside the image. Others may
@@ -252,6 +266,19 @@ bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, M
         !opened.open(beside, platform::FileMode::Read, platform::FileSharing::Shared)) {
         // No ".cal": the calibration of another tool beside the image, if any.
         const std::string file = ToUtf8(path);
+        // A tile set carries its georeference (Web Mercator from its bounds and levels); its
+        // neighbours are the tile sets beside it that reach across its edges.
+        if (const auto* tiles = dynamic_cast<const map::TileSetImageSource*>(slot.source.get())) {
+            slot.georeference = tiles->tileSet().georeference();
+            slot.georeference->boxEdges(g);
+            g.name = FileNameOf(path);
+            const std::array<std::string, 4> neighbours = map::AdjoiningTileSets(
+                ToUtf8(FolderOf(path)), ToUtf8(FileNameOf(path)), slot.georeference->box());
+            for (int e = 0; e < map::EdgeCount; ++e)
+                g.edges[e].neighbourName = WideFileName(neighbours[e]);
+            geoView = true;
+            return true;
+        }
         map::ChartFile chart =
             map::NamesItsImage(file) ? map::ReadChart(file) : map::FindChart(file);
         if (chart.georeference && chart.georeference->width() == g.width &&
@@ -292,6 +319,7 @@ void MapScreen::unloadSlot(MapSlot& slot) {
     if (!slot.loaded())
         return;
     slot.image = platform::Surface();
+    slot.source.reset();
     slot.geometry.name.clear();
     slot.file.clear();
 }
@@ -309,7 +337,7 @@ void MapScreen::openMap(const std::u16string& path, const std::u16string& name) 
     // An image that cannot be shown changes nothing: the former map, its name and the
     // stored settings stay, and the user learns which file and why.
     std::string reason;
-    std::optional<platform::Surface> image = decodeImage(path, reason);
+    std::optional<MapPicture> image = decodeImage(path, reason);
     if (!image) {
         reportUnshownImage(path, reason);
         return;
@@ -394,7 +422,7 @@ void MapScreen::loadMapSettings() {
     }
     const std::u16string path = mapPath + mapName;
     std::string reason;
-    std::optional<platform::Surface> image = decodeImage(path, reason);
+    std::optional<MapPicture> image = decodeImage(path, reason);
     if (image) {
         setOnline(takeImage(path, std::move(*image), *currentSlot));
         mapLoaded = true;
@@ -467,11 +495,11 @@ map::AreaInputs MapScreen::areaInputs() {
     in.view = view;
     if (secondarySlot->loaded()) {
         in.secondary = {&secondarySlot->image, secondarySlot->geometry.srcRect,
-                        secondarySlot->geometry.dstRect};
+                        secondarySlot->geometry.dstRect, secondarySlot->source.get()};
     }
     if (currentSlot->loaded()) {
         in.current = {&currentSlot->image, currentSlot->geometry.srcRect,
-                      currentSlot->geometry.dstRect};
+                      currentSlot->geometry.dstRect, currentSlot->source.get()};
     }
     in.calibrating = calibrating;
     in.track = track_.points;

@@ -21,6 +21,7 @@
 #include "map/AreaComposer.h"
 #include "map/CalibrationFile.h"
 #include "map/Georeference.h"
+#include "map/MapImageSource.h"
 #include "map/MapLayers.h"
 #include "map/MapTrack.h"
 #include "map/MapView.h"
@@ -42,16 +43,29 @@ namespace platform {
 class RectangleTracker;
 }
 
-// One map image with its calibration; loaded when `image` holds pixels. `georeference`: the
-// calibration of another tool (no ".cal" beside the image); `geometry` then holds its box.
+// A map image as opened: held whole in `image` (an image up to the size the map decodes
+// whole), or drawn by `source` (a tile pyramid, a tile set), never both.
+struct MapPicture {
+    platform::Surface image;
+    std::unique_ptr<map::MapImageSource> source;
+    int width() const { return source ? source->width() : image.width(); }
+    int height() const { return source ? source->height() : image.height(); }
+};
+
+// One map image with its calibration; loaded when `image` holds pixels or `source` is set.
+// `georeference`: the calibration of another tool (no ".cal" beside the image); `geometry`
+// then holds its box.
 struct MapSlot {
     platform::Surface image;
+    std::unique_ptr<map::MapImageSource> source;
     map::SlotGeometry geometry;
     std::optional<map::Georeference> georeference;
     // The image's file as loaded (full path); empty when none. The geometry's `name` is the
     // map's display name, which a calibration file may set to anything.
     std::u16string file;
-    bool loaded() const { return !image.isEmpty(); }
+    bool loaded() const { return !image.isEmpty() || source != nullptr; }
+    int width() const { return source ? source->width() : image.width(); }
+    int height() const { return source ? source->height() : image.height(); }
 };
 
 class MapScreen : public platform::Dialog, public map::TrackOwner, public map::WaypointDisplay {
@@ -196,8 +210,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     map::GeoPoint positionAt(map::PixelPoint window) const;
     void setMapNameLabel(const std::u16string& text);
     // The image at `path`, or nullopt with the loader's reason.
-    static std::optional<platform::Surface> decodeImage(const std::u16string& path,
-                                                        std::string& reason);
+    static std::optional<MapPicture> decodeImage(const std::u16string& path, std::string& reason);
     // The box naming an image that cannot be shown and the reason.
     static void reportUnshownImage(const std::u16string& path, const std::string& reason);
     // The calibration file of the image at `imagePath` in the user's own folder
@@ -207,7 +220,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // says why and offers the user's own folder. True when a file holds it now.
     bool writeCalibration(const std::string& text);
     // loadSlot with the image decoded: `slot` takes it and its calibration file.
-    bool takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot);
+    bool takeImage(const std::u16string& path, MapPicture picture, MapSlot& slot);
     void repaintOnlineButton();
 
     // Map menu.
