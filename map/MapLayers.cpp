@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/NavState.h"
+#include "platform/NightPalette.h"
 
 namespace marvenna::map {
 
@@ -190,6 +191,8 @@ std::optional<DrawnScaleBar> DrawMapArea(platform::Surface& area, const AreaInpu
     DrawGround(area, in.look);
     DrawSlotPicture(area, in.secondary);
     DrawSlotPicture(area, in.current);
+    if (in.nightChart)
+        platform::DimAsNightChart(area, {0, 0, area.width(), area.height()});
     if (in.calibrating)
         DrawCalibrationCross(area, in.look);
     if (!in.track.empty())

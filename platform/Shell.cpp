@@ -11,11 +11,59 @@
 #include "platform/DeviceWindow.h"
 #include "platform/DialogImage.h"
 #include "platform/DialogWidget.h"
+#include "platform/NightPalette.h"
 
 namespace marvenna::platform {
 
 namespace {
 bool g_busy = false;
+}
+
+void ShowNight(bool night) {
+    if (night == IsNight())
+        return;
+    SetNightColours(night);
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (application == nullptr)
+        return;
+    // Qt's own widgets: the day palette as the application had it, or its night form.
+    static const QPalette day = QApplication::palette();
+    QPalette shown = day;
+    if (night) {
+        constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF), Black = MakeColour(0, 0, 0);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            for (QPalette::ColorRole ground : {QPalette::Window, QPalette::Base, QPalette::Button,
+                                               QPalette::AlternateBase, QPalette::ToolTipBase})
+                shown.setColor(group, ground, FillColour(White));
+            for (QPalette::ColorRole ink :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
+                  QPalette::BrightText, QPalette::HighlightedText})
+                shown.setColor(group, ink, InkColour(Black));
+            shown.setColor(group, QPalette::Highlight, FillColour(MakeColour(0x10, 0x2C, 0x6C)));
+            shown.setColor(group, QPalette::Light, FillColour(MakeColour(0xC0, 0xC0, 0xC0)));
+            shown.setColor(group, QPalette::Mid, FillColour(MakeColour(0x80, 0x80, 0x80)));
+            shown.setColor(group, QPalette::Dark, InkColour(MakeColour(0x80, 0x80, 0x80)));
+        }
+        shown.setColor(QPalette::Disabled, QPalette::Text, ToQColor(ShownDisabledInk(0)));
+        shown.setColor(QPalette::Disabled, QPalette::WindowText, ToQColor(ShownDisabledInk(0)));
+        shown.setColor(QPalette::Disabled, QPalette::ButtonText, ToQColor(ShownDisabledInk(0)));
+        for (QPalette::ColorRole ground : {QPalette::Window, QPalette::Base, QPalette::Button})
+            shown.setColor(QPalette::Disabled, ground, FillColour(White));
+    }
+    QApplication::setPalette(shown);
+    if (DeviceWindow* window = DeviceWindow::current())
+        window->schemeChanged();
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* screen = dynamic_cast<DialogWidget*>(widget);
+        if (screen == nullptr) {
+            widget->update();
+            continue;
+        }
+        if (Dialog* owner = screen->owner()) {
+            owner->onSchemeChanged();
+            owner->repaint();
+        }
+    }
 }
 
 void ShowTaskBar(bool shown) { DeviceWindow::instance().showTaskBar(shown); }
