@@ -5,10 +5,11 @@
 // - a fill (a control's face or ground, a brush, a text background) keeps a fifth of each
 //   channel: white becomes (51, 51, 51), red (51, 0, 0), the grounds' relative luminance at
 //   most 0.033;
-// - an ink (a text, a pen, a frame) keeps its hue and takes the relative luminance 0.40 (a
+// - an ink (a text, a pen, a frame) keeps its hue and takes the relative luminance 0.50 (a
 //   light colour scaled down, a dark one mixed with white in linear light): black and white
-//   become (170, 170, 170), red (255, 135, 135), blue (160, 160, 255). Every ink on every
-//   fill thus has a contrast ratio above 5.3:1;
+//   become (188, 188, 188), red (255, 163, 163), blue (181, 181, 255), orange
+//   (253, 168, 109). Every ink on every fill thus has a contrast ratio above 6.6:1, so that
+//   even the softened pixels of a small text's strokes stay above 4.5:1;
 // - a chart (the raster map's pixels) loses most of its blue first, then most of its
 //   brightness: (r, g, b) becomes (0.30 r, 0.30 g, 0.105 b), white (77, 77, 27).
 // A screen with a night scheme of its own (the HSI) draws that instead and marks its colours
@@ -23,7 +24,7 @@ class Surface;
 struct Rect;
 
 // The ink's relative luminance by night.
-inline constexpr double NightInkLuminance = 0.40;
+inline constexpr double NightInkLuminance = 0.50;
 
 // Whether the night scheme is shown (false at start: day).
 bool IsNight();

@@ -31,10 +31,14 @@ void ShowNight(bool night) {
     QPalette shown = day;
     if (night) {
         constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF), Black = MakeColour(0, 0, 0);
+        constexpr ColourRef QtButtonFace = MakeColour(0x90, 0x90, 0x90);
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            for (QPalette::ColorRole ground : {QPalette::Window, QPalette::Base, QPalette::Button,
-                                               QPalette::AlternateBase, QPalette::ToolTipBase})
+            for (QPalette::ColorRole ground :
+                 {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::ToolTipBase})
                 shown.setColor(group, ground, FillColour(White));
+            // The style lightens a button's colour into the gradient of its face: from a
+            // darker fill, the face comes out as dark as the other grounds.
+            shown.setColor(group, QPalette::Button, FillColour(QtButtonFace));
             for (QPalette::ColorRole ink :
                  {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
                   QPalette::BrightText, QPalette::HighlightedText})
@@ -47,8 +51,9 @@ void ShowNight(bool night) {
         shown.setColor(QPalette::Disabled, QPalette::Text, ToQColor(ShownDisabledInk(0)));
         shown.setColor(QPalette::Disabled, QPalette::WindowText, ToQColor(ShownDisabledInk(0)));
         shown.setColor(QPalette::Disabled, QPalette::ButtonText, ToQColor(ShownDisabledInk(0)));
-        for (QPalette::ColorRole ground : {QPalette::Window, QPalette::Base, QPalette::Button})
+        for (QPalette::ColorRole ground : {QPalette::Window, QPalette::Base})
             shown.setColor(QPalette::Disabled, ground, FillColour(White));
+        shown.setColor(QPalette::Disabled, QPalette::Button, FillColour(QtButtonFace));
     }
     QApplication::setPalette(shown);
     if (DeviceWindow* window = DeviceWindow::current())
