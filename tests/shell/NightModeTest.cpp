@@ -16,10 +16,12 @@
 
 #include "core/Windows1252.h"
 #include "map/MapLayers.h"
+#include "map/ProfilePicture.h"
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
 #include "platform/DeviceBox.h"
 #include "platform/DeviceForm.h"
+#include "platform/DevicePicture.h"
 #include "platform/DeviceWindow.h"
 #include "platform/DialogWidget.h"
 #include "platform/FileChooser.h"
@@ -261,8 +263,8 @@ TEST_F(NightModeTest, EveryScreenIsDarkAndEveryTextReadable) {
     screens.map->hide();
 }
 
-// The prompts of the real display: the file chooser, a message box over it, a form.
-TEST_F(NightModeTest, TheChooserTheBoxesAndTheFormsAreDarkAndReadable) {
+// The prompts of the real display: the file chooser, a message box, a form, a picture.
+TEST_F(NightModeTest, TheChooserTheBoxesTheFormsAndPicturesAreDarkAndReadable) {
     Start();
     SwitchNightMode(true);
     platform::QtPrompts real;
@@ -309,6 +311,20 @@ TEST_F(NightModeTest, TheChooserTheBoxesAndTheFormsAreDarkAndReadable) {
     });
     std::vector<std::u16string> values{u"tcp:10110", u"1"};
     real.editFields(u"Sharing", {u"NMEA out", u"NMEA echo"}, values);
+
+    // Trk > Profile's picture: drawn by night too, its labels readable on its ground.
+    const gpx::ProfileSample samples[] = {{0, 500}, {4000, 760}, {9000, 760}, {12000, 515}};
+    platform::Surface picture(MapScreen::ProfileWidth, MapScreen::ProfileHeight);
+    map::DrawElevationProfile(picture, samples, {});
+    EXPECT_LT(MeanLuminance(picture.image()), DarkDisplay);
+    const TextLook heights = LookOf(picture.image(), QRect(0, 0, 40, picture.height()));
+    EXPECT_GE(heights.contrast(), TextContrast)
+        << Hex(heights.ink) << " on " << Hex(heights.ground);
+    QTimer::singleShot(0, [&] {
+        look(platform::DevicePicture::current(), "picture");
+        platform::DevicePicture::current()->close();
+    });
+    real.showPicture(u"flight.trc", picture, {u"12.0 km"});
 }
 
 // The chart by night: blue cut more than red and green, every channel darker; the overlays
