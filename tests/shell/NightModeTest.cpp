@@ -328,7 +328,8 @@ TEST_F(NightModeTest, TheChooserTheBoxesTheFormsAndPicturesAreDarkAndReadable) {
 }
 
 // The chart by night: blue cut more than red and green, every channel darker; the overlays
-// drawn over it (marker, scale bar) still stand out, the scale bar's label at text contrast.
+// drawn over it (marker, scale bar, a team member) still stand out, the scale bar's label at text
+// contrast.
 TEST_F(NightModeTest, TheChartIsDimmedBlueFirstAndItsOverlaysStayReadable) {
     Start();
     screens.map->show();
@@ -373,6 +374,15 @@ TEST_F(NightModeTest, TheChartIsDimmedBlueFirstAndItsOverlaysStayReadable) {
     EXPECT_GT(label.inkPixels, 0);
     EXPECT_GE(label.contrast(), TextContrast) << Hex(label.ink) << " on " << Hex(label.ground);
     EXPECT_GE(ContrastRatio(label.ground, paper), 1.0);
+
+    // A team member's diamond and label over the dimmed chart.
+    platform::Surface team(120, 40);
+    team.fillRect({0, 0, 120, 40}, platform::Brush{platform::NightChart(0xC8E4EC)});
+    const map::TeamMarker member{20, 20, u"Alpha 2", false, false};
+    map::DrawTeamMarkers(team, std::span(&member, 1));
+    const TextLook name = LookOf(team.image(), QRect(30, 10, 90, 20));
+    EXPECT_GT(name.inkPixels, 0);
+    EXPECT_GE(name.contrast(), TextContrast) << Hex(name.ink) << " on " << Hex(name.ground);
 
     // And back by day: the chart as it is.
     SwitchNightMode(false);
