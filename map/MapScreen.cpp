@@ -25,6 +25,7 @@
 #include "resources/Menus.h"
 #include "resources/ToolBars.h"
 #include "shell/base/Palette.h"
+#include "shell/base/ShownPositions.h"
 
 namespace marvenna {
 
@@ -513,6 +514,19 @@ void MapScreen::setUnits(bool feet, bool nauticalMiles) {
     scaleUnits_ = {nauticalMiles, feet};
 }
 
+void MapScreen::showPosition(map::GeoPoint position) {
+    shownPosition = position;
+    shownTexts = ShowPosition(position.colat, position.west);
+    setText(ids::LongitudeEdit, shownTexts.eastWest);
+    setText(ids::LatitudeEdit, shownTexts.northSouth);
+}
+
+void MapScreen::showCoordinateFormat() {
+    if (!calibrating && shownPosition && getText(ids::LatitudeEdit) == shownTexts.northSouth &&
+        getText(ids::LongitudeEdit) == shownTexts.eastWest)
+        showPosition(*shownPosition);
+}
+
 void MapScreen::redraw() {
     drawArea();
     platform::DrawImage(*this, area_.image(), 0, map::AreaTop);
@@ -528,11 +542,7 @@ void MapScreen::update(SentenceCode code) {
         return;
     // While calibrating, the fields hold what the user types for the reference points.
     if (!calibrating) {
-        char dms[DmsTextRoom];
-        setText(ids::LongitudeEdit,
-                FromWindows1252(FormatDmsLon(navState.fixWest, dms, sizeof dms)));
-        setText(ids::LatitudeEdit,
-                FromWindows1252(FormatDmsLat(navState.fixColat, dms, sizeof dms)));
+        showPosition({navState.fixColat, navState.fixWest});
     }
     if (!geoView)
         return;

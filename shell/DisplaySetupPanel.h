@@ -1,11 +1,12 @@
 #pragma once
 // Display setup: the geoidal separation the parser subtracts from GGA altitudes, the units
-// of three HSI readouts (feet, knots, nautical miles) and the night mode of every screen
-// (shell/base/NightMode.h), kept in the settings.
+// of three HSI readouts (feet, knots, nautical miles), the position format and the night
+// mode of every screen (shell/base/NightMode.h), kept in the settings.
 
 #include <cstdint>
 #include <functional>
 
+#include "core/CoordinateFormats.h"
 #include "platform/Dialog.h"
 
 namespace marvenna {
@@ -15,8 +16,8 @@ public:
     explicit DisplaySetupPanel(platform::Dialog& host);
 
     // Start-up's first settings loader: reads "AltFeet", "SpeedKts", "DistNM" and
-    // "NightMode" and applies them. Without the settings key: an error box, metric units,
-    // day.
+    // "NightMode" and "CoordFormat" and applies them. Without the settings key: an error box,
+    // metric units, day, DMS.
     void loadUnits();
 
     // The night mode's store (SetNightModeStore): the "Night" box follows `night`, and
@@ -24,6 +25,14 @@ public:
     // fails says "can't set preferences! " in an error box; the scheme still holds for
     // the run.
     void storeNightMode(bool night);
+
+    // The position format's drop-down list: the formats in this order, shown under these
+    // names ("CoordFormat" stores CoordinateFormatSetting's names).
+    static constexpr CoordinateFormat CoordFormats[] = {
+        CoordinateFormat::Dms, CoordinateFormat::DecimalMinutes, CoordinateFormat::DecimalDegrees,
+        CoordinateFormat::Utm, CoordinateFormat::Mgrs};
+    static constexpr const char16_t* CoordFormatNames[] = {u"DMS", u"DM.m", u"D.d", u"UTM",
+                                                           u"MGRS"};
 
     // Shows `separation` [m] in the separation field; the main menu's "Setup" button does so
     // before it opens Setup.
@@ -48,6 +57,9 @@ private:
     void onShare();
     void onSeparationChanged();
     void applyUnits();
+    void onCoordFormatChosen();
+    // Makes `format` every screen's, shown again at once, and the list's choice.
+    void applyCoordFormat(CoordinateFormat format);
 
     std::function<void()> sharingChanged_;
 };
