@@ -39,11 +39,14 @@ void ShowNight(bool night) {
             // The style lightens a button's colour into the gradient of its face: from a
             // darker fill, the face comes out as dark as the other grounds.
             shown.setColor(group, QPalette::Button, FillColour(QtButtonFace));
-            for (QPalette::ColorRole ink :
-                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
-                  QPalette::BrightText, QPalette::HighlightedText})
+            for (QPalette::ColorRole ink : {QPalette::WindowText, QPalette::Text,
+                                            QPalette::ButtonText, QPalette::ToolTipText,
+                                            QPalette::BrightText})
                 shown.setColor(group, ink, InkColour(Black));
-            shown.setColor(group, QPalette::Highlight, FillColour(MakeColour(0x10, 0x2C, 0x6C)));
+            // A chosen item stands out as by day: a blue bar (here the ink's light blue)
+            // under a dark text.
+            shown.setColor(group, QPalette::Highlight, InkColour(MakeColour(0x30, 0x8C, 0xC6)));
+            shown.setColor(group, QPalette::HighlightedText, FillColour(Black));
             shown.setColor(group, QPalette::Light, FillColour(MakeColour(0xC0, 0xC0, 0xC0)));
             shown.setColor(group, QPalette::Mid, FillColour(MakeColour(0x80, 0x80, 0x80)));
             shown.setColor(group, QPalette::Dark, InkColour(MakeColour(0x80, 0x80, 0x80)));
