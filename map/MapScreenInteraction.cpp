@@ -140,6 +140,7 @@ void MapScreen::drawDistMarks(map::PressAction action) {
         window.lineTo(pointer.endPoint.x, pointer.endPoint.y);
     }
     platform::DrawImage(*this, window.image(), 0, 0);
+    windowMarked_ = true;
 }
 
 // The distance between the two points, through the navigation state like any other: the
