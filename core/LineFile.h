@@ -38,19 +38,17 @@ public:
     }
 
 private:
-  friend bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length);
-  // The same, and `length` is the line's length in `buffer` (0 for a line that did not fit).
-  bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length);
-  bool refill();
+    friend bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length);
+    bool refill();
 
-  static constexpr size_t ChunkSize = 64 * 1024;
-  uint64_t remaining_ = UINT64_MAX;  // bytes the descriptor may still give
-  int fd_ = -1;
-  const char* memory_ = nullptr;
-  char* chunk_ = nullptr;
-  const char* pos_ = nullptr;
-  const char* end_ = nullptr;
-  int readError_ = 0;
+    static constexpr size_t ChunkSize = 64 * 1024;
+    uint64_t remaining_ = UINT64_MAX;  // bytes the descriptor may still give
+    int fd_ = -1;
+    const char* memory_ = nullptr;
+    char* chunk_ = nullptr;
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+    int readError_ = 0;
 };
 
 // Reads one line, up to and including its line feed (the carriage return before it stays),
