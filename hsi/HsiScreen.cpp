@@ -79,9 +79,7 @@ constexpr ColourRef NightRed = 0x000080;
 
 HsiScreen::HsiScreen() : Dialog(resources::HsiLayout), pointerBrush(palette.BlueBrush.brush) {}
 
-HsiScreen::~HsiScreen() {
-    if (hookPlugged_) gps::updateFanOut.unplug(gps::UpdateHookSlot::Hsi);
-}
+HsiScreen::~HsiScreen() = default;
 
 const platform::MessageMapBase* HsiScreen::messageMap() const {
     using namespace platform;
@@ -143,9 +141,8 @@ void HsiScreen::onInit() {
     addTapAction(u"scheme", ViewColumn, SchemeRow + 1);
     addTapAction(u"view", ViewColumn + 1, SchemeRow);
     addTapAction(u"north-up", ViewColumn, SchemeRow);
-    gps::updateFanOut.plug(gps::UpdateHookSlot::Hsi,
-                           [this](SentenceCode code, const char*) { update(code); });
-    hookPlugged_ = true;
+    hook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::Hsi,
+                            [this](SentenceCode code, const char*) { update(code); });
 }
 
 // ---- the operations of the panels ----

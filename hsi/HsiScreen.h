@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "core/SentenceParser.h"
+#include "gps/UpdateFanOut.h"
 #include "hsi/HsiRenderer.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
@@ -106,8 +107,8 @@ private:
     void onOk();
 
     platform::Surface image_;
-    bool hookPlugged_ = false;
     bool satellitesUsed_ = false;  // the satellite count's colours: a fix's, or none
+    gps::ScopedHook hook_;         // the Hsi slot: empty until the screen is set up
 };
 
 }  // namespace marvenna

@@ -92,10 +92,7 @@ MapScreen::MapScreen()
       secondarySlot(&slots_[1]),
       band_(std::make_unique<platform::RectangleTracker>()) {}
 
-MapScreen::~MapScreen() {
-    if (hookPlugged_)
-        gps::updateFanOut.unplug(gps::UpdateHookSlot::Map);
-}
+MapScreen::~MapScreen() = default;
 
 void MapScreen::setRunDefaultMap(const std::u16string& path) {
     RunDefaultMap() = path;
@@ -147,9 +144,8 @@ void MapScreen::onInit() {
     setOnline(false);
     chooseMode(map::PointerMode::Drag);
     setMapNameLabel(u"");
-    gps::updateFanOut.plug(gps::UpdateHookSlot::Map,
-                           [this](SentenceCode code, const char*) { update(code); });
-    hookPlugged_ = true;
+    hook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::Map,
+                            [this](SentenceCode code, const char*) { update(code); });
 }
 
 // In the shown scheme: by night the overlays' pens and texts are the night palette's inks,

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "core/SentenceParser.h"
+#include "gps/UpdateFanOut.h"
+#include "gpx/TrackStats.h"
 #include "map/AreaComposer.h"
 #include "map/CalibrationFile.h"
 #include "map/Georeference.h"
@@ -25,12 +27,11 @@
 #include "map/MapLayers.h"
 #include "map/MapTrack.h"
 #include "map/MapView.h"
+#include "map/PointCalibration.h"
 #include "map/PointerModes.h"
 #include "map/SlotGeometry.h"
-#include "gpx/TrackStats.h"
-#include "map/PointCalibration.h"
-#include "map/TeamLayer.h"
 #include "map/TargetDisplay.h"
+#include "map/TeamLayer.h"
 #include "map/WaypointOverlay.h"
 #include "platform/Dialog.h"
 #include "platform/Surface.h"
@@ -284,7 +285,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     std::unique_ptr<platform::RectangleTracker> band_;
     map::ScaleUnits scaleUnits_;
     std::optional<map::DrawnScaleBar> scaleBar_;
-    bool hookPlugged_ = false;
+    gps::ScopedHook hook_;  // the Map slot: empty until the default map is set up
 };
 
 }  // namespace marvenna

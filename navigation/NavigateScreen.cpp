@@ -67,11 +67,11 @@ const NavigateScreen::ModeEntry NavigateScreen::Modes[ModeCount] = {
 
 NavigateScreen::NavigateScreen() : Dialog(resources::NavigateLayout) {
     resetState();
-    gps::updateFanOut.plug(gps::UpdateHookSlot::Navigate,
-                           [this](SentenceCode code, const char*) { update(code); });
+    hook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::Navigate,
+                            [this](SentenceCode code, const char*) { update(code); });
 }
 
-NavigateScreen::~NavigateScreen() { gps::updateFanOut.unplug(gps::UpdateHookSlot::Navigate); }
+NavigateScreen::~NavigateScreen() = default;
 
 const platform::MessageMapBase* NavigateScreen::messageMap() const {
     using namespace platform;

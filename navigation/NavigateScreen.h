@@ -13,6 +13,7 @@
 #include <cstddef>
 
 #include "core/SentenceParser.h"
+#include "gps/UpdateFanOut.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
 
@@ -97,6 +98,8 @@ private:
     void onHsi();
     void onMain();
     void onOk() {}
+
+    gps::ScopedHook hook_;  // the Navigate slot, while the screen lives
 };
 
 }  // namespace marvenna

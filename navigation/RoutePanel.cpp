@@ -34,13 +34,11 @@ std::u16string Decimal(int32_t value) {
 RoutePanel::RoutePanel(NavigateScreen& host)
     : Dialog(resources::RoutePanelLayout, &host), host_(host) {
     followed_.route.toNextRadius = DefaultToNextRadius;
-    gps::updateFanOut.plug(gps::UpdateHookSlot::RoutePanel,
-                           [this](SentenceCode code, const char*) { update(code); });
+    hook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::RoutePanel,
+                            [this](SentenceCode code, const char*) { update(code); });
 }
 
-RoutePanel::~RoutePanel() {
-    gps::updateFanOut.unplug(gps::UpdateHookSlot::RoutePanel);
-}
+RoutePanel::~RoutePanel() = default;
 
 const platform::MessageMapBase* RoutePanel::messageMap() const {
     using namespace platform;

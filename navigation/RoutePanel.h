@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/SentenceParser.h"
+#include "gps/UpdateFanOut.h"
 #include "map/WaypointOverlay.h"
 #include "navigation/NavigateScreen.h"
 #include "platform/Dialog.h"
@@ -99,6 +100,7 @@ class RoutePanel : public platform::Dialog, public map::WaypointFollower {
     // each once).
     std::vector<const Waypoint*> reported_;
     bool boxUp_ = false;  // a box of a step is up: no other step meanwhile
+    gps::ScopedHook hook_;  // the RoutePanel slot, while the panel lives
 };
 
 }  // namespace marvenna

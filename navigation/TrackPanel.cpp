@@ -23,12 +23,12 @@ constexpr const char16_t* TrackFilter = u"TRACK|*.trk||";
 
 TrackPanel::TrackPanel(NavigateScreen& host)
     : Dialog(resources::TrackPanelLayout, &host), host_(host) {
-    gps::updateFanOut.plug(gps::UpdateHookSlot::TrackPanel,
-                           [this](SentenceCode code, const char*) { update(code); });
+    hook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::TrackPanel,
+                            [this](SentenceCode code, const char*) { update(code); });
 }
 
 TrackPanel::~TrackPanel() {
-    gps::updateFanOut.unplug(gps::UpdateHookSlot::TrackPanel);
+    hook_.reset();
     if (owner_ != nullptr)
         owner_->watchTrack(nullptr);
 }

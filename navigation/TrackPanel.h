@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/SentenceParser.h"
+#include "gps/UpdateFanOut.h"
 #include "map/MapTrack.h"
 #include "navigation/NavigateScreen.h"
 #include "navigation/TrackFollowing.h"
@@ -73,6 +74,7 @@ class TrackPanel : public platform::Dialog {
     TrackFollowing following_;
     int radiusStep_ = SnapRadiusStartStep;
     uint64_t followedGeneration_ = 0;  // the track's generation when it was acquired
+    gps::ScopedHook hook_;             // the TrackPanel slot, while the panel lives
 };
 
 }  // namespace marvenna

@@ -95,19 +95,16 @@ void ErrorBox(const std::u16string& text) {
 }  // namespace
 
 TraceScreen::TraceScreen() : Dialog(resources::TraceLayout) {
-    gps::updateFanOut.plug(gps::UpdateHookSlot::TrackRecording,
-                           [this](SentenceCode code, const char*) { trackHook(code); });
-    gps::updateFanOut.plug(
-        gps::UpdateHookSlot::TraceRecording,
+    trackHook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::TrackRecording,
+                                 [this](SentenceCode code, const char*) { trackHook(code); });
+    traceHook_ = gps::ScopedHook(
+        gps::updateFanOut, gps::UpdateHookSlot::TraceRecording,
         [this](SentenceCode code, const char* sentence) { traceHook(code, sentence); });
-    gps::updateFanOut.plugLog([this](const char* bytes, size_t length) { logHook(bytes, length); });
+    logHook_ = gps::ScopedHook(
+        gps::updateFanOut, [this](const char* bytes, size_t length) { logHook(bytes, length); });
 }
 
-TraceScreen::~TraceScreen() {
-    gps::updateFanOut.unplug(gps::UpdateHookSlot::TrackRecording);
-    gps::updateFanOut.unplug(gps::UpdateHookSlot::TraceRecording);
-    gps::updateFanOut.unplugLog();
-}
+TraceScreen::~TraceScreen() = default;
 
 const platform::MessageMapBase* TraceScreen::messageMap() const {
     using namespace platform;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/SentenceParser.h"
+#include "gps/UpdateFanOut.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
 #include "recording/DocNaming.h"
@@ -119,6 +120,10 @@ class TraceScreen : public platform::Dialog {
 
     recording::Recorder recorder_;
     std::optional<recording::RecordingFailure> pendingFailure_;
+    // The TrackRecording and TraceRecording slots and the log, while the screen lives.
+    gps::ScopedHook trackHook_;
+    gps::ScopedHook traceHook_;
+    gps::ScopedHook logHook_;
 };
 
 }  // namespace marvenna

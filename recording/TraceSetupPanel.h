@@ -4,6 +4,7 @@
 // sentence of each type as its check box's caption.
 
 #include "core/SentenceParser.h"
+#include "gps/UpdateFanOut.h"
 #include "platform/Dialog.h"
 #include "recording/TraceFilter.h"
 
@@ -33,6 +34,8 @@ class TraceSetupPanel : public platform::Dialog {
     void onGsv() { filter.toggle(SentenceCode::Gsv); }
     void onVtg() { filter.toggle(SentenceCode::Vtg); }
     void onOk() {}
+
+    gps::ScopedHook hook_;  // the TraceSetup slot, while the panel lives
 };
 
 }  // namespace marvenna
