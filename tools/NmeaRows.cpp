@@ -208,8 +208,11 @@ const RowWriter::Text& RowWriter::WideColumn::text(const WideText& value) {
 }
 
 const RowWriter::Text& RowWriter::WideColumn::text(const WideText& value, bool changed) {
-    if (!valid_ || changed)
+    // A write of the same text (every GSA writes the DOP texts) leaves the text as it was.
+    if (!valid_ || (changed && !SameText(value, last_))) {
         format(value);
+        last_ = value;
+    }
     return text_;
 }
 

@@ -106,7 +106,7 @@ class RowWriter {
       public:
         // Formatted again when `value` differs from the last one.
         const Text& text(const WideText& value);
-        // Formatted again when the parser `changed` it.
+        // Looked at only when the parser `changed` it, and formatted again when it differs.
         const Text& text(const WideText& value, bool changed);
 
       private:
