@@ -263,6 +263,7 @@ int main(int argc, char** argv) {
     Services::install(timers, prompts);
     {
         DeviceWindow display;
+        display.watchBattery(SystemPowerSupplyFolder);
         display.show();
         marvenna::RunProgram();
     }

@@ -19,6 +19,7 @@
 #include "platform/MessageMap.h"
 #include "platform/QtFont.h"
 #include "platform/Services.h"
+#include "resources/Commands.h"
 
 namespace marvenna::platform {
 
@@ -592,7 +593,12 @@ void Dialog::createCommandBar(const resources::MenuBar* menu, const resources::T
     delete w->commandBar.data();
     QPointer<DialogWidget> target = w;
     auto sink = [target](int command) {
-        if (target) target->deliver({MessageKind::Command, command});
+        if (command == resources::commands::TouchLock) {
+            DeviceWindow& window = DeviceWindow::instance();
+            window.setTouchLocked(!window.isTouchLocked());
+        } else if (target) {
+            target->deliver({MessageKind::Command, command});
+        }
     };
     w->commandBar =
         new CommandBarWidget(menu, tools, sink, DeviceWindow::instance().commandBarArea());
