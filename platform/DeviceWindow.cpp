@@ -30,26 +30,39 @@ constexpr int UnlockHoldTimerId = 2;
 constexpr int BatteryTimerId = 3;
 constexpr int SymbolGap = 4;  // [px] between the task bar's symbols, and before the title's end
 
-// The touch lock's symbol: a closed padlock, white on the task bar.
+// The touch lock's symbol: a closed padlock, white on the task bar's blue. In the task bar it
+// sits among the other symbols; over a full-screen screen (no task bar) it is a small badge
+// of its own in the display's top right corner.
 class LockSymbol final : public QWidget {
   public:
-    explicit LockSymbol(QWidget* parent) : QWidget(parent) {
+    static constexpr int BadgeWidth = 17;   // [px]
+    static constexpr int BadgeHeight = 18;  // [px]
+    LockSymbol(QWidget* parent, bool badge) : QWidget(parent), badge_(badge) {
         setAccessibleName("touch locked");
         setAccessibleDescription("hold the display for two seconds to unlock");
-        setFixedSize(11, DeviceWindow::TaskBarHeight);
+        if (badge)
+            setFixedSize(BadgeWidth, BadgeHeight);
+        else
+            setFixedSize(11, DeviceWindow::TaskBarHeight);
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        if (badge_)
+            painter.fillRect(rect(), TaskBarColour);
+        const int left = (width() - 11) / 2;
         const int top = (height() - 14) / 2;
         painter.setPen(QPen(Qt::white, 2));
-        painter.drawArc(QRect(2, top + 1, 7, 10), 0, 180 * 16);
-        painter.drawLine(2, top + 6, 2, top + 7);
-        painter.drawLine(9, top + 6, 9, top + 7);
-        painter.fillRect(QRect(0, top + 7, 11, 7), Qt::white);
-        painter.fillRect(QRect(5, top + 9, 1, 3), TaskBarColour);
+        painter.drawArc(QRect(left + 2, top + 1, 7, 10), 0, 180 * 16);
+        painter.drawLine(left + 2, top + 6, left + 2, top + 7);
+        painter.drawLine(left + 9, top + 6, left + 9, top + 7);
+        painter.fillRect(QRect(left, top + 7, 11, 7), Qt::white);
+        painter.fillRect(QRect(left + 5, top + 9, 1, 3), TaskBarColour);
     }
+
+  private:
+    bool badge_;
 };
 
 // The battery: its outline filled to the level, the percentage beside it; charging draws the
@@ -145,7 +158,7 @@ public:
         QObject::connect(done_, &QPushButton::clicked, this, [this] {
             if (target_ != nullptr) target_->deliver({MessageKind::Command, OkCommand});
         });
-        lock_ = new LockSymbol(this);
+        lock_ = new LockSymbol(this, false);
         lock_->hide();
         battery_ = new BatterySymbol(this);
         battery_->hide();
@@ -270,6 +283,9 @@ DeviceWindow::DeviceWindow() : previous_(g_current) {
 
     taskBar_ = new TaskBarWidget(this);
     taskBar_->setGeometry(0, 0, Width, TaskBarHeight);
+    lockBadge_ = new LockSymbol(this, true);
+    lockBadge_->move(Width - LockSymbol::BadgeWidth, 0);
+    lockBadge_->hide();
 
     commandBar_ = new QWidget(this);
     commandBar_->setAccessibleName("command bar");
@@ -511,6 +527,7 @@ void DeviceWindow::screensChanged() {
         taskBar_->setNotice(QString());
         taskBar_->show();
         taskBar_->raise();
+        lockBadge_->hide();
         commandBar_->hide();
         for (const Prompt& p : prompts_) {
             if (p.widget)
@@ -518,8 +535,11 @@ void DeviceWindow::screensChanged() {
         }
         return;
     }
-    // A notice and the touch lock's padlock show also over a full-screen screen.
-    taskBar_->setVisible(taskBarWanted_ || !notice_.isEmpty() || touchLocked_);
+    // A notice shows also over a full-screen screen; the touch lock's padlock there shows as
+    // a badge of its own, not covering the screen's top row with a whole task bar.
+    const bool taskBarShown = taskBarWanted_ || !notice_.isEmpty();
+    taskBar_->setVisible(taskBarShown);
+    lockBadge_->setVisible(touchLocked_ && !taskBarShown);
     taskBar_->setNotice(notice_);
     Dialog* active = activeScreen();
     DialogWidget* activeWidget = active != nullptr ? active->widget() : nullptr;
@@ -544,6 +564,7 @@ void DeviceWindow::screensChanged() {
     commandBar_->setVisible(barShown || isInputPanelButtonShown());
     taskBar_->raise();
     commandBar_->raise();
+    lockBadge_->raise();
 }
 
 }  // namespace marvenna::platform

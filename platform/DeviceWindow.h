@@ -81,7 +81,8 @@ class DeviceWindow final : public QWidget, private TimerClient {
     // The touch lock: while on, no press, move, release or touch of the pointer reaches
     // anything in the window (keys still act, and so do a screen reader's actions, which
     // come through the accessibility interface, not the pointer), and a padlock shows in the
-    // task bar. Holding the pointer down anywhere on the display for UnlockHoldMs (on the
+    // task bar (where a full-screen screen hides the task bar: in the display's top right
+    // corner). Holding the pointer down anywhere on the display for UnlockHoldMs (on the
     // timers service) unlocks it; that press and its release reach nothing either. The
     // command bars' TouchLock item toggles it and carries its check mark.
     static constexpr int UnlockHoldMs = 2000;  // [ms]
@@ -103,6 +104,7 @@ class DeviceWindow final : public QWidget, private TimerClient {
     void refreshBattery();
 
     TaskBarWidget* taskBar_;
+    QWidget* lockBadge_;  // the padlock where the task bar is hidden
     QWidget* commandBar_;
     QWidget* inputPanelButton_;
     DeviceWindow* previous_;

@@ -63,10 +63,11 @@ class TouchLockTest : public ScreenTest {
         QWidget* root = platform::ScreenWidget(screen);
         return root->mapTo(window, QPoint(x, y)) * Zoom();
     }
+    // Whether a padlock shows: in the task bar, or as the badge where the task bar is hidden.
     bool padlockShown() const {
-        for (QWidget* child : window->taskBar()->findChildren<QWidget*>()) {
-            if (child->accessibleName() == "touch locked")
-                return child->isVisible();
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (child->accessibleName() == "touch locked" && child->isVisible())
+                return true;
         }
         return false;
     }
@@ -96,6 +97,16 @@ TEST_F(TouchLockTest, TheMenuItemLocksAndShowsThePadlockAndItsCheckMark) {
     EXPECT_FALSE(window->isTouchLocked());
     EXPECT_FALSE(padlockShown());
     EXPECT_FALSE(screen.isMenuItemChecked(resources::commands::TouchLock));
+}
+
+TEST_F(TouchLockTest, OverAFullScreenScreenThePadlockIsABadgeNotTheTaskBar) {
+    window->showTaskBar(false);
+    lockFromTheMenu();
+    EXPECT_FALSE(window->taskBar()->isVisible());
+    EXPECT_TRUE(padlockShown());
+    window->setTouchLocked(false);
+    EXPECT_FALSE(padlockShown());
+    window->showTaskBar(true);
 }
 
 TEST_F(TouchLockTest, TapsWhileLockedReachNoControl) {
