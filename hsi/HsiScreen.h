@@ -11,6 +11,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <optional>
 
 #include "core/SentenceParser.h"
 #include "hsi/HsiRenderer.h"
@@ -92,7 +93,8 @@ private:
     void setSatelliteColours(bool used);
     void showFields(std::initializer_list<int> ids, bool shown);
     hsi::HsiLook look() const;
-    void drawInstrument();
+    // False when the image holds the instrument of these inputs already (nothing drawn).
+    bool drawInstrument();
     void drawSatelliteView();
     void copyImage();
     // Speed in the display unit: km/h, or knots.
@@ -103,6 +105,8 @@ private:
     void onOk();
 
     platform::Surface image_;
+    // What the image shows now when it shows the instrument; empty after the satellite view.
+    std::optional<hsi::InstrumentInputs> drawnInstrument_;
     bool hookPlugged_ = false;
 };
 

@@ -23,17 +23,20 @@ namespace marvenna::platform {
 // Drawing objects as plain values; the Palette of the shell holds the program's twenty.
 struct Brush {
     ColourRef colour = 0;
+    bool operator==(const Brush&) const = default;
 };
 
 struct Pen {
     ColourRef colour = 0;
     int width = 1;  // [px]
+    bool operator==(const Pen&) const = default;
 };
 
 struct Font {
     const char* face = "System";  // "Comic Sans MS", "Arial", "Tahoma", "System"
     int pixelHeight = 12;         // [px]
     bool bold = false;
+    bool operator==(const Font&) const = default;  // the face by its pointer: the constants
 };
 
 }  // namespace marvenna::platform
