@@ -41,5 +41,15 @@ class Display:
         self._t.XTestFakeKeyEvent(self._d, code, 0, 0)
         self._x.XFlush(self._d)
 
+    def chord(self, modifier, name):
+        """A key with a modifier held ("Control_L", "a")."""
+        held = self._x.XKeysymToKeycode(self._d, self._x.XStringToKeysym(modifier.encode()))
+        code = self._x.XKeysymToKeycode(self._d, self._x.XStringToKeysym(name.encode()))
+        self._t.XTestFakeKeyEvent(self._d, held, 1, 0)
+        self._t.XTestFakeKeyEvent(self._d, code, 1, 0)
+        self._t.XTestFakeKeyEvent(self._d, code, 0, 0)
+        self._t.XTestFakeKeyEvent(self._d, held, 0, 0)
+        self._x.XFlush(self._d)
+
     def close(self):
         self._x.XCloseDisplay(self._d)
