@@ -243,6 +243,11 @@ int main(int argc, char** argv) {
     // The zoom's look at the screen must use the platform the program will run on.
     if (!options.platform.empty())
         setenv("QT_QPA_PLATFORM", options.platform.c_str(), 1);
+    // On X, Qt flushes through shared memory and the server answers every flush with an
+    // event that wakes two of our threads: for a 240 x 320 window the plain image request
+    // costs no more and wakes nobody (bench/README: the running program). Set only where the
+    // environment has no value of its own.
+    setenv("QT_XCB_NO_MITSHM", "1", 0);
     LoadProgramFonts();
     ApplyZoom(options.zoom);
     QApplication application(argc, argv);

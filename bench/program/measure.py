@@ -12,6 +12,7 @@ with taps and keys through the XTEST extension, and reads the process's threads 
   (c) the map's cost per fix with a track of 1 000 000 points at View all, against 1 ms.
 
 Usage: bench/program/measure.py [--build DIR] [--program FILE] [--display :N] [--seconds S]
+                                [--shots FOLDER] [--env NAME=VALUE]
 A measurement, not a test: nothing fails on a figure. Needs Xvfb, libX11 and libXtst.
 """
 
@@ -102,12 +103,13 @@ def wakeups(threads, seconds):
 
 
 class Program:
-    def __init__(self, program, display, folder, shots):
+    def __init__(self, program, display, folder, shots, extra_env):
         self.display = display
         self.shots = shots
         self.settings = os.path.join(folder, "settings.ini")
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
         env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        env.update(extra_env)
         self.log = open(os.path.join(folder, "program.log"), "w")
         self.process = subprocess.Popen([program, "--demo", "--zoom", "1", "--settings",
                                          self.settings], env=env, stdout=self.log,
@@ -235,6 +237,8 @@ def main():
     parser.add_argument("--copies", type=int, default=3, help="demo flights in the replay")
     parser.add_argument("--points", type=int, default=1_000_000, help="track points")
     parser.add_argument("--shots", help="a folder for pictures of the display at each step")
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
+                        help="an environment variable for the program (e.g. Qt's settings)")
     args = parser.parse_args()
     program = args.program or os.path.join(args.build, "app", "marvenna")
     if shutil.which("Xvfb") is None:
@@ -263,7 +267,8 @@ def main():
 
         if args.shots:
             os.makedirs(args.shots, exist_ok=True)
-        p = Program(program, args.display, folder, args.shots)
+        extra_env = dict(item.split("=", 1) for item in args.env)
+        p = Program(program, args.display, folder, args.shots, extra_env)
 
         # (b) idle wake-ups
         idle = {}
