@@ -8,6 +8,7 @@
 #include "core/Windows1252.h"
 #include "map/MapScreen.h"
 #include "platform/DialogImage.h"
+#include "platform/NightPalette.h"
 #include "platform/RectangleTracker.h"
 #include "platform/Shell.h"
 #include "shell/base/Palette.h"
@@ -77,10 +78,7 @@ void MapScreen::onToolViewAll() {
 
 void MapScreen::onPress(int x, int y) {
     if (!online && geoView) {
-        const map::GeoPoint g = positionAt({x, y});
-        char dms[DmsTextRoom];
-        setText(ids::LatitudeEdit, FromWindows1252(FormatDmsLat(g.colat, dms, sizeof dms)));
-        setText(ids::LongitudeEdit, FromWindows1252(FormatDmsLon(g.west, dms, sizeof dms)));
+        showPosition(positionAt({x, y}));
     }
     const map::PressAction action = map::Press(pointer, {x, y}, track_.loaded() || geoView);
     switch (action) {
@@ -133,7 +131,7 @@ void MapScreen::drawDistMarks(map::PressAction action) {
     if (pixels == nullptr)
         return;
     platform::Surface window(*pixels);
-    window.selectPen(palette.RedPen2.pen);
+    window.selectPen(platform::Shown(palette.RedPen2.pen));
     if (action == map::PressAction::DistFirst) {
         Cross(window, pointer.pressPoint);
     } else {
@@ -142,6 +140,7 @@ void MapScreen::drawDistMarks(map::PressAction action) {
         window.lineTo(pointer.endPoint.x, pointer.endPoint.y);
     }
     platform::DrawImage(*this, window.image(), 0, 0);
+    windowMarked_ = true;
 }
 
 // The distance between the two points, through the navigation state like any other: the

@@ -1,10 +1,12 @@
 #pragma once
-// Display setup: the geoidal separation the parser subtracts from GGA altitudes, and the
-// units of three HSI readouts (feet, knots, nautical miles), kept in the settings.
+// Display setup: the geoidal separation the parser subtracts from GGA altitudes, the units
+// of three HSI readouts (feet, knots, nautical miles), the position format and the night
+// mode of every screen (shell/base/NightMode.h), kept in the settings.
 
 #include <cstdint>
 #include <functional>
 
+#include "core/CoordinateFormats.h"
 #include "platform/Dialog.h"
 
 namespace marvenna {
@@ -13,9 +15,24 @@ class DisplaySetupPanel : public platform::Dialog {
 public:
     explicit DisplaySetupPanel(platform::Dialog& host);
 
-    // Start-up's first settings loader: reads "AltFeet", "SpeedKts", "DistNM" and applies
-    // them. Without the settings key: an error box, metric units.
+    // Start-up's first settings loader: reads "AltFeet", "SpeedKts", "DistNM" and
+    // "NightMode" and "CoordFormat" and applies them. Without the settings key: an error box,
+    // metric units, day, DMS.
     void loadUnits();
+
+    // The night mode's store (SetNightModeStore): the "Night" box follows `night`, and
+    // "NightMode" is written (1 or 0) when it differs from the stored value. A write that
+    // fails says "can't set preferences! " in an error box; the scheme still holds for
+    // the run.
+    void storeNightMode(bool night);
+
+    // The position format's drop-down list: the formats in this order, shown under these
+    // names ("CoordFormat" stores CoordinateFormatSetting's names).
+    static constexpr CoordinateFormat CoordFormats[] = {
+        CoordinateFormat::Dms, CoordinateFormat::DecimalMinutes, CoordinateFormat::DecimalDegrees,
+        CoordinateFormat::Utm, CoordinateFormat::Mgrs};
+    static constexpr const char16_t* CoordFormatNames[] = {u"DMS", u"DM.m", u"D.d", u"UTM",
+                                                           u"MGRS"};
 
     // Shows `separation` [m] in the separation field; the main menu's "Setup" button does so
     // before it opens Setup.
@@ -36,9 +53,13 @@ protected:
 
 private:
     void onUnitsChanged();
+    void onNightChanged();
     void onShare();
     void onSeparationChanged();
     void applyUnits();
+    void onCoordFormatChosen();
+    // Makes `format` every screen's, shown again at once, and the list's choice.
+    void applyCoordFormat(CoordinateFormat format);
 
     std::function<void()> sharingChanged_;
 };
