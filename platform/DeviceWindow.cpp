@@ -29,6 +29,8 @@ constexpr ColourRef NoticeColour = MakeColour(0xFF, 0xE0, 0x66);  // light yello
 constexpr ColourRef Black = MakeColour(0, 0, 0);
 constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
 constexpr ColourRef IconGreen = MakeColour(0x2E, 0x7D, 0x32);
+constexpr ColourRef ChargingGreen = MakeColour(0x4C, 0xD9, 0x64);  // the battery's, charging
+constexpr ColourRef LowRed = MakeColour(0xFF, 0x52, 0x52);         // the battery's, 15 % or less
 constexpr ColourRef IconRed = MakeColour(0xE5, 0x39, 0x35);
 
 constexpr int StartIconSize = 20;  // [px]
@@ -57,15 +59,15 @@ class LockSymbol final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (badge_)
-            painter.fillRect(rect(), TaskBarColour);
+            painter.fillRect(rect(), FillColour(TaskBarColour));
         const int left = (width() - 11) / 2;
         const int top = (height() - 14) / 2;
-        painter.setPen(QPen(Qt::white, 2));
+        painter.setPen(QPen(InkColour(White), 2));
         painter.drawArc(QRect(left + 2, top + 1, 7, 10), 0, 180 * 16);
         painter.drawLine(left + 2, top + 6, left + 2, top + 7);
         painter.drawLine(left + 9, top + 6, left + 9, top + 7);
-        painter.fillRect(QRect(left, top + 7, 11, 7), Qt::white);
-        painter.fillRect(QRect(left + 5, top + 9, 1, 3), TaskBarColour);
+        painter.fillRect(QRect(left, top + 7, 11, 7), InkColour(White));
+        painter.fillRect(QRect(left + 5, top + 9, 1, 3), FillColour(TaskBarColour));
     }
 
   private:
@@ -94,14 +96,14 @@ class BatterySymbol final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QRect body(0, (height() - 10) / 2, 17, 10);
-        painter.setPen(Qt::white);
+        painter.setPen(InkColour(White));
         painter.drawRect(body.adjusted(0, 0, -1, -1));
-        painter.fillRect(QRect(body.right() + 1, body.top() + 3, 2, 4), Qt::white);
+        painter.fillRect(QRect(body.right() + 1, body.top() + 3, 2, 4), InkColour(White));
         const int room = body.width() - 4;
         const int filled = (room * level_.percent + 50) / 100;
-        const QColor fill = level_.charging        ? QColor(0x4C, 0xD9, 0x64)
-                            : level_.percent <= 15 ? QColor(0xFF, 0x52, 0x52)
-                                                   : QColor(Qt::white);
+        const QColor fill = InkColour(level_.charging        ? ChargingGreen
+                                      : level_.percent <= 15 ? LowRed
+                                                             : White);
         painter.fillRect(QRect(body.left() + 2, body.top() + 2, filled, body.height() - 4), fill);
         if (level_.charging) {
             // A bolt over the filling, in the task bar's blue.
@@ -110,14 +112,14 @@ class BatterySymbol final : public QWidget {
                                    {c.x() - 2, c.y() + 1},
                                    {c.x() + 1, c.y()},
                                    {c.x() - 1, body.bottom()}};
-            painter.setPen(QPen(TaskBarColour, 1));
+            painter.setPen(QPen(FillColour(TaskBarColour), 1));
             painter.drawPolyline(bolt, 4);
         }
         QFont font("Tahoma");
         font.setPixelSize(11);
         font.setBold(true);
         painter.setFont(font);
-        painter.setPen(level_.charging ? QColor(0x4C, 0xD9, 0x64) : QColor(Qt::white));
+        painter.setPen(InkColour(level_.charging ? ChargingGreen : White));
         painter.drawText(QRect(body.right() + 4, 0, width() - body.right() - 4, height()),
                          Qt::AlignLeft | Qt::AlignVCenter, QString("%1%").arg(level_.percent));
     }
