@@ -82,7 +82,9 @@ void SerialLink::ReaderThread() {
             }
         } else {
             idleAck.store(IdleAckSeen);
-            waitForWork(-1, ReaderWaitLimitMs);
+            // Nothing to read: only a change of linkState (setLinkState wakes the wait) gives
+            // the thread work, so it sleeps until one comes.
+            waitForWork(-1, -1);
         }
     }
     readerRunning_.store(false);
