@@ -11,10 +11,10 @@
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
 #include "core/PositionsFile.h"
-#include "core/ReplaceFile.h"
 #include "gpx/GpxReader.h"
 #include "gpx/GpxText.h"
 #include "platform/io/Files.h"
+#include "platform/io/ReplaceFile.h"
 
 namespace marvenna::gpx {
 

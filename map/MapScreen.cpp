@@ -244,10 +244,9 @@ bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, M
     // regular file (a FIFO, a device) counts as missing.
     const std::string user = userCalibrationFile(path);
     const std::string beside = map::CalibrationFileName(ToUtf8(path));
-    platform::File opened;
-    if ((user.empty() ||
-         !opened.open(user, platform::FileMode::Read, platform::FileSharing::Shared)) &&
-        !opened.open(beside, platform::FileMode::Read, platform::FileSharing::Shared)) {
+    LineFile lines;
+    if ((user.empty() || platform::OpenLines(user, lines) != 0) &&
+        platform::OpenLines(beside, lines) != 0) {
         // No ".cal": the calibration of another tool beside the image, if any.
         const std::string file = ToUtf8(path);
         map::ChartFile chart =
@@ -273,8 +272,6 @@ bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, M
         map::SetPixelCalibration(g);
         return false;
     }
-    LineFile lines;
-    lines.adopt(opened.release());
     const map::CalibrationRead read = map::ReadCalibration(lines, g);
     setMapNameLabel(currentSlot->geometry.name);
     lines.close();

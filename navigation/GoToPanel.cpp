@@ -145,13 +145,11 @@ bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
         showTarget(first.point->name.empty() ? title : WideFileName(first.point->name));
         return true;
     }
-    // Others may read the file meanwhile, but no writer of ours may hold it. Only a regular
-    // file opens: a FIFO or a device named by the settings would stall the start-up.
-    platform::File file;
-    if (!file.open(ToUtf8(path), platform::FileMode::Read, platform::FileSharing::Shared))
-        return false;
+    // Only a regular file opens: a FIFO or a device named by the settings would stall the
+    // start-up.
     LineFile lines;
-    lines.adopt(file.release());  // the lock goes with the descriptor
+    if (platform::OpenLines(ToUtf8(path), lines) != 0)
+        return false;
     PositionsRecord record;
     // No line feed at all (an empty file among them), or a first line too long for a
     // positions line: nothing that could be a target, so nothing changes.

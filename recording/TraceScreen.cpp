@@ -15,11 +15,11 @@
 #include "gps/UpdateFanOut.h"
 #include "navigation/GoToPanel.h"
 #include "platform/io/Files.h"
+#include "platform/io/ReplaceFile.h"
 #include "platform/MessageMap.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
-#include "recording/PositionsWriter.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/TraceLayout.h"
 #include "shell/base/Palette.h"
@@ -286,7 +286,7 @@ void TraceScreen::onSave() {
     if (!choice.chosen)
         return;
     confirmNaming(choice.path);
-    if (const int error = recording::ReplaceFileAtomically(ToUtf8(choice.path), line)) {
+    if (const int error = ReplaceFileAtomically(ToUtf8(choice.path), line)) {
         ErrorBox(u"can't write file! " + choice.name + u"\n" +
                  recording::FromUtf8(platform::ErrorText(error)));
         return;
@@ -299,13 +299,9 @@ void TraceScreen::onLoad() {
         platform::Services::prompts().openFile(LoadPositionsFilter, u"");
     if (!choice.chosen)
         return;
-    // Others may read the file meanwhile, but no writer of ours may hold it; only a regular
-    // file opens (a pipe would stall the program).
-    platform::File file;
-    if (!file.open(ToUtf8(choice.path), platform::FileMode::Read, platform::FileSharing::Shared))
-        return;
     LineFile lines;
-    lines.adopt(file.release());  // the lock goes with the descriptor
+    if (platform::OpenLines(ToUtf8(choice.path), lines) != 0)
+        return;
     PositionsRecord record;
     // No line, or a first line too long for a positions line: nothing changes.
     const bool read = ReadPositionsFile(lines, record);

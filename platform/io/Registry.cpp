@@ -14,9 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/ReplaceFile.h"
 #include "core/Windows1252.h"
 #include "platform/io/IniDocument.h"
+#include "platform/io/ReplaceFile.h"
 
 namespace marvenna::platform {
 
@@ -188,8 +188,8 @@ int RemoveStaleSettingsTemporaries() {
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.empty())
         return 0;
-    // The two names core/ReplaceFile has given its temporaries: the file's own name between
-    // dots, and a short name of the program's own.
+    // The two names the atomic replace (platform/io/ReplaceFile) has given its temporaries:
+    // the file's own name between dots, and a short name of the program's own.
     const std::string ownPrefix = "." + name + ".";
     constexpr std::string_view shortPrefix = ".marvenna-";
 
