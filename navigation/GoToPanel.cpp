@@ -11,16 +11,12 @@
 #include "core/Windows1252.h"
 #include "gpx/GpxConvert.h"
 #include "gpx/GpxReader.h"
-#include "hsi/HsiScreen.h"
-#include "navigation/GlideSlopePanel.h"
-#include "navigation/ObsPanel.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
 #include "platform/io/Files.h"
 #include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
 #include "shell/base/Palette.h"
-#include "shell/base/Screens.h"
 
 namespace marvenna {
 
@@ -63,8 +59,14 @@ constexpr size_t AltitudeTextRoom = 24;
 
 }  // namespace
 
-GoToPanel::GoToPanel(NavigateScreen& host)
-    : Dialog(resources::GoToPanelLayout, &host), host_(host) {}
+GoToPanel::GoToPanel(platform::Dialog& host, NavModes& modes, ModeButtonRow& buttons)
+    : Dialog(resources::GoToPanelLayout, &host), modes_(modes), buttons_(buttons) {}
+
+void GoToPanel::setPeers(ObsSwitch* obs, GlideSlopeSwitch* glideSlope, HsiControls* hsi) {
+    obs_ = obs;
+    glideSlope_ = glideSlope;
+    hsi_ = hsi;
+}
 
 const platform::MessageMapBase* GoToPanel::messageMap() const {
     using namespace platform;
@@ -86,7 +88,7 @@ void GoToPanel::onInit() {
 
 platform::ControlColours GoToPanel::colours(int controlId) {
     if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
-    if (controlId == ids::SwitchButton) return {host_.goToStateBrush, {}, {}};
+    if (controlId == ids::SwitchButton) return {modes_.goToStateBrush, {}, {}};
     return {};
 }
 
@@ -187,38 +189,38 @@ std::u16string GoToPanel::shownTitle() const { return getText(ids::FileNameLabel
 
 void GoToPanel::switchGoTo(bool on) {
     if (on) {
-        host_.goToStateBrush = palette.GreenBrush.brush;
+        modes_.goToStateBrush = palette.GreenBrush.brush;
         setText(ids::SwitchButton, u"switch OFF");
         if (navState.targetHasObs) {
-            if (screens.obs != nullptr) screens.obs->switchObs(true);
-            host_.obsOn = true;
-            host_.obsButtonBrush = host_.obsStateBrush;
-            if (screens.obs != nullptr) screens.obs->showCourse(navState.selectedObsCourse);
+            if (obs_ != nullptr) obs_->switchObs(true);
+            modes_.obsOn = true;
+            modes_.obsButtonBrush = modes_.obsStateBrush;
+            if (obs_ != nullptr) obs_->showCourse(navState.selectedObsCourse);
         } else {
             // The OBS display keeps its state and the HSI the course it was given last.
             navState.selectedObsCourse = 0;
-            if (screens.obs != nullptr) screens.obs->showCourse(0);
+            if (obs_ != nullptr) obs_->showCourse(0);
         }
-        host_.navOn = true;
+        modes_.navOn = true;
     } else {
         const platform::Brush red = palette.RedBrush.brush;
-        host_.obsButtonBrush = red;
-        host_.glideSlopeButtonBrush = red;
-        host_.goToStateBrush = red;
-        if (screens.obs != nullptr) screens.obs->switchObs(false);
-        host_.hideObsButton();
-        if (screens.glideSlope != nullptr) screens.glideSlope->switchGlideSlope(false);
-        host_.hideGlideSlopeButton();
+        modes_.obsButtonBrush = red;
+        modes_.glideSlopeButtonBrush = red;
+        modes_.goToStateBrush = red;
+        if (obs_ != nullptr) obs_->switchObs(false);
+        buttons_.hideObsButton();
+        if (glideSlope_ != nullptr) glideSlope_->switchGlideSlope(false);
+        buttons_.hideGlideSlopeButton();
         setText(ids::SwitchButton, u"switch ON");
-        host_.navOn = false;
+        modes_.navOn = false;
     }
     repaintControl(ids::SwitchButton);
-    if (screens.hsi != nullptr) screens.hsi->setBearingActive(on);
-    host_.refreshModeButtons();
+    if (hsi_ != nullptr) hsi_->setBearingActive(on);
+    buttons_.refreshModeButtons();
 }
 
 void GoToPanel::onSwitch() {
-    switchGoTo(!host_.navOn);
+    switchGoTo(!modes_.navOn);
     saveNavSettings();
 }
 
@@ -229,9 +231,9 @@ void GoToPanel::saveNavSettings() {
                                                  platform::BoxStyle::OkForeground);
         return;
     }
-    bool written = key.writeNumber(NavOnValue, host_.navOn ? 1 : 0);
-    written = key.writeNumber(GsOnValue, host_.gsOn ? 1 : 0) && written;
-    written = key.writeNumber(ObsOnValue, host_.obsOn ? 1 : 0) && written;
+    bool written = key.writeNumber(NavOnValue, modes_.navOn ? 1 : 0);
+    written = key.writeNumber(GsOnValue, modes_.gsOn ? 1 : 0) && written;
+    written = key.writeNumber(ObsOnValue, modes_.obsOn ? 1 : 0) && written;
     written = key.writeString(PosPathValue, posPath) && written;
     written = key.writeString(PosTitleValue, posTitle) && written;
     // Only for a GPX file, so that a settings file of positions files stays as it was.
@@ -254,7 +256,7 @@ void GoToPanel::restoreNavSettings() {
         // would leave the target at colatitude 0, the North Pole: go-to navigation stays off.
         posWaypoint = IsGpxPath(posPath) ? key.readNumber(PosWaypointValue).value_or(0) : 0;
         if (loadTarget(posPath, posTitle, posWaypoint)) {
-            host_.goToButtonBrush = palette.GreenBrush.brush;
+            modes_.goToButtonBrush = palette.GreenBrush.brush;
             switchGoTo(true);
         }
     }

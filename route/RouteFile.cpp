@@ -53,7 +53,9 @@ bool ReadRouteLines(LineFile& file, const std::u16string& name, Route& route) {
     while (ReadLine(file, line.get(), RouteLineRoom)) {
         if (ParseSentence(line.get()) != SentenceCode::Waypoint)
             continue;
-        // The positions file goes through the parser too: take the texts first.
+        // The line's texts come back through navState, as every file line read through the
+        // sentence parser does; the positions file goes through the parser too, and would
+        // overwrite them: take the texts first.
         const std::u16string path = navState.wptPath;
         const std::u16string title = navState.wptTitle;
         std::optional<Waypoint> w = MakeWaypoint(path, title);
