@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzz targets: clang and its libFuzzer/sanitizer runtime
   clang libclang-rt-14-dev
+  # make lint and the format check: clang-tidy, clang-format
+  clang-tidy clang-format
   # windows, widgets, painting, settings
   qt6-base-dev libfontconfig-dev
   # TIFF scans as map images (Qt's TIFF reader)
