@@ -24,7 +24,6 @@
 #include "resources/TraceLayout.h"
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenStack.h"
-#include "shell/base/Screens.h"
 
 namespace marvenna {
 
@@ -225,8 +224,8 @@ void TraceScreen::onCatch() {
     setText(ids::LatitudeEdit, LatText(navState.targetColat));
     setText(ids::LongitudeEdit, LonText(navState.targetWest));
     setText(ids::AltitudeEdit, MetresText(navState.targetAltitude));
-    if (screens.goTo != nullptr)
-        screens.goTo->showTarget(CatchTitle);
+    if (goTo_ != nullptr)
+        goTo_->showTarget(CatchTitle);
     positionEdited = false;
     positionCaught = true;
 }
@@ -424,7 +423,7 @@ void TraceScreen::trackHook(SentenceCode code) {
 void TraceScreen::traceHook(SentenceCode code, const char* sentence) {
     static const recording::TraceFilter StartFilter;
     const recording::TraceFilter& filter =
-        screens.traceSetup != nullptr ? screens.traceSetup->filter : StartFilter;
+        traceSetup_ != nullptr ? traceSetup_->filter : StartFilter;
     handle(recorder_.recordTrace(code, sentence, navState.satsInUse, filter));
 }
 

@@ -11,7 +11,6 @@
 #include "platform/io/Registry.h"
 #include "resources/DisplaySetupPanelLayout.h"
 #include "shell/base/Palette.h"
-#include "shell/base/Screens.h"
 #include "team/TeamGlue.h"
 
 #include <optional>
@@ -133,9 +132,9 @@ void DisplaySetupPanel::onUnitsChanged() {
 }
 
 void DisplaySetupPanel::applyUnits() {
-    if (screens.hsi != nullptr) screens.hsi->setUnits(feet, knots, nauticalMiles);
-    if (screens.map != nullptr)
-        screens.map->setUnits(feet, nauticalMiles);
+    if (hsi_ != nullptr) hsi_->setUnits(feet, knots, nauticalMiles);
+    if (map_ != nullptr)
+        map_->setUnits(feet, nauticalMiles);
 }
 
 }  // namespace marvenna

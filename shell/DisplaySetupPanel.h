@@ -9,6 +9,9 @@
 
 namespace marvenna {
 
+class HsiControls;
+class MapScreen;
+
 class DisplaySetupPanel : public platform::Dialog {
 public:
     explicit DisplaySetupPanel(platform::Dialog& host);
@@ -25,6 +28,13 @@ public:
     // stored; then `changed` (start-up restarts both with the new values).
     void setSharingChanged(std::function<void()> changed) { sharingChanged_ = std::move(changed); }
 
+    // The screens that show the units, relabelled when they change; handed over at start-up
+    // (nullptr: left out).
+    void setUnitDisplays(HsiControls* hsi, MapScreen* map) {
+        hsi_ = hsi;
+        map_ = map;
+    }
+
     bool feet = false;           // altitude in feet
     bool knots = false;          // speed in knots
     bool nauticalMiles = false;  // home distance in nautical miles
@@ -35,6 +45,8 @@ protected:
     platform::ControlColours colours(int controlId) override;
 
 private:
+    HsiControls* hsi_ = nullptr;
+    MapScreen* map_ = nullptr;
     void onUnitsChanged();
     void onShare();
     void onSeparationChanged();

@@ -251,7 +251,14 @@ void StartUp() {
     Create(ScreenId::PortSetup, screens.portSetup, o.portSetup, "PortSetup", *o.setup);
     Create(ScreenId::DisplaySetup, screens.displaySetup, o.displaySetup, "DisplaySetup", *o.setup);
     Create(ScreenId::RouteEditor, screens.routeEditor, o.routeEditor, "RouteEditor");
+    // Position capture names the target on the Go-To panel; a trace keeps what the trace
+    // setup's filter lets through.
+    o.trace->setPeers(o.goTo.get(), o.traceSetup.get());
 
+    // Setup opens the port panel with the applied settings; the display setup relabels the
+    // HSI and the map.
+    o.setup->setPortSetup(o.portSetup.get());
+    o.displaySetup->setUnitDisplays(o.hsi.get(), o.map.get());
     o.displaySetup->loadUnits();
     ReportStep("loadUnits");
     o.portSetup->LoadPortSettings();
@@ -284,6 +291,7 @@ void StartUp() {
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();
+    o.mainMenu->setDisplaySetup(o.displaySetup.get());
     RegisterScreen(ScreenId::MainMenu, screens.mainMenu, o.mainMenu.get());
 }
 

@@ -39,6 +39,7 @@ void TraceTest::SetUp() {
     RegisterScreen(ScreenId::TraceSetup, screens.traceSetup, traceSetup.get());
     RegisterScreen(ScreenId::Navigate, screens.navigate, goToHost.get());
     RegisterScreen(ScreenId::GoTo, screens.goTo, goTo.get());
+    trace->setPeers(goTo.get(), traceSetup.get());
     goToHost->create();
     goTo->create();
     trace->create();
