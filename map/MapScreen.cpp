@@ -18,6 +18,7 @@
 #include "platform/RectangleTracker.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/Shell.h"
 #include "resources/Commands.h"
 #include "resources/Layout.h"
@@ -355,16 +356,13 @@ void MapScreen::viewAllMap() {
 // ---- settings ----
 
 void MapScreen::saveMapSettings() {
-    platform::RegistryKey key;
-    if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
-        return;
-    }
-    key.writeNumber(IsMapLoadedValue, mapLoaded ? 1 : 0);
-    key.writeString(MapPathValue, mapPath);
-    key.writeString(MapNameValue, mapName);
-    key.close();
+    // A value that did not reach the file is said like a key that did not open: the map
+    // would otherwise come back as another one at the next start without a word.
+    platform::SettingsSave save;
+    save.number(IsMapLoadedValue, mapLoaded ? 1 : 0)
+        .text(MapPathValue, mapPath)
+        .text(MapNameValue, mapName)
+        .finish();
 }
 
 void MapScreen::loadMapSettings() {

@@ -13,6 +13,7 @@
 #include "gpx/GpxReader.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/io/Files.h"
 #include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
@@ -225,25 +226,17 @@ void GoToPanel::onSwitch() {
 }
 
 void GoToPanel::saveNavSettings() {
-    platform::RegistryKey key;
-    if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
-        return;
-    }
-    bool written = key.writeNumber(NavOnValue, modes_.navOn ? 1 : 0);
-    written = key.writeNumber(GsOnValue, modes_.gsOn ? 1 : 0) && written;
-    written = key.writeNumber(ObsOnValue, modes_.obsOn ? 1 : 0) && written;
-    written = key.writeString(PosPathValue, posPath) && written;
-    written = key.writeString(PosTitleValue, posTitle) && written;
+    platform::SettingsSave save;
+    save.number(NavOnValue, modes_.navOn ? 1 : 0)
+        .number(GsOnValue, modes_.gsOn ? 1 : 0)
+        .number(ObsOnValue, modes_.obsOn ? 1 : 0)
+        .text(PosPathValue, posPath)
+        .text(PosTitleValue, posTitle);
     // Only for a GPX file, so that a settings file of positions files stays as it was.
     if (IsGpxPath(posPath))
-        written = key.writeNumber(PosWaypointValue, static_cast<uint32_t>(posWaypoint)) && written;
-    key.close();
+        save.number(PosWaypointValue, static_cast<uint32_t>(posWaypoint));
     // A file that may be read but not written: the panel goes on with what it has.
-    if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+    save.finish();
 }
 
 void GoToPanel::restoreNavSettings() {

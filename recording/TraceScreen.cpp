@@ -19,6 +19,7 @@
 #include "platform/MessageMap.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/Shell.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/TraceLayout.h"
@@ -190,13 +191,8 @@ std::u16string TraceScreen::proposedPath() const {
 
 void TraceScreen::confirmNaming(const std::u16string& chosenPath) {
     recording::ConfirmChosenPath(naming, chosenPath);
-    platform::RegistryKey key;
-    if (!key.open() || !key.writeNumber(DocTitleValue, naming.docCounter) ||
-        !key.writeString(DocPathValue, naming.docPath)) {
-        ErrorBox(u"can't set preferences! ");
-        return;
-    }
-    key.close();
+    platform::SettingsSave save;
+    save.number(DocTitleValue, naming.docCounter).text(DocPathValue, naming.docPath).finish();
 }
 
 // ---- positions ----
