@@ -77,10 +77,7 @@ void MapScreen::onToolViewAll() {
 
 void MapScreen::onPress(int x, int y) {
     if (!online && geoView) {
-        const map::GeoPoint g = positionAt({x, y});
-        char dms[DmsTextRoom];
-        setText(ids::LatitudeEdit, FromWindows1252(FormatDmsLat(g.colat, dms, sizeof dms)));
-        setText(ids::LongitudeEdit, FromWindows1252(FormatDmsLon(g.west, dms, sizeof dms)));
+        showPosition(positionAt({x, y}));
     }
     const map::PressAction action = map::Press(pointer, {x, y}, track_.loaded() || geoView);
     switch (action) {
@@ -142,6 +139,7 @@ void MapScreen::drawDistMarks(map::PressAction action) {
         window.lineTo(pointer.endPoint.x, pointer.endPoint.y);
     }
     platform::DrawImage(*this, window.image(), 0, 0);
+    windowMarked_ = true;
 }
 
 // The distance between the two points, through the navigation state like any other: the

@@ -11,8 +11,10 @@
 #include "platform/io/Registry.h"
 #include "resources/DisplaySetupPanelLayout.h"
 #include "shell/base/Palette.h"
+#include "shell/base/ShownPositions.h"
 #include "team/TeamGlue.h"
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ constexpr int32_t DefaultGeoidSeparation = 48;
 constexpr const char16_t* AltFeetValue = u"AltFeet";
 constexpr const char16_t* SpeedKtsValue = u"SpeedKts";
 constexpr const char16_t* DistNmValue = u"DistNM";
+constexpr const char16_t* CoordFormatValue = u"CoordFormat";
 
 }  // namespace
 
@@ -43,6 +46,7 @@ const platform::MessageMapBase* DisplaySetupPanel::messageMap() const {
         OnCheckClick(ids::NauticalMilesCheckBox, &DisplaySetupPanel::onUnitsChanged),
         OnEditChange(ids::GeoidSeparationEdit, &DisplaySetupPanel::onSeparationChanged),
         OnCommand(ids::ShareButton, &DisplaySetupPanel::onShare),
+        OnSelectionChange(ids::CoordFormatList, &DisplaySetupPanel::onCoordFormatChosen),
     };
     return &map;
 }
@@ -50,6 +54,8 @@ const platform::MessageMapBase* DisplaySetupPanel::messageMap() const {
 void DisplaySetupPanel::onInit() {
     navState.geoidSeparation = DefaultGeoidSeparation;
     setInt(ids::GeoidSeparationEdit, DefaultGeoidSeparation, true);
+    for (const char16_t* name : CoordFormatNames) comboAdd(ids::CoordFormatList, name);
+    comboSelect(ids::CoordFormatList, 0);
 }
 
 platform::ControlColours DisplaySetupPanel::colours(int controlId) {
@@ -71,6 +77,7 @@ void DisplaySetupPanel::loadUnits() {
     if (!key.open()) {
         platform::Services::prompts().messageBox(u"can't get preferences! default setup",
                                                  u"Error", platform::BoxStyle::OkForeground);
+        applyCoordFormat(CoordinateFormat::Dms);
         return;
     }
     // A file that makes no sense is said once for the run, by whichever loader comes first.
@@ -93,8 +100,13 @@ void DisplaySetupPanel::loadUnits() {
             setCheck(u.box, true);
         }
     }
+    // Missing or no format's name: the display form, DMS.
+    const std::optional<std::u16string> format = key.readString(CoordFormatValue);
     key.close();
     applyUnits();
+    applyCoordFormat(
+        format ? CoordinateFormatFromSetting(ToUtf8(*format)).value_or(CoordinateFormat::Dms)
+               : CoordinateFormat::Dms);
 }
 
 void DisplaySetupPanel::onUnitsChanged() {
@@ -129,6 +141,34 @@ void DisplaySetupPanel::onUnitsChanged() {
     if (!written)
         platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
                                                  platform::BoxStyle::OkForeground);
+}
+
+void DisplaySetupPanel::onCoordFormatChosen() {
+    const int chosen = comboSelection(ids::CoordFormatList);
+    if (chosen < 0 || chosen >= static_cast<int>(std::size(CoordFormats)))
+        return;
+    const CoordinateFormat format = CoordFormats[chosen];
+    if (format == shownCoordinateFormat)
+        return;
+    // The format holds for this run whether or not it is stored.
+    applyCoordFormat(format);
+    platform::RegistryKey key;
+    const bool written =
+        key.open() &&
+        key.writeString(CoordFormatValue, FromWindows1252(CoordinateFormatSetting(format)));
+    key.close();
+    if (!written)
+        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
+                                                 platform::BoxStyle::OkForeground);
+}
+
+void DisplaySetupPanel::applyCoordFormat(CoordinateFormat format) {
+    for (size_t i = 0; i < std::size(CoordFormats); ++i)
+        if (CoordFormats[i] == format)
+            comboSelect(ids::CoordFormatList, static_cast<int>(i));
+    shownCoordinateFormat = format;
+    if (coordinateFormatChanged_)
+        coordinateFormatChanged_();
 }
 
 void DisplaySetupPanel::applyUnits() {

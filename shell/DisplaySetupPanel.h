@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/CoordinateFormats.h"
 #include "platform/Dialog.h"
 
 namespace marvenna {
@@ -16,9 +17,18 @@ class DisplaySetupPanel : public platform::Dialog {
 public:
     explicit DisplaySetupPanel(platform::Dialog& host);
 
-    // Start-up's first settings loader: reads "AltFeet", "SpeedKts", "DistNM" and applies
-    // them. Without the settings key: an error box, metric units.
+    // Start-up's first settings loader: reads "AltFeet", "SpeedKts", "DistNM" and
+    // "CoordFormat" and applies them. Without the settings key: an error box, metric units,
+    // DMS.
     void loadUnits();
+
+    // The position format's drop-down list: the formats in this order, shown under these
+    // names ("CoordFormat" stores CoordinateFormatSetting's names).
+    static constexpr CoordinateFormat CoordFormats[] = {
+        CoordinateFormat::Dms, CoordinateFormat::DecimalMinutes, CoordinateFormat::DecimalDegrees,
+        CoordinateFormat::Utm, CoordinateFormat::Mgrs};
+    static constexpr const char16_t* CoordFormatNames[] = {u"DMS", u"DM.m", u"D.d", u"UTM",
+                                                           u"MGRS"};
 
     // Shows `separation` [m] in the separation field; the main menu's "Setup" button does so
     // before it opens Setup.
@@ -27,6 +37,11 @@ public:
     // "Share...": the NMEA output's and the team's settings values in one form, checked and
     // stored; then `changed` (start-up restarts both with the new values).
     void setSharingChanged(std::function<void()> changed) { sharingChanged_ = std::move(changed); }
+    // The coordinate format chosen or loaded: `changed` shows it on the screens that show
+    // positions (start-up hands them over this way).
+    void setCoordinateFormatChanged(std::function<void()> changed) {
+        coordinateFormatChanged_ = std::move(changed);
+    }
 
     // The screens that show the units, relabelled when they change; handed over at start-up
     // (nullptr: left out).
@@ -51,8 +66,12 @@ private:
     void onShare();
     void onSeparationChanged();
     void applyUnits();
+    void onCoordFormatChosen();
+    // Makes `format` every screen's, shown again at once, and the list's choice.
+    void applyCoordFormat(CoordinateFormat format);
 
     std::function<void()> sharingChanged_;
+    std::function<void()> coordinateFormatChanged_;
 };
 
 }  // namespace marvenna

@@ -259,6 +259,13 @@ void StartUp() {
     // HSI and the map.
     o.setup->setPortSetup(o.portSetup.get());
     o.displaySetup->setUnitDisplays(o.hsi.get(), o.map.get());
+    o.displaySetup->setCoordinateFormatChanged([&o] {
+        o.map->showCoordinateFormat();
+        o.goTo->showCoordinateFormat();
+        o.route->showCoordinateFormat();
+        o.trace->showCoordinateFormat();
+        o.routeEditor->showCoordinateFormat();
+    });
     o.displaySetup->loadUnits();
     ReportStep("loadUnits");
     o.portSetup->LoadPortSettings();
@@ -298,8 +305,10 @@ void StartUp() {
 void TearDown() {
     palette.release();
     ScreenObjects& o = objects;
-    if (o.displaySetup)
+    if (o.displaySetup) {
         o.displaySetup->setSharingChanged(nullptr);
+        o.displaySetup->setCoordinateFormatChanged(nullptr);
+    }
     o.nmeaOutput.reset();  // read the screens: end before them
     if (o.map) o.map->setTeamView(nullptr);
     o.team.reset();
