@@ -17,6 +17,7 @@
 #include "platform/io/Files.h"
 #include "platform/ImageLoader.h"
 #include "platform/MessageMap.h"
+#include "platform/NightPalette.h"
 #include "platform/RectangleTracker.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
@@ -152,22 +153,28 @@ void MapScreen::onInit() {
     hookPlugged_ = true;
 }
 
+// In the shown scheme: by night the overlays' pens and texts are the night palette's inks,
+// their brushes its fills (the ground is dimmed with the images instead).
 map::MapLook MapScreen::look() const {
+    using platform::Shown;
+    using platform::ShownInk;
     map::MapLook l;
     l.ground = palette.GreyBrush.brush;
-    l.crossRed = palette.RedPen1.pen;
-    l.crossBlue = palette.BluePen1.pen;
-    l.trackPen = palette.OrangePen3.pen;
-    l.trackEndPen = palette.RedPen2.pen;
-    l.markerPen = palette.OrangePen3.pen;
-    l.markerBrush = palette.BlueBrush.brush;
-    l.waypointLine = palette.BluePen3.pen;
-    l.waypointRim = palette.RedPen2.pen;
-    l.waypointDisc = palette.BlueBrush.brush;
-    l.currentWaypointRim = palette.OrangePen3.pen;
-    l.currentWaypointDisc = palette.GreenBrush.brush;
-    l.waypointNumber = palette.WhiteBrush.brush.colour;
-    l.currentWaypointNumber = palette.BlackBrush.brush.colour;
+    l.crossRed = Shown(palette.RedPen1.pen);
+    l.crossBlue = Shown(palette.BluePen1.pen);
+    l.trackPen = Shown(palette.OrangePen3.pen);
+    l.trackEndPen = Shown(palette.RedPen2.pen);
+    l.markerPen = Shown(palette.OrangePen3.pen);
+    l.markerBrush = Shown(palette.BlueBrush.brush);
+    l.waypointLine = Shown(palette.BluePen3.pen);
+    l.waypointRim = Shown(palette.RedPen2.pen);
+    l.waypointDisc = Shown(palette.BlueBrush.brush);
+    l.currentWaypointRim = Shown(palette.OrangePen3.pen);
+    l.currentWaypointDisc = Shown(palette.GreenBrush.brush);
+    l.waypointNumber = ShownInk(palette.WhiteBrush.brush.colour);
+    l.currentWaypointNumber = ShownInk(palette.BlackBrush.brush.colour);
+    l.scaleInk = ShownInk(l.scaleInk);
+    l.scaleGround = Shown(l.scaleGround);
     return l;
 }
 
@@ -488,6 +495,7 @@ map::AreaInputs MapScreen::areaInputs() {
     map::AreaInputs in;
     in.look = look();
     in.view = view;
+    in.nightChart = platform::IsNight();
     if (secondarySlot->loaded()) {
         in.secondary = {&secondarySlot->image, secondarySlot->geometry.srcRect,
                         secondarySlot->geometry.dstRect, secondarySlot->source.get()};
