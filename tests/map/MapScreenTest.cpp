@@ -372,9 +372,8 @@ TEST_F(MapTest, AMapChoiceThatCannotBeStoredIsSaid) {
     std::signal(SIGXFSZ, oldHandler);
     ASSERT_TRUE(chosen);
     EXPECT_FALSE(map->mapLoaded) << "closed for this run all the same";
-    EXPECT_EQ(prompts.boxes(),
-              (std::vector<BoxRecord>{
-                  {u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground}}));
+    EXPECT_EQ(prompts.boxes(), (std::vector<BoxRecord>{{u"can't set preferences! ", u"Error",
+                                                        platform::BoxStyle::OkForeground}}));
     EXPECT_EQ(StoredNumber(u"IsMapLoaded"), 1u);
 }
 
