@@ -76,6 +76,8 @@ void MapScreen::onToolViewAll() {
 // ---- the pointer ----
 
 void MapScreen::onPress(int x, int y) {
+    if (cancelBuildAt(y))
+        return;
     if (!online && geoView) {
         const map::GeoPoint g = positionAt({x, y});
         char dms[DmsTextRoom];
