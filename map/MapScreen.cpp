@@ -237,8 +237,7 @@ void MapScreen::setWholeDecodeMaxPixels(int64_t pixels) {
 
 void MapScreen::showNotice(const std::u16string& notice) {
     if (!notice.empty()) {
-        platform::Services::prompts().messageBox(notice, u"Map",
-                                                 platform::BoxStyle::OkInformation);
+        platform::Services::prompts().messageBox(notice, u"Map", platform::BoxStyle::OkInformation);
     }
 }
 
@@ -305,9 +304,9 @@ void MapScreen::drawBuildBar() {
     area_.fillRect({0, BuildBarHeight - 1, right, BuildBarHeight}, palette.BlackBrush.brush);
     area_.setBackgroundMode(platform::BackgroundMode::Transparent);
     area_.setTextColour(palette.BlackBrush.brush.colour);
-    area_.drawTextInBox(u"Building tiles " + WideFileName(std::to_string(permille / 10)) +
-                            u"% - tap to cancel",
-                        {0, 2, right, BuildBarHeight});
+    area_.drawTextInBox(
+        u"Building tiles " + WideFileName(std::to_string(permille / 10)) + u"% - tap to cancel",
+        {0, 2, right, BuildBarHeight});
     area_.setBackgroundMode(platform::BackgroundMode::Opaque);
 }
 
