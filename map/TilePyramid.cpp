@@ -498,7 +498,7 @@ std::unique_ptr<PyramidImageSource> PyramidImageSource::open(const std::string& 
     s->height_ = size.height();
     s->building_ = true;
     s->state_ = std::make_shared<PyramidBuildState>();
-    s->state_->rowsTotal = s->height_;
+    s->state_->rowsTotal.store(s->height_);
     std::shared_ptr<PyramidBuildState> state = s->state_;
     const std::string image = imagePath;
     const std::string pyramid = s->pyramidPath_;
@@ -528,7 +528,7 @@ int PyramidImageSource::buildPermille() const {
     if (!state_)
         return 1000;
     return static_cast<int>(state_->rowsDone.load() * 1000 /
-                            std::max<int64_t>(1, state_->rowsTotal));
+                            std::max<int64_t>(1, state_->rowsTotal.load()));
 }
 
 void PyramidImageSource::cancelBuild() {
@@ -682,6 +682,7 @@ void PyramidImageSource::drawOverview(platform::Surface& target, const PixelBox&
     QImage& image = target.image();
     const bool direct = image.format() == QImage::Format_RGB32;
     std::lock_guard lock(state_->overviewLock);
+    if (state_->overview.empty()) return;  // the build has not begun
     const int level = state_->overviewLevel;
     const int64_t filled = state_->rowsDone.load();
     for (size_t j = 0; j < ys.source.size(); ++j) {

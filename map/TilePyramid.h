@@ -69,7 +69,7 @@ int DrawLevel(const PixelBox& src, const PixelBox& dst, int levels);
 // Where a build stands, shared by the building thread and the user-interface thread.
 struct PyramidBuildState {
     std::atomic<int64_t> rowsDone{0};
-    int64_t rowsTotal = 1;
+    std::atomic<int64_t> rowsTotal{1};
     std::atomic<bool> cancel{false};
     std::atomic<bool> finished{false};
     bool succeeded = false;  // written before `finished`
