@@ -53,7 +53,7 @@ class JpegRows final : public RowSource {
     }
     // False when the file is no JPEG this reader takes in strips (progressive, CMYK): the
     // caller then decodes it whole.
-    bool start(const std::string& path) {
+    bool start(const std::string& path, unsigned scaleDenominator = 1) {
         file_ = std::fopen(path.c_str(), "rb");
         if (file_ == nullptr)
             return false;
@@ -79,6 +79,8 @@ class JpegRows final : public RowSource {
         } else {
             return false;
         }
+        info_.scale_num = 1;
+        info_.scale_denom = scaleDenominator;
         jpeg_start_decompress(&info_);
         if (info_.output_components != (info_.out_color_space == JCS_GRAYSCALE ? 1 : 3))
             return false;
@@ -176,6 +178,54 @@ bool EmitBand(PyramidWriter& writer, int l, Band& band, int bandRow, int rowsInB
     return true;
 }
 
+// The overview's level: the first of at most OverviewMaxSide pixels a side.
+void SetUpOverview(PyramidBuildState& state, const std::vector<PyramidLevel>& levels) {
+    int overviewLevel = int(levels.size()) - 1;
+    for (size_t l = 0; l < levels.size(); ++l) {
+        if (levels[l].width <= OverviewMaxSide && levels[l].height <= OverviewMaxSide) {
+            overviewLevel = int(l);
+            break;
+        }
+    }
+    std::lock_guard lock(state.overviewLock);
+    state.overviewLevel = overviewLevel;
+    state.overviewWidth = levels[size_t(overviewLevel)].width;
+    state.overviewHeight = levels[size_t(overviewLevel)].height;
+    state.overview.assign(size_t(state.overviewWidth) * size_t(state.overviewHeight), 0);
+}
+
+// The whole overview at once, before the build's own pass fills it with the level's pixels:
+// a pass of libjpeg's decode at 1:8 (no inverse transform, each pixel an 8 x 8 block's mean),
+// a few seconds for a sheet. What it cannot read is left to the build to report.
+void QuickOverview(const std::string& path, int width, int height, PyramidBuildState& state) {
+    JpegRows scaled;
+    if (!scaled.start(path, 8) || scaled.width() <= 0 || scaled.height() <= 0)
+        return;
+    const int sw = scaled.width();
+    const int sh = scaled.height();
+    const int level = state.overviewLevel;
+    std::vector<int> columns(size_t(state.overviewWidth));
+    for (int ox = 0; ox < state.overviewWidth; ++ox)
+        columns[size_t(ox)] = std::min(PyramidSample(level, ox, width) / 8, sw - 1);
+    std::vector<uint8_t> line(size_t(sw) * 3);
+    int oy = 0;
+    for (int sy = 0; sy < sh && oy < state.overviewHeight; ++sy) {
+        if (state.cancel.load() || !scaled.next(line.data()))
+            return;
+        while (oy < state.overviewHeight &&
+               std::min(PyramidSample(level, oy, height) / 8, sh - 1) == sy) {
+            std::lock_guard lock(state.overviewLock);
+            uint32_t* o = &state.overview[size_t(oy) * size_t(state.overviewWidth)];
+            for (int ox = 0; ox < state.overviewWidth; ++ox) {
+                const uint8_t* p = &line[size_t(columns[size_t(ox)]) * 3];
+                o[ox] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            }
+            ++oy;
+            state.overviewRows.store(oy);
+        }
+    }
+}
+
 bool BuildFromRows(RowSource& source, int width, int height, PyramidWriter& writer,
                    PyramidBuildState* state, std::string& reason) {
     const std::vector<PyramidLevel>& levels = writer.levels();
@@ -188,21 +238,9 @@ bool BuildFromRows(RowSource& source, int width, int height, PyramidWriter& writ
             b.columns[size_t(x)] = PyramidSample(int(l), x, width);
         b.rows.resize(size_t(Tile) * size_t(b.level.width) * 3);
     }
-    int overviewLevel = -1;
-    if (state != nullptr) {
-        overviewLevel = int(levels.size()) - 1;
-        for (size_t l = 0; l < levels.size(); ++l) {
-            if (levels[l].width <= OverviewMaxSide && levels[l].height <= OverviewMaxSide) {
-                overviewLevel = int(l);
-                break;
-            }
-        }
-        std::lock_guard lock(state->overviewLock);
-        state->overviewLevel = overviewLevel;
-        state->overviewWidth = levels[size_t(overviewLevel)].width;
-        state->overviewHeight = levels[size_t(overviewLevel)].height;
-        state->overview.assign(size_t(state->overviewWidth) * size_t(state->overviewHeight), 0);
-    }
+    if (state != nullptr && state->overview.empty())
+        SetUpOverview(*state, levels);
+    const int overviewLevel = state != nullptr ? state->overviewLevel : -1;
     std::vector<uint8_t> line(size_t(width) * 3);
     std::vector<uint8_t> tile;
     for (int y = 0; y < height; ++y) {
@@ -232,6 +270,8 @@ bool BuildFromRows(RowSource& source, int width, int height, PyramidWriter& writ
                 for (int x = 0; x < b.level.width; ++x)
                     o[x] = 0xFF000000u | uint32_t(to[3 * x]) << 16 | uint32_t(to[3 * x + 1]) << 8 |
                            to[3 * x + 2];
+                if (state->overviewRows.load() < b.next + 1)
+                    state->overviewRows.store(b.next + 1);
             }
             ++b.next;
             if (r == Tile - 1 || b.next == b.level.height) {
@@ -413,6 +453,10 @@ bool BuildPyramid(const std::string& imagePath, const std::string& pyramidPath,
         reason = writer.reason();
         return false;
     }
+    if (state != nullptr && !whole) {
+        SetUpOverview(*state, writer.levels());
+        QuickOverview(imagePath, width, height, *state);
+    }
     if (!BuildFromRows(*rows, width, height, writer, state, reason))
         return false;
     if (!writer.commit()) {
@@ -529,6 +573,13 @@ int PyramidImageSource::buildPermille() const {
         return 1000;
     return static_cast<int>(state_->rowsDone.load() * 1000 /
                             std::max<int64_t>(1, state_->rowsTotal.load()));
+}
+
+bool PyramidImageSource::overviewWhole() const {
+    if (!state_)
+        return false;
+    std::lock_guard lock(state_->overviewLock);
+    return !state_->overview.empty() && state_->overviewRows.load() >= state_->overviewHeight;
 }
 
 void PyramidImageSource::cancelBuild() {
@@ -682,15 +733,16 @@ void PyramidImageSource::drawOverview(platform::Surface& target, const PixelBox&
     QImage& image = target.image();
     const bool direct = image.format() == QImage::Format_RGB32;
     std::lock_guard lock(state_->overviewLock);
-    if (state_->overview.empty()) return;  // the build has not begun
+    if (state_->overview.empty())
+        return;  // the build has not begun
     const int level = state_->overviewLevel;
-    const int64_t filled = state_->rowsDone.load();
+    const int filled = state_->overviewRows.load();
     for (size_t j = 0; j < ys.source.size(); ++j) {
         if (ys.source[j] < 0)
             continue;
         const int oy = std::min(ys.source[j] >> level, state_->overviewHeight - 1);
         // Rows the build has not reached yet stay as they are.
-        if (PyramidSample(level, oy, height_) >= filled)
+        if (oy >= filled)
             continue;
         const uint32_t* from = &state_->overview[size_t(oy) * size_t(state_->overviewWidth)];
         const int y = static_cast<int>(dst.y + ys.first + int64_t(j));

@@ -75,12 +75,14 @@ struct PyramidBuildState {
     bool succeeded = false;  // written before `finished`
     std::string reason;      // why not, written before `finished`
     // The overview: the image at level `overviewLevel` (0xffRRGGBB), rows from the top,
-    // filled while the build runs.
+    // filled while the build runs; for a JPEG first all of it from a decode at 1:8
+    // , then row by row with the level's own pixels.
     std::mutex overviewLock;
     int overviewLevel = 0;
     int overviewWidth = 0;
     int overviewHeight = 0;
     std::vector<uint32_t> overview;
+    std::atomic<int> overviewRows{0};  // the rows of it filled, from the top
 };
 
 // Builds the pyramid of the image file `imagePath` into `pyramidPath` (a temporary file
@@ -139,6 +141,8 @@ class PyramidImageSource final : public MapImageSource {
     bool building() const { return building_; }
     // [0, 1000] of the build done.
     int buildPermille() const;
+    // The overview has every row (a JPEG's first pass at 1:8 is through).
+    bool overviewWhole() const;
     // Asks the build to stop; finish() then says "cancelled".
     void cancelBuild();
     // After the building thread ended (buildEnded()): joins it, opens the pyramid; false with

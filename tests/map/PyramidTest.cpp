@@ -234,6 +234,28 @@ TEST_F(PyramidTest, CancellingLeavesNothingThatIsTakenAsWhole) {
     EXPECT_TRUE(built);
 }
 
+// A JPEG's overview is whole at once (a pass at 1:8 first), long before its tiles are.
+TEST_F(PyramidTest, TheOverviewIsWholeBeforeTheTiles) {
+    const std::string path = Save(dir, "o.jpg", 3000, 2000);
+    std::string reason;
+    std::unique_ptr<PyramidImageSource> source = PyramidImageSource::open(path, cache(), reason);
+    ASSERT_TRUE(source);
+    while (!source->overviewWhole() && !source->buildEnded())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(source->overviewWhole());
+    EXPECT_LT(source->buildPermille(), 500);  // the rows of the tiles' own pass: few yet
+    source->cancelBuild();
+    while (!source->buildEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    source->finish(reason);
+    platform::Surface drawn = Area();
+    source->draw(drawn, {0, 0, 240, 160}, {0, 0, 3000, 2000});
+    int ground = 0;
+    for (int j = 0; j < 160; ++j) {
+        for (int i = 0; i < 240; ++i) ground += drawn.pixel(i, j) == Ground;
+    }
+    EXPECT_EQ(ground, 0);
+}
+
 TEST_F(PyramidTest, WhatACrashedBuildLeftIsNeverTakenAndIsRemoved) {
     const std::string path = Save(dir, "c.jpg", 900, 600);
     ASSERT_TRUE(OpenBuilt(path, cache()));
