@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include <jpeglib.h>
+#include <tiffio.h>
 
 #include "map/CalibrationFile.h"
 #include "map/ChartFiles.h"
@@ -119,6 +120,132 @@ class JpegRows final : public RowSource {
     Error error_{};
     bool created_ = false;
     std::vector<uint8_t> line_;
+};
+
+// A TIFF of 8-bit RGB or grey samples (the first image of the file), stripped or tiled,
+// through libtiff a row of strips or of tiles at a time: the samples as they stand, which is
+// what a whole decode shows of them. Anything else (palettes, other sample sizes, alpha,
+// YCbCr, planes, another orientation) the caller decodes whole.
+class TiffRows final : public RowSource {
+  public:
+    ~TiffRows() override {
+        if (tif_ != nullptr)
+            TIFFClose(tif_);
+    }
+    bool start(const std::string& path) {
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        TIFFOpenOptionsSetErrorHandlerExtR(options, Message, this);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, this);
+        tif_ = TIFFOpenExt(path.c_str(), "rm", options);
+        TIFFOpenOptionsFree(options);
+        if (tif_ == nullptr)
+            return false;
+        uint32_t w = 0, h = 0;
+        uint16_t bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG;
+        uint16_t orientation = ORIENTATION_TOPLEFT, extra = 0;
+        uint16_t* extraTypes = nullptr;
+        TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &h);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_PLANARCONFIG, &planar);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_ORIENTATION, &orientation);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+        if (!TIFFGetField(tif_, TIFFTAG_PHOTOMETRIC, &photometric))
+            return false;
+        const bool rgb = photometric == PHOTOMETRIC_RGB && samples == 3;
+        const bool grey = photometric == PHOTOMETRIC_MINISBLACK && samples == 1;
+        if (!(rgb || grey) || bits != 8 || extra != 0 || planar != PLANARCONFIG_CONTIG ||
+            orientation != ORIENTATION_TOPLEFT || w == 0 || h == 0 || w > INT32_MAX ||
+            h > INT32_MAX) {
+            return false;
+        }
+        width_ = int(w);
+        height_ = int(h);
+        samples_ = samples;
+        tiled_ = TIFFIsTiled(tif_) != 0;
+        if (tiled_) {
+            uint32_t tw = 0, th = 0;
+            TIFFGetField(tif_, TIFFTAG_TILEWIDTH, &tw);
+            TIFFGetField(tif_, TIFFTAG_TILELENGTH, &th);
+            if (tw == 0 || th == 0 || tw > 4096 || th > 4096)
+                return false;
+            tileWidth_ = int(tw);
+            tileHeight_ = int(th);
+            tile_.resize(size_t(TIFFTileSize(tif_)));
+            band_.resize(size_t(tileHeight_) * size_t(width_) * samples_);
+        } else {
+            line_.resize(size_t(TIFFScanlineSize(tif_)));
+            if (line_.size() < size_t(width_) * samples_)
+                return false;
+        }
+        return true;
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool next(uint8_t* rgb) override {
+        const uint8_t* from = nullptr;
+        if (tiled_) {
+            if (y_ >= bandTop_ + tileHeight_ || bandTop_ < 0) {
+                bandTop_ = y_ - y_ % tileHeight_;
+                const size_t rowBytes = size_t(width_) * samples_;
+                for (int x0 = 0; x0 < width_; x0 += tileWidth_) {
+                    if (TIFFReadTile(tif_, tile_.data(), uint32_t(x0), uint32_t(bandTop_), 0, 0) <
+                        0)
+                        return fail();
+                    const int cols = std::min(tileWidth_, width_ - x0);
+                    const int rows = std::min(tileHeight_, height_ - bandTop_);
+                    for (int r = 0; r < rows; ++r) {
+                        std::memcpy(&band_[size_t(r) * rowBytes + size_t(x0) * samples_],
+                                    &tile_[size_t(r) * size_t(tileWidth_) * samples_],
+                                    size_t(cols) * samples_);
+                    }
+                }
+            }
+            from = &band_[size_t(y_ - bandTop_) * size_t(width_) * samples_];
+        } else {
+            if (TIFFReadScanline(tif_, line_.data(), uint32_t(y_), 0) < 0)
+                return fail();
+            from = line_.data();
+        }
+        if (samples_ == 3) {
+            std::memcpy(rgb, from, size_t(width_) * 3);
+        } else {
+            for (int x = 0; x < width_; ++x) rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = from[x];
+        }
+        ++y_;
+        return true;
+    }
+
+  private:
+    static int Message(TIFF*, void* data, const char*, const char* format, va_list args) {
+        auto* self = static_cast<TiffRows*>(data);
+        if (self->firstError_.empty()) {
+            char text[256];
+            std::vsnprintf(text, sizeof text, format, args);
+            self->firstError_ = text;
+        }
+        return 1;
+    }
+    static int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+    bool fail() {
+        reason = "cannot decode the image: " +
+                 (firstError_.empty() ? std::string("damaged") : firstError_);
+        return false;
+    }
+    TIFF* tif_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    size_t samples_ = 3;
+    bool tiled_ = false;
+    int tileWidth_ = 0;
+    int tileHeight_ = 0;
+    int bandTop_ = -1;
+    int y_ = 0;
+    std::vector<uint8_t> line_;
+    std::vector<uint8_t> tile_;
+    std::vector<uint8_t> band_;
+    std::string firstError_;
 };
 
 // Any image the map decodes whole, cut into rows.
@@ -354,7 +481,10 @@ class FileBytes final : public ByteSource {
 
 bool ReadsInStrips(const std::string& path) {
     JpegRows jpeg;
-    return jpeg.start(path);
+    if (jpeg.start(path))
+        return true;
+    TiffRows tiff;
+    return tiff.start(path);
 }
 
 bool DecodesWholeWithinLimit(const std::string& path) {
@@ -430,13 +560,20 @@ bool BuildPyramid(const std::string& imagePath, const std::string& pyramidPath,
                   const PyramidKey& key, PyramidBuildState* state, std::string& reason) {
     RemoveLeftParts(pyramidPath);
     JpegRows jpeg;
+    TiffRows tiff;
     std::unique_ptr<RowSource> whole;
     RowSource* rows = &jpeg;
     int width = 0;
     int height = 0;
+    bool isJpeg = false;
     if (jpeg.start(imagePath)) {
         width = jpeg.width();
         height = jpeg.height();
+        isJpeg = true;
+    } else if (tiff.start(imagePath)) {
+        width = tiff.width();
+        height = tiff.height();
+        rows = &tiff;
     } else {
         std::optional<platform::Surface> image = DecodeWholeImage(imagePath, reason);
         if (!image)
@@ -453,7 +590,7 @@ bool BuildPyramid(const std::string& imagePath, const std::string& pyramidPath,
         reason = writer.reason();
         return false;
     }
-    if (state != nullptr && !whole) {
+    if (state != nullptr && isJpeg) {
         SetUpOverview(*state, writer.levels());
         QuickOverview(imagePath, width, height, *state);
     }

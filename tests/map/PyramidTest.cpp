@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include "map/PyramidFile.h"
 #include "map/TilePyramid.h"
@@ -40,9 +41,70 @@ QImage Pattern(int width, int height) {
     return image;
 }
 
+// A TIFF of the pattern written by libtiff: RGB or grey, in strips (LZW) or in tiles.
+bool WriteTiff(const std::string& path, const QImage& image, bool grey, bool tiled) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (tif == nullptr)
+        return false;
+    const int w = image.width();
+    const int h = image.height();
+    const uint16_t samples = grey ? 1 : 3;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    auto sample = [&](int x, int y, std::vector<uint8_t>& out, size_t at) {
+        const QRgb p = image.pixel(x, y);
+        if (grey) {
+            out[at] = uint8_t(qRed(p));
+        } else {
+            out[at] = uint8_t(qRed(p));
+            out[at + 1] = uint8_t(qGreen(p));
+            out[at + 2] = uint8_t(qBlue(p));
+        }
+    };
+    bool ok = true;
+    if (tiled) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(64));
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(48));
+        std::vector<uint8_t> tile(size_t(64) * 48 * samples, 0);
+        for (int ty = 0; ty < h; ty += 48) {
+            for (int tx = 0; tx < w; tx += 64) {
+                std::fill(tile.begin(), tile.end(), 0);
+                for (int y = ty; y < std::min(h, ty + 48); ++y)
+                    for (int x = tx; x < std::min(w, tx + 64); ++x)
+                        sample(x, y, tile, (size_t(y - ty) * 64 + size_t(x - tx)) * samples);
+                ok = ok && TIFFWriteTile(tif, tile.data(), uint32_t(tx), uint32_t(ty), 0, 0) >= 0;
+            }
+        }
+    } else {
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(7));
+        std::vector<uint8_t> row(size_t(w) * samples);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) sample(x, y, row, size_t(x) * samples);
+            ok = ok && TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) >= 0;
+        }
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+// The pattern in the format of the name: "-grey.tif", "-tiled.tif", ".tif" (RGB in strips), or
+// what Qt writes for the extension.
 std::string Save(const test::TempDir& dir, const std::string& name, int width, int height,
                  int quality = 90) {
     const std::string path = dir.file(name);
+    const auto ends = [&](const std::string& end) {
+        return name.size() >= end.size() &&
+               name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    if (ends(".tif")) {
+        EXPECT_TRUE(WriteTiff(path, Pattern(width, height), ends("-grey.tif"), ends("-tiled.tif")));
+        return path;
+    }
     EXPECT_TRUE(Pattern(width, height).save(QString::fromStdString(path), nullptr, quality));
     return path;
 }
@@ -131,6 +193,10 @@ TEST_F(PyramidTest, PictureEqualsTheWholeDecodeAtEveryViewOfLevelZero) {
     for (const Size& s : sizes) {
         SCOPED_TRACE(s.name);
         const std::string path = Save(dir, s.name, s.width, s.height);
+        // JPEG and TIFF are read in strips, the others decoded whole to build.
+        const std::string name = s.name;
+        EXPECT_EQ(ReadsInStrips(path),
+                  name.find(".png") == std::string::npos && name.find(".bmp") == std::string::npos);
         std::string reason;
         const std::optional<platform::Surface> whole = DecodeWholeImage(path, reason);
         ASSERT_TRUE(whole) << reason;
