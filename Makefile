@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 20
 WERROR    ?= $(if $(CI),ON,OFF)
 PREFIX    ?= /usr/local
 
-.PHONY: all deps configure build run test test-release test-asan test-fuzz bench clean format install
+.PHONY: all deps configure build run test test-release test-asan test-fuzz bench clean format lint install
 
 all: build
 
@@ -41,6 +41,14 @@ bench: build
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# clang-tidy with the checks of .clang-tidy over the program's sources (the Release build's
+# compile commands); any finding fails.
+lint: configure
+	@git ls-files '*.cpp' | grep -v '^\(tests\|bench\|fuzz\)/' | \
+	  xargs run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet >$(BUILD)/lint.log 2>&1 || \
+	  { grep -A3 'error:\|warning:' $(BUILD)/lint.log | grep -v 'warnings generated'; exit 1; }
+	@echo "lint: no findings"
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD) $(TSAN)

@@ -13,7 +13,7 @@
 
 namespace marvenna::gps {
 
-DemoReceiver::DemoReceiver(std::string portName, std::string trace,
+DemoReceiver::DemoReceiver(std::string portName, const std::string& trace,
                            std::chrono::milliseconds reportPeriod)
     : portName_(std::move(portName)), reports_(SplitReports(trace)), period_(reportPeriod) {}
 

@@ -28,7 +28,7 @@ namespace marvenna::gps {
 class DemoReceiver {
 public:
     // `portName`: the configured port ("COM1:"). `trace`: the trace text (CRLF lines).
-    DemoReceiver(std::string portName, std::string trace,
+    DemoReceiver(std::string portName, const std::string& trace,
                  std::chrono::milliseconds reportPeriod = std::chrono::milliseconds(1000));
     // stop().
     ~DemoReceiver();

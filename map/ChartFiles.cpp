@@ -200,7 +200,7 @@ std::string ImageOfWorldFile(const std::string& path) {
     static const char* const all[] = {"jpg", "jpeg", "png", "gif", "bmp", "tif", "tiff",
                                       "JPG", "JPEG", "PNG", "GIF", "BMP", "TIF", "TIFF"};
     for (const char* candidate : all) {
-        const std::string image = stem + "." + candidate;
+        std::string image = stem + "." + candidate;
         if (ext != "wld") {
             bool named = false;
             for (const std::string& w : WorldFileNames(image))

@@ -11,6 +11,8 @@
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
 #include "map/ChartFiles.h"
+#include "map/MbTiles.h"
+#include "map/TileSetImageSource.h"
 #include "platform/DialogImage.h"
 #include "platform/io/Files.h"
 #include "platform/ImageLoader.h"
@@ -24,6 +26,7 @@
 #include "resources/Menus.h"
 #include "resources/ToolBars.h"
 #include "shell/base/Palette.h"
+#include "shell/base/ShownPositions.h"
 
 namespace marvenna {
 
@@ -38,8 +41,10 @@ constexpr const char16_t* MapPathValue = u"MapPath";
 constexpr const char16_t* MapNameValue = u"MapName";
 
 // BMP, JPEG and GIF as the handheld offered them, and the extensions most scans carry
-// besides (a scanner's ".jpg", ".png" and ".tif") in the same entry.
-constexpr const char16_t* ImageFilter = u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||";
+// besides (a scanner's ".jpg", ".png" and ".tif") in the same entry; offline tile sets in an
+// entry of their own after it.
+constexpr const char16_t* ImageFilter =
+    u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif|.MBTILES tile sets|*.mbtiles||";
 
 std::u16string& RunDefaultMap() {
     static std::u16string path;
@@ -203,8 +208,17 @@ std::string MapScreen::userCalibrationFile(const std::u16string& imagePath) {
 }
 
 std::optional<MapPicture> MapScreen::decodeImage(const std::u16string& path, std::string& reason) {
-    // A KML or KMZ names or holds its image.
     std::string file = ToUtf8(path);
+    // An offline tile set: drawn from its tiles, never decoded whole.
+    if (map::IsTileSetName(file)) {
+        std::unique_ptr<map::TileSet> set = map::TileSet::Open(file, reason);
+        if (!set)
+            return std::nullopt;
+        reason.clear();
+        return MapPicture{platform::Surface(),
+                          std::make_unique<map::TileSetImageSource>(std::move(set))};
+    }
+    // A KML or KMZ names or holds its image.
     if (map::NamesItsImage(file)) {
         const map::ChartFile chart = map::ReadChart(file);
         if (!chart.georeference) {
@@ -351,6 +365,19 @@ bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlo
         !opened.open(beside, platform::FileMode::Read, platform::FileSharing::Shared)) {
         // No ".cal": the calibration of another tool beside the image, if any.
         const std::string file = ToUtf8(path);
+        // A tile set carries its georeference (Web Mercator from its bounds and levels); its
+        // neighbours are the tile sets beside it that reach across its edges.
+        if (const auto* tiles = dynamic_cast<const map::TileSetImageSource*>(slot.source.get())) {
+            slot.georeference = tiles->tileSet().georeference();
+            slot.georeference->boxEdges(g);
+            g.name = FileNameOf(path);
+            const std::array<std::string, 4> neighbours = map::AdjoiningTileSets(
+                ToUtf8(FolderOf(path)), ToUtf8(FileNameOf(path)), slot.georeference->box());
+            for (int e = 0; e < map::EdgeCount; ++e)
+                g.edges[e].neighbourName = WideFileName(neighbours[e]);
+            geoView = true;
+            return true;
+        }
         map::ChartFile chart =
             map::NamesItsImage(file) ? map::ReadChart(file) : map::FindChart(file);
         if (chart.georeference && chart.georeference->width() == g.width &&
@@ -615,6 +642,19 @@ void MapScreen::setUnits(bool feet, bool nauticalMiles) {
     scaleUnits_ = {nauticalMiles, feet};
 }
 
+void MapScreen::showPosition(map::GeoPoint position) {
+    shownPosition = position;
+    shownTexts = ShowPosition(position.colat, position.west);
+    setText(ids::LongitudeEdit, shownTexts.eastWest);
+    setText(ids::LatitudeEdit, shownTexts.northSouth);
+}
+
+void MapScreen::showCoordinateFormat() {
+    if (!calibrating && shownPosition && getText(ids::LatitudeEdit) == shownTexts.northSouth &&
+        getText(ids::LongitudeEdit) == shownTexts.eastWest)
+        showPosition(*shownPosition);
+}
+
 void MapScreen::redraw() {
     drawArea();
     platform::DrawImage(*this, area_.image(), 0, map::AreaTop);
@@ -630,11 +670,7 @@ void MapScreen::update(SentenceCode code) {
         return;
     // While calibrating, the fields hold what the user types for the reference points.
     if (!calibrating) {
-        char dms[DmsTextRoom];
-        setText(ids::LongitudeEdit,
-                FromWindows1252(FormatDmsLon(navState.fixWest, dms, sizeof dms)));
-        setText(ids::LatitudeEdit,
-                FromWindows1252(FormatDmsLat(navState.fixColat, dms, sizeof dms)));
+        showPosition({navState.fixColat, navState.fixWest});
     }
     if (!geoView)
         return;

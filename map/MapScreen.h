@@ -35,6 +35,7 @@
 #include "platform/Dialog.h"
 #include "platform/Surface.h"
 #include "resources/MapLayout.h"
+#include "shell/base/ShownPositions.h"
 
 namespace marvenna {
 
@@ -120,6 +121,10 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // kilometres or nautical miles, and below one of them metres or feet. The next drawing
     // uses them.
     void setUnits(bool feet, bool nauticalMiles);
+    // Shows the E/W and N/S fields' position again in the chosen coordinate format
+    // (shell/base/ShownPositions.h), after the display setup changed it. While calibrating,
+    // and where the user has typed into them since, the fields are the user's and stay.
+    void showCoordinateFormat();
     map::ScaleUnits scaleUnits() const { return scaleUnits_; }
     // The update hook of the fan-out and of trace replay.
     void update(SentenceCode code);
@@ -173,6 +178,10 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     bool calibrating = false;
     map::ReferencePoint topLeft;
     map::ReferencePoint bottomRight;
+    // The position the E/W and N/S fields were last filled with (fix, pointer, typed reference
+    // point) and the texts they got.
+    std::optional<map::GeoPoint> shownPosition;
+    ShownPosition shownTexts;
     bool latTextError = false;
     bool lonTextError = false;
     map::MapView view;
@@ -193,6 +202,8 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     void onPaint() override;
 
   private:
+    // Writes `position` into the E/W and N/S fields in the chosen format.
+    void showPosition(map::GeoPoint position);
     map::MapLook look() const;
     // The fix in the current slot's view space, and a window point's position
     // (Georeference.h: ToViewSpace, FromViewSpace).

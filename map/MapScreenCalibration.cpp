@@ -19,6 +19,7 @@
 #include "platform/Shell.h"
 #include "platform/io/Files.h"
 #include "resources/Commands.h"
+#include "shell/base/ShownPositions.h"
 
 namespace marvenna {
 
@@ -119,7 +120,29 @@ void MapScreen::takeReferencePoint(map::ReferencePoint& point, int buttonId) {
 
 // The typed position (the N/S and E/W fields, as T L and B R read them, shown again in the
 // display form; a field that does not read is marked) and the image pixel under the cross.
+// In another format than DMS the fields are read in that format (both together for the grid
+// formats) and navState's typed position changes only when they read.
 bool MapScreen::typedPointUnderCross(map::ReferencePoint& point) {
+    if (shownCoordinateFormat != CoordinateFormat::Dms) {
+        const TypedPositionReading typed = ReadTypedPosition(
+            getText(ids::LatitudeEdit), getText(ids::LongitudeEdit), shownCoordinateFormat);
+        latTextError = typed.northSouthBad;
+        lonTextError = typed.eastWestBad;
+        bool taken = false;
+        if (typed.position) {
+            navState.posColat = typed.position->colat;
+            navState.posWest = typed.position->west;
+            showPosition({navState.posColat, navState.posWest});
+            taken = map::PixelUnderCentre(currentSlot->geometry, point.column, point.row);
+        }
+        repaintControl(ids::LatitudeEdit);
+        repaintControl(ids::LongitudeEdit);
+        if (taken) {
+            point.colat = navState.posColat;
+            point.west = navState.posWest;
+        }
+        return taken;
+    }
     char dms[DmsTextRoom];
     bool taken = false;
     if (!ParseLatText(getText(ids::LatitudeEdit))) {
@@ -138,6 +161,8 @@ bool MapScreen::typedPointUnderCross(map::ReferencePoint& point) {
             setText(ids::LongitudeEdit,
                     FromWindows1252(FormatDmsLon(navState.posWest, dms, sizeof dms)));
             repaintControl(ids::LongitudeEdit);
+            shownPosition = map::GeoPoint{navState.posColat, navState.posWest};
+            shownTexts = {getText(ids::LatitudeEdit), getText(ids::LongitudeEdit)};
             // The image pixel under the centre of the area; none while nothing is drawn.
             taken = map::PixelUnderCentre(currentSlot->geometry, point.column, point.row);
         }

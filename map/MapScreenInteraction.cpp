@@ -79,10 +79,7 @@ void MapScreen::onPress(int x, int y) {
     if (cancelBuildAt(y))
         return;
     if (!online && geoView) {
-        const map::GeoPoint g = positionAt({x, y});
-        char dms[DmsTextRoom];
-        setText(ids::LatitudeEdit, FromWindows1252(FormatDmsLat(g.colat, dms, sizeof dms)));
-        setText(ids::LongitudeEdit, FromWindows1252(FormatDmsLon(g.west, dms, sizeof dms)));
+        showPosition(positionAt({x, y}));
     }
     const map::PressAction action = map::Press(pointer, {x, y}, track_.loaded() || geoView);
     switch (action) {

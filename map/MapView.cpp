@@ -66,11 +66,13 @@ MapView FitView(std::span<const GeoPoint> points) {
     double scale;
     if (vertical > horizontal) {
         scale = vertical * OneOverArea;
+        // NOLINTNEXTLINE(bugprone-integer-division): whole pixels of margin, as drawn.
         const double margin = ((AreaSize - TruncPixel(horizontal / scale)) / 2) * scale;
         v.viewLeft += margin;
         v.viewRight -= margin;
     } else {
         scale = horizontal * OneOverArea;
+        // NOLINTNEXTLINE(bugprone-integer-division): whole pixels of margin, as drawn.
         const double margin = ((AreaSize - TruncPixel(vertical / scale)) / 2) * scale;
         v.viewBottom += margin;
         v.viewTop -= margin;
@@ -117,6 +119,7 @@ void ZoomIn(MapView& view, PixelPoint press, int w, int h, double scaleX, double
         const double left = view.viewLeft - press.x * view.degPerScreenX;
         const double right = left - w * view.degPerScreenX;
         view.degPerScreenX = (left - right) * OneOverArea;
+        // NOLINTNEXTLINE(bugprone-integer-division): the band's centre pixel, whole.
         const double centreC = (areaY + h / 2) * view.degPerScreenY + view.viewTop;
         const double half = (1 / scaleX) * scaleY * view.degPerScreenX * AreaCentre;
         view.viewTop = centreC - half;
@@ -128,6 +131,7 @@ void ZoomIn(MapView& view, PixelPoint press, int w, int h, double scaleX, double
         const double top = areaY * view.degPerScreenY + view.viewTop;
         const double bottom = h * view.degPerScreenY + top;
         view.degPerScreenY = (bottom - top) * OneOverArea;
+        // NOLINTNEXTLINE(bugprone-integer-division): the band's centre pixel, whole.
         const double centreW = view.viewLeft - (press.x + w / 2) * view.degPerScreenX;
         const double half = view.degPerScreenY / scaleY * scaleX * AreaCentre;
         view.viewRight = centreW - half;

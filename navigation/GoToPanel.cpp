@@ -21,6 +21,7 @@
 #include "resources/GoToPanelLayout.h"
 #include "shell/base/Palette.h"
 #include "shell/base/Screens.h"
+#include "shell/base/ShownPositions.h"
 
 namespace marvenna {
 
@@ -178,11 +179,15 @@ void GoToPanel::showTarget(const std::u16string& title) {
     char text[AltitudeTextRoom];
     std::snprintf(text, sizeof text, "%d m", static_cast<int>(navState.targetAltitude));
     setText(ids::AltitudeLabel, FromWindows1252(text));
-    char dms[DmsTextRoom];
-    FormatDmsLat(navState.targetColat, dms, sizeof dms);
-    setText(ids::LatitudeLabel, FromWindows1252(dms));
-    FormatDmsLon(navState.targetWest, dms, sizeof dms);
-    setText(ids::LongitudeLabel, FromWindows1252(dms));
+    const ShownPosition position = ShowPosition(navState.targetColat, navState.targetWest);
+    setText(ids::LatitudeLabel, position.northSouth);
+    setText(ids::LongitudeLabel, position.eastWest);
+    targetShown_ = true;
+}
+
+void GoToPanel::showCoordinateFormat() {
+    if (targetShown_)
+        showTarget(shownTitle());
 }
 
 std::u16string GoToPanel::shownTitle() const { return getText(ids::FileNameLabel); }

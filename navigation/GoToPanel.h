@@ -42,6 +42,9 @@ public:
     // The title the target is shown under now (a positions file's, "Dist", "CATCH", a team
     // member's name), for those who name the target elsewhere (the NMEA output).
     std::u16string shownTitle() const;
+    // Shows the target again in the chosen coordinate format (shell/base/ShownPositions.h),
+    // after the display setup changed it; nothing before a target was shown.
+    void showCoordinateFormat();
 
     // Go-to navigation on or off with all its side effects on the host's flags and brushes,
     // the OBS and glide slope displays and buttons, and the HSI; ends with the host's
@@ -77,6 +80,7 @@ private:
     void onOk() {}
 
     NavigateScreen& host_;
+    bool targetShown_ = false;  // the target texts hold a target, not their captions
     // "Tahoma" bold 22 px for the file name, normal 18 px for the three target texts.
     const platform::Font titleFont_{"Tahoma", 22, true};
     const platform::Font targetFont_{"Tahoma", 18, false};

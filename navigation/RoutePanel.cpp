@@ -16,6 +16,7 @@
 #include "route/RouteFileGlue.h"
 #include "shell/base/Palette.h"
 #include "shell/base/Screens.h"
+#include "shell/base/ShownPositions.h"
 
 namespace marvenna {
 
@@ -231,9 +232,9 @@ void RoutePanel::showCurrent() {
         return;
     setText(ids::WaypointTitleLabel, w->title);
     setText(ids::AltitudeLabel, Decimal(w->altitude) + u" m");
-    char dms[DmsTextRoom];
-    setText(ids::LatitudeLabel, FromWindows1252(FormatDmsLat(w->latitude, dms, sizeof dms)));
-    setText(ids::LongitudeLabel, FromWindows1252(FormatDmsLon(w->longitude, dms, sizeof dms)));
+    const ShownPosition position = ShowPosition(w->latitude, w->longitude);
+    setText(ids::LatitudeLabel, position.northSouth);
+    setText(ids::LongitudeLabel, position.eastWest);
     setText(ids::ApproachCourseLabel,
             w->hasApproachCourse ? Decimal(w->approachCourse) + u" \u00B0" : u"--- \u00B0");
 }

@@ -57,6 +57,9 @@ class RoutePanel : public platform::Dialog, public map::WaypointFollower {
 
     const Route& route() const { return followed_.route; }
     const Waypoint* currentWaypoint() const { return followed_.current; }
+    // Shows the current waypoint again in the chosen coordinate format
+    // (shell/base/ShownPositions.h), after the display setup changed it.
+    void showCoordinateFormat() { showCurrent(); }
 
     // The radius a route without a file has [m].
     static constexpr int32_t DefaultToNextRadius = 200;

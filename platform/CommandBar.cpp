@@ -64,7 +64,7 @@ private:
 }  // namespace
 
 CommandBarWidget::CommandBarWidget(const resources::MenuBar* menu,
-                                   const resources::ToolBar* tools, CommandSink sink,
+                                   const resources::ToolBar* tools, const CommandSink& sink,
                                    QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);

@@ -23,7 +23,7 @@ class CommandBarWidget final : public QWidget {
 public:
     using CommandSink = std::function<void(int command)>;
     CommandBarWidget(const resources::MenuBar* menu, const resources::ToolBar* tools,
-                     CommandSink sink, QWidget* parent);
+                     const CommandSink& sink, QWidget* parent);
 
     void setItemChecked(int command, bool checked);
     bool isItemChecked(int command) const;

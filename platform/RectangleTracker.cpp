@@ -9,7 +9,6 @@
 namespace marvenna::platform {
 
 RectangleTracker::RectangleTracker() = default;
-RectangleTracker::~RectangleTracker() = default;
 
 void RectangleTracker::begin(Dialog& screen, Point from) {
     screen_ = &screen;

@@ -16,7 +16,7 @@ class Dialog;
 class RectangleTracker {
   public:
     RectangleTracker();
-    ~RectangleTracker();
+    ~RectangleTracker() = default;
     RectangleTracker(const RectangleTracker&) = delete;
     RectangleTracker& operator=(const RectangleTracker&) = delete;
 

@@ -371,7 +371,9 @@ Surface Surface::FromArgb32(int width, int height, std::span<const uint32_t> pix
 
 Surface::~Surface() = default;
 // A moved-from surface is an empty one, still safe to use.
+// NOLINTNEXTLINE(performance-noexcept-move-constructor): the source gets a new empty Impl.
 Surface::Surface(Surface&& other) : impl_(std::exchange(other.impl_, std::make_unique<Impl>())) {}
+// NOLINTNEXTLINE(performance-noexcept-move-constructor): as the move constructor.
 Surface& Surface::operator=(Surface&& other) {
     if (this != &other) impl_ = std::exchange(other.impl_, std::make_unique<Impl>());
     return *this;

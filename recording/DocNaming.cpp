@@ -108,7 +108,7 @@ std::string DocumentsFolder(const EnvironmentLookup& environment, const FolderCh
 
 std::string ResolveDocFolder(std::u16string_view docPath, const std::string& documents,
                              const FolderCheck& isFolder) {
-    const std::string fallback = WithSlash(documents);
+    std::string fallback = WithSlash(documents);
     if (docPath.empty())
         return fallback;
     if (docPath.front() == u'/') {

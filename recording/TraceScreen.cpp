@@ -25,6 +25,7 @@
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenStack.h"
 #include "shell/base/Screens.h"
+#include "shell/base/ShownPositions.h"
 
 namespace marvenna {
 
@@ -222,8 +223,7 @@ void TraceScreen::onCatch() {
     capturedSep = navState.sepText;
     capturedAlt = navState.altText;
 
-    setText(ids::LatitudeEdit, LatText(navState.targetColat));
-    setText(ids::LongitudeEdit, LonText(navState.targetWest));
+    showPosition(navState.targetColat, navState.targetWest);
     setText(ids::AltitudeEdit, MetresText(navState.targetAltitude));
     if (screens.goTo != nullptr)
         screens.goTo->showTarget(CatchTitle);
@@ -236,20 +236,63 @@ void TraceScreen::markField(int id, bool& mark, bool failed) {
     repaintControl(id);
 }
 
-bool TraceScreen::validateFields() {
-    if (!ParseLatText(getText(ids::LatitudeEdit))) {
-        markField(ids::LatitudeEdit, latError, true);
-        return false;
-    }
-    setText(ids::LatitudeEdit, LatText(navState.posColat));
-    markField(ids::LatitudeEdit, latError, false);
+void TraceScreen::showPosition(double colat, double west) {
+    shownPosition = TypedPosition{colat, west};
+    shownTexts = ShowPosition(colat, west);
+    setText(ids::LatitudeEdit, shownTexts.northSouth);
+    setText(ids::LongitudeEdit, shownTexts.eastWest);
+}
 
-    if (!ParseLonText(getText(ids::LongitudeEdit))) {
-        markField(ids::LongitudeEdit, lonError, true);
+void TraceScreen::showCoordinateFormat() {
+    if (!shownPosition || getText(ids::LatitudeEdit) != shownTexts.northSouth ||
+        getText(ids::LongitudeEdit) != shownTexts.eastWest)
+        return;
+    // The same position in other words is no edit of the user's.
+    const bool caught = positionCaught, edited = positionEdited;
+    showPosition(shownPosition->colat, shownPosition->west);
+    positionCaught = caught;
+    positionEdited = edited;
+}
+
+// Both fields at once (the grid formats read them as one reference); navState's typed
+// position changes only when they read.
+bool TraceScreen::validatePositionFields() {
+    const TypedPositionReading typed = ReadTypedPosition(
+        getText(ids::LatitudeEdit), getText(ids::LongitudeEdit), shownCoordinateFormat);
+    if (!typed.position) {
+        markField(ids::LatitudeEdit, latError, typed.northSouthBad);
+        markField(ids::LongitudeEdit, lonError, typed.eastWestBad);
         return false;
     }
-    setText(ids::LongitudeEdit, LonText(navState.posWest));
+    navState.posColat = typed.position->colat;
+    navState.posWest = typed.position->west;
+    showPosition(navState.posColat, navState.posWest);
+    markField(ids::LatitudeEdit, latError, false);
     markField(ids::LongitudeEdit, lonError, false);
+    return true;
+}
+
+bool TraceScreen::validateFields() {
+    if (shownCoordinateFormat != CoordinateFormat::Dms) {
+        if (!validatePositionFields())
+            return false;
+    } else {
+        if (!ParseLatText(getText(ids::LatitudeEdit))) {
+            markField(ids::LatitudeEdit, latError, true);
+            return false;
+        }
+        setText(ids::LatitudeEdit, LatText(navState.posColat));
+        markField(ids::LatitudeEdit, latError, false);
+
+        if (!ParseLonText(getText(ids::LongitudeEdit))) {
+            markField(ids::LongitudeEdit, lonError, true);
+            return false;
+        }
+        setText(ids::LongitudeEdit, LonText(navState.posWest));
+        markField(ids::LongitudeEdit, lonError, false);
+        shownPosition = TypedPosition{navState.posColat, navState.posWest};
+        shownTexts = {getText(ids::LatitudeEdit), getText(ids::LongitudeEdit)};
+    }
 
     ParseAltText(getText(ids::AltitudeEdit));  // never fails: no number reads 0
     setText(ids::AltitudeEdit, MetresText(navState.posAltitude));
@@ -314,8 +357,7 @@ void TraceScreen::onLoad() {
         return;
 
     setText(ids::AltitudeEdit, MetresText(record.altitude));
-    setText(ids::LatitudeEdit, LatText(record.colat));
-    setText(ids::LongitudeEdit, LonText(record.west));
+    showPosition(record.colat, record.west);
     if (record.obsFlag) {
         setText(ids::ObsEdit, DegreesText(record.obsCourse));
         setCheck(ids::SaveWithObsCheckBox, true);

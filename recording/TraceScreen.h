@@ -15,6 +15,7 @@
 #include "platform/Dialog.h"
 #include "recording/DocNaming.h"
 #include "recording/Recorder.h"
+#include "shell/base/ShownPositions.h"
 
 namespace marvenna {
 
@@ -44,6 +45,11 @@ class TraceScreen : public platform::Dialog {
     void traceHook(SentenceCode code, const char* sentence);
     void logHook(const char* bytes, size_t length);
 
+    // Shows the fields' position again in the chosen coordinate format
+    // (shell/base/ShownPositions.h), after the display setup changed it; fields the user
+    // edited since they were filled keep the user's text.
+    void showCoordinateFormat();
+
     // The full path the next save or recording dialog proposes.
     std::u16string proposedPath() const;
 
@@ -65,6 +71,11 @@ class TraceScreen : public platform::Dialog {
     bool lonError = false;
     bool altError = false;
     bool obsError = false;
+
+    // The position the latitude and longitude fields were last filled with [deg], and the
+    // texts they got.
+    std::optional<TypedPosition> shownPosition;
+    ShownPosition shownTexts;
 
     recording::DocNaming naming;
     // One per recording button: red stopped, green recording.
@@ -91,6 +102,10 @@ class TraceScreen : public platform::Dialog {
     // Field validation in the order latitude, longitude, altitude, OBS, stopping at the
     // first failure (that field turns red); the fields that pass are shown again.
     bool validateFields();
+    // The latitude and longitude fields read in a format other than DMS (validateFields).
+    bool validatePositionFields();
+    // Fills the latitude and longitude fields with a position in the chosen format.
+    void showPosition(double colat, double west);
     void markField(int id, bool& mark, bool failed);
     // After a confirmed file dialog: counter and folder move on and are stored.
     void confirmNaming(const std::u16string& chosenPath);

@@ -24,6 +24,9 @@ constexpr ControlLayout kControls[] = {
     {KnotsCheckBox,         AutoCheckBox, "KTS",                36, 66,  27,  9, StyleNone},
     {NoId,                  Label,        "Dist",               14, 79,  22,  9, StyleNone},
     {NauticalMilesCheckBox, AutoCheckBox, "NM",                 36, 79,  24,  9, StyleNone},
+    // Not on the handheld: the format of the positions every screen shows and reads.
+    {NoId,                  Label,        "Pos",                66, 53,  16,  9, StyleNone},
+    {CoordFormatList,       DropDownList, "",                   84, 51,  42, 54, StyleNone},
     // Not on the handheld: where the position is shared (NMEA output, the team's broker).
     {ShareButton,           PushButton,   "Share...",           78, 75,  48, 14, StyleNone},
 };

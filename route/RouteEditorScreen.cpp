@@ -19,6 +19,7 @@
 #include "route/RouteFileGlue.h"
 #include "route/RouteGpx.h"
 #include "shell/base/ScreenStack.h"
+#include "shell/base/ShownPositions.h"
 
 namespace marvenna {
 
@@ -74,22 +75,28 @@ void RouteEditorScreen::onInit() {
     setCheck(ids::LoopCheckBox, false);
 }
 
+void RouteEditorScreen::showCoordinateFormat() {
+    if (!shownPosition_)
+        return;
+    const ShownPosition position = ShowPosition(shownPosition_->first, shownPosition_->second);
+    setText(ids::LatitudeLabel, position.northSouth);
+    setText(ids::LongitudeLabel, position.eastWest);
+}
+
 void RouteEditorScreen::showWaypoint(const Waypoint* w) {
     if (w == nullptr || !w->readable) {
         setText(ids::AltitudeLabel, u"----");
         setText(ids::LatitudeLabel, u"-----");
         setText(ids::LongitudeLabel, u"-----");
         setText(ids::ApproachCourseLabel, u"---");
+        shownPosition_.reset();
         return;
     }
     char text[NumberTextRoom];
     std::snprintf(text, sizeof text, "%d m", static_cast<int>(w->altitude));
     setText(ids::AltitudeLabel, FromWindows1252(text));
-    char dms[DmsTextRoom];
-    FormatDmsLat(w->latitude, dms, sizeof dms);
-    setText(ids::LatitudeLabel, FromWindows1252(dms));
-    FormatDmsLon(w->longitude, dms, sizeof dms);
-    setText(ids::LongitudeLabel, FromWindows1252(dms));
+    shownPosition_ = {w->latitude, w->longitude};
+    showCoordinateFormat();
     if (w->hasApproachCourse) {
         std::snprintf(text, sizeof text, "%d %c", static_cast<int>(w->approachCourse), DegreeSign);
         setText(ids::ApproachCourseLabel, FromWindows1252(text));

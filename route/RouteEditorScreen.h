@@ -8,6 +8,9 @@
 // panel loads from a saved file, never this one. Opened by the main menu with the back stack;
 // its close button returns there.
 
+#include <optional>
+#include <utility>
+
 #include "platform/Dialog.h"
 #include "route/RouteModel.h"
 
@@ -20,6 +23,9 @@ class RouteEditorScreen : public platform::Dialog {
     // The four detail texts for `w`, or dashes for none and for a waypoint whose positions
     // file could not be read (its list item is marked " (unreadable)").
     void showWaypoint(const Waypoint* w);
+    // Shows the waypoint's position again in the chosen coordinate format
+    // (shell/base/ShownPositions.h), after the display setup changed it.
+    void showCoordinateFormat();
 
     // The editor's route. Its header values are only written by "Load".
     const Route& route() const { return route_; }
@@ -46,6 +52,8 @@ class RouteEditorScreen : public platform::Dialog {
     Waypoint* selected();
 
     Route route_;
+    // The position the latitude and longitude texts show [deg]; none while they show dashes.
+    std::optional<std::pair<double, double>> shownPosition_;  // colat, west
 };
 
 }  // namespace marvenna

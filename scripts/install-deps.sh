@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzz targets: clang and its libFuzzer/sanitizer runtime
   clang libclang-rt-14-dev
+  # make lint and the format check: clang-tidy, clang-format
+  clang-tidy clang-format
   # windows, widgets, painting, settings
   qt6-base-dev libfontconfig-dev
   # TIFF scans as map images (Qt's TIFF reader)
@@ -29,6 +31,8 @@ packages=(
   # large scans: a JPEG read in one pass of scanlines into its tile pyramid, whose tiles are
   # deflated
   libjpeg-dev libjpeg62-turbo-dev zlib1g-dev
+  # offline tile sets (MBTiles: SQLite databases) as maps, and a calibrated image stored as one
+  libsqlite3-dev
   # independent readers and projection code as the charts' test oracle (not in the program)
   gdal-bin
   # the team's positions over MQTT; a real broker and its clients for the tests

@@ -6,14 +6,20 @@
 #include "gps/NmeaOutputLink.h"
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
+#include "navigation/GoToPanel.h"
+#include "navigation/RoutePanel.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
 #include "platform/io/Registry.h"
+#include "recording/TraceScreen.h"
 #include "resources/DisplaySetupPanelLayout.h"
+#include "route/RouteEditorScreen.h"
 #include "shell/base/Palette.h"
 #include "shell/base/Screens.h"
+#include "shell/base/ShownPositions.h"
 #include "team/TeamGlue.h"
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +36,7 @@ constexpr int32_t DefaultGeoidSeparation = 48;
 constexpr const char16_t* AltFeetValue = u"AltFeet";
 constexpr const char16_t* SpeedKtsValue = u"SpeedKts";
 constexpr const char16_t* DistNmValue = u"DistNM";
+constexpr const char16_t* CoordFormatValue = u"CoordFormat";
 
 }  // namespace
 
@@ -44,6 +51,7 @@ const platform::MessageMapBase* DisplaySetupPanel::messageMap() const {
         OnCheckClick(ids::NauticalMilesCheckBox, &DisplaySetupPanel::onUnitsChanged),
         OnEditChange(ids::GeoidSeparationEdit, &DisplaySetupPanel::onSeparationChanged),
         OnCommand(ids::ShareButton, &DisplaySetupPanel::onShare),
+        OnSelectionChange(ids::CoordFormatList, &DisplaySetupPanel::onCoordFormatChosen),
     };
     return &map;
 }
@@ -51,6 +59,8 @@ const platform::MessageMapBase* DisplaySetupPanel::messageMap() const {
 void DisplaySetupPanel::onInit() {
     navState.geoidSeparation = DefaultGeoidSeparation;
     setInt(ids::GeoidSeparationEdit, DefaultGeoidSeparation, true);
+    for (const char16_t* name : CoordFormatNames) comboAdd(ids::CoordFormatList, name);
+    comboSelect(ids::CoordFormatList, 0);
 }
 
 platform::ControlColours DisplaySetupPanel::colours(int controlId) {
@@ -72,6 +82,7 @@ void DisplaySetupPanel::loadUnits() {
     if (!key.open()) {
         platform::Services::prompts().messageBox(u"can't get preferences! default setup",
                                                  u"Error", platform::BoxStyle::OkForeground);
+        applyCoordFormat(CoordinateFormat::Dms);
         return;
     }
     // A file that makes no sense is said once for the run, by whichever loader comes first.
@@ -94,8 +105,13 @@ void DisplaySetupPanel::loadUnits() {
             setCheck(u.box, true);
         }
     }
+    // Missing or no format's name: the display form, DMS.
+    const std::optional<std::u16string> format = key.readString(CoordFormatValue);
     key.close();
     applyUnits();
+    applyCoordFormat(
+        format ? CoordinateFormatFromSetting(ToUtf8(*format)).value_or(CoordinateFormat::Dms)
+               : CoordinateFormat::Dms);
 }
 
 void DisplaySetupPanel::onUnitsChanged() {
@@ -130,6 +146,42 @@ void DisplaySetupPanel::onUnitsChanged() {
     if (!written)
         platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
                                                  platform::BoxStyle::OkForeground);
+}
+
+void DisplaySetupPanel::onCoordFormatChosen() {
+    const int chosen = comboSelection(ids::CoordFormatList);
+    if (chosen < 0 || chosen >= static_cast<int>(std::size(CoordFormats)))
+        return;
+    const CoordinateFormat format = CoordFormats[chosen];
+    if (format == shownCoordinateFormat)
+        return;
+    // The format holds for this run whether or not it is stored.
+    applyCoordFormat(format);
+    platform::RegistryKey key;
+    const bool written =
+        key.open() &&
+        key.writeString(CoordFormatValue, FromWindows1252(CoordinateFormatSetting(format)));
+    key.close();
+    if (!written)
+        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
+                                                 platform::BoxStyle::OkForeground);
+}
+
+void DisplaySetupPanel::applyCoordFormat(CoordinateFormat format) {
+    for (size_t i = 0; i < std::size(CoordFormats); ++i)
+        if (CoordFormats[i] == format)
+            comboSelect(ids::CoordFormatList, static_cast<int>(i));
+    shownCoordinateFormat = format;
+    if (screens.map != nullptr)
+        screens.map->showCoordinateFormat();
+    if (screens.goTo != nullptr)
+        screens.goTo->showCoordinateFormat();
+    if (screens.route != nullptr)
+        screens.route->showCoordinateFormat();
+    if (screens.trace != nullptr)
+        screens.trace->showCoordinateFormat();
+    if (screens.routeEditor != nullptr)
+        screens.routeEditor->showCoordinateFormat();
 }
 
 void DisplaySetupPanel::applyUnits() {

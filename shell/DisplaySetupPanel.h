@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/CoordinateFormats.h"
 #include "platform/Dialog.h"
 
 namespace marvenna {
@@ -13,9 +14,18 @@ class DisplaySetupPanel : public platform::Dialog {
 public:
     explicit DisplaySetupPanel(platform::Dialog& host);
 
-    // Start-up's first settings loader: reads "AltFeet", "SpeedKts", "DistNM" and applies
-    // them. Without the settings key: an error box, metric units.
+    // Start-up's first settings loader: reads "AltFeet", "SpeedKts", "DistNM" and
+    // "CoordFormat" and applies them. Without the settings key: an error box, metric units,
+    // DMS.
     void loadUnits();
+
+    // The position format's drop-down list: the formats in this order, shown under these
+    // names ("CoordFormat" stores CoordinateFormatSetting's names).
+    static constexpr CoordinateFormat CoordFormats[] = {
+        CoordinateFormat::Dms, CoordinateFormat::DecimalMinutes, CoordinateFormat::DecimalDegrees,
+        CoordinateFormat::Utm, CoordinateFormat::Mgrs};
+    static constexpr const char16_t* CoordFormatNames[] = {u"DMS", u"DM.m", u"D.d", u"UTM",
+                                                           u"MGRS"};
 
     // Shows `separation` [m] in the separation field; the main menu's "Setup" button does so
     // before it opens Setup.
@@ -39,6 +49,9 @@ private:
     void onShare();
     void onSeparationChanged();
     void applyUnits();
+    void onCoordFormatChosen();
+    // Makes `format` every screen's, shown again at once, and the list's choice.
+    void applyCoordFormat(CoordinateFormat format);
 
     std::function<void()> sharingChanged_;
 };

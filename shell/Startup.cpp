@@ -127,6 +127,7 @@ void TeamMapView::chooseTeamTarget() {
     }
     const int64_t now = SteadyMs();
     std::vector<std::u16string> items;
+    items.reserve(members.size());
     for (const team::TeamMember& m : members)
         items.push_back(WideFileName(m.report.name + "  " + team::AgeText(now - m.heardMs)));
     const int chosen = prompts.chooseItem(u"Go to a team member", items);

@@ -298,7 +298,7 @@ void RowWriter::header() {
     }
     text += '\n';
     char* p = reserve(text.size());
-    std::memcpy(p, text.data(), text.size());
+    std::memcpy(p, text.data(), text.size());  // NOLINT(bugprone-not-null-terminated-result): a row buffer
     used_ += text.size();
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/Coordinates.h"
+#include "tests/core/GeoConvertOracle.h"
 
 namespace marvenna {
 namespace {
@@ -123,9 +124,7 @@ TEST(CoordinateFormats, SettingNames) {
 
 // The points: zone edges, the Norway (32V) and Svalbard (31X..37X) exceptions, the band edges
 // at the equator, 72 N, 84 N and 80 S, the poles (UPS), the antimeridian, both hemispheres.
-struct Point {
-    double lat, lon;
-};
+using Point = test::OraclePoint;
 const Point OraclePoints[] = {
     {48.1173, 11.5167},
     {-33.9, 18.4},
@@ -159,41 +158,11 @@ const Point OraclePoints[] = {
     {35.6895, 139.6917},
 };
 
-// Runs GeoConvert with `args` on the points and gives its lines; empty when it is absent.
 std::vector<std::string> GeoConvert(const char* args) {
-    std::ostringstream input;  // fixed point: GeoConvert reads the "e" of 1e-06 as east
-    input.setf(std::ios::fixed);
-    input.precision(9);
-    for (const Point& p : OraclePoints) input << p.lat << ' ' << p.lon << '\n';
-    char path[] = "/tmp/marvenna-geoconvert-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return {};
-    const std::string text = input.str();
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    std::vector<std::string> lines;
-    if (written) {
-        const std::string command =
-            std::string("GeoConvert ") + args + " < " + path + " 2>/dev/null";
-        if (FILE* out = popen(command.c_str(), "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, out)) {
-                std::string l = line;
-                while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
-                lines.push_back(l);
-            }
-            if (pclose(out) != 0)
-                lines.clear();
-        }
-    }
-    unlink(path);
-    return lines;
+    return test::GeoConvert(args, OraclePoints);
 }
 
-bool HaveGeoConvert() {
-    return std::system("command -v GeoConvert >/dev/null 2>&1") == 0;
-}
+using test::HaveGeoConvert;
 
 TEST(CoordinateFormatsOracle, UtmAndUpsAgreeWithGeoConvert) {
     if (!HaveGeoConvert())

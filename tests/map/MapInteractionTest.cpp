@@ -15,6 +15,7 @@
 #include "map/TargetDisplay.h"
 #include "platform/DeviceWindow.h"
 #include "resources/Commands.h"
+#include "shell/base/ShownPositions.h"
 #include "tests/map/MapFixture.h"
 #include "tests/support/PermissionsBind.h"
 
@@ -213,6 +214,47 @@ TEST_F(CalibrationTest, TwoPointsAndOkWriteTheFiveLines) {
     loadMap(dir.file("plan.jpg"));
     EXPECT_TRUE(map->online);
     EXPECT_NEAR(map->currentSlot->geometry.right, -13.0, 1e-9);
+}
+
+// In a grid format of the display setup T L and B R read the two fields as one reference
+// (positions from GeoConvert: "GeoConvert -g" of 32n 571666 5539110 is 50.0000017 N 9.9999938 E,
+// 33UTQ8058631792 reads to the centre of its metre square near 49 N 12 E), show it again in the
+// format and mark both fields when it does not read, taking no point and changing nothing.
+TEST_F(CalibrationTest, ReferencePointsAreTypedInTheChosenFormat) {
+    struct FormatScope {
+        FormatScope(CoordinateFormat f) { shownCoordinateFormat = f; }
+        ~FormatScope() { shownCoordinateFormat = CoordinateFormat::Dms; }
+    };
+    {
+        FormatScope utm(CoordinateFormat::Utm);
+        centreOn(100, 50);
+        take(ids::TopLeftButton, u"5539110mN", u"32u 571666");
+        EXPECT_TRUE(map->topLeft.set);
+        EXPECT_NEAR(90.0 - map->topLeft.colat, 50.0000017, 1e-6);
+        EXPECT_NEAR(-map->topLeft.west, 9.9999938, 1e-6);
+        EXPECT_EQ(map->getText(ids::LatitudeEdit), u"5539110mN");
+        EXPECT_EQ(map->getText(ids::LongitudeEdit), u"32U 571666mE");
+        EXPECT_FALSE(map->latTextError);
+        EXPECT_FALSE(map->lonTextError);
+    }
+    FormatScope mgrs(CoordinateFormat::Mgrs);
+    const double colat = navState.posColat, west = navState.posWest;
+    centreOn(300, 250);
+    take(ids::BottomRightButton, u"31792", u"33U TQ 8058");  // a digit short
+    EXPECT_FALSE(map->bottomRight.set);
+    EXPECT_TRUE(map->latTextError);
+    EXPECT_TRUE(map->lonTextError);
+    EXPECT_EQ(navState.posColat, colat);
+    EXPECT_EQ(navState.posWest, west);
+    EXPECT_EQ(map->getText(ids::LongitudeEdit), u"33U TQ 8058");
+    take(ids::BottomRightButton, u"31792", u"33U TQ 80586");
+    EXPECT_TRUE(map->bottomRight.set);
+    EXPECT_FALSE(map->latTextError);
+    EXPECT_NEAR(90.0 - map->bottomRight.colat, 49.0, 2e-5);
+    EXPECT_NEAR(-map->bottomRight.west, 12.0, 2e-5);
+    ASSERT_TRUE(Press(*map, ids::CalibrateButton));
+    EXPECT_TRUE(map->geoView);
+    EXPECT_TRUE(prompts.boxes().empty());
 }
 
 TEST_F(CalibrationTest, OkIsConfirmedInTheTaskBarForAFewSecondsOverTheFullScreenMap) {
