@@ -680,17 +680,15 @@ std::unique_ptr<PyramidImageSource> PyramidImageSource::open(const std::string& 
     s->building_ = true;
     s->state_ = std::make_shared<PyramidBuildState>();
     s->state_->rowsTotal.store(s->height_);
-    std::shared_ptr<PyramidBuildState> state = s->state_;
-    const std::string image = imagePath;
-    const std::string pyramid = s->pyramidPath_;
-    const PyramidKey k = *key;
-    s->worker_ = std::thread([state, image, pyramid, k] {
-        std::string why;
-        const bool ok = BuildPyramid(image, pyramid, k, state.get(), why);
-        state->succeeded = ok;
-        state->reason = why;
-        state->finished.store(true);
-    });
+    // The thread has copies of its own of what it reads.
+    s->worker_ =
+        std::thread([state = s->state_, image = imagePath, pyramid = s->pyramidPath_, k = *key] {
+            std::string why;
+            const bool ok = BuildPyramid(image, pyramid, k, state.get(), why);
+            state->succeeded = ok;
+            state->reason = why;
+            state->finished.store(true);
+        });
     return s;
 }
 
