@@ -268,30 +268,43 @@ bool PyramidWriter::open(const std::string& path, const PyramidKey& key, int wid
     return true;
 }
 
+void PyramidWriter::Pack(std::span<const uint8_t> rgb, PackedTile& packed) {
+    uLongf length = compressBound(static_cast<uLong>(rgb.size()));
+    packed.deflated.resize(length);
+    packed.ok = compress2(packed.deflated.data(), &length, rgb.data(),
+                          static_cast<uLong>(rgb.size()), 1) == Z_OK;
+    packed.deflated.resize(packed.ok ? length : 0);
+    packed.crc = Crc(rgb);
+    packed.pixelBytes = rgb.size();
+}
+
 bool PyramidWriter::addTile(int level, int column, int row, std::span<const uint8_t> rgb) {
+    PackedTile packed;
+    Pack(rgb, packed);
+    return addPackedTile(level, column, row, packed);
+}
+
+bool PyramidWriter::addPackedTile(int level, int column, int row, const PackedTile& packed) {
     if (fd_ < 0 || level < 0 || level >= int(levels_.size()))
         return false;
     const PyramidLevel& l = levels_[size_t(level)];
     if (column < 0 || row < 0 || column >= l.columns || row >= l.rows ||
-        rgb.size() != TilePixels(l, column, row) * BytesPerPixel) {
+        packed.pixelBytes != TilePixels(l, column, row) * BytesPerPixel) {
         reason_ = "a tile of another size";
         return false;
     }
-    uLongf length = compressBound(static_cast<uLong>(rgb.size()));
-    deflated_.resize(length);
-    if (compress2(deflated_.data(), &length, rgb.data(), static_cast<uLong>(rgb.size()), 1) !=
-        Z_OK) {
+    if (!packed.ok || packed.deflated.empty()) {
         reason_ = "cannot compress a tile";
         return false;
     }
-    if (!WriteAll(fd_, deflated_.data(), length, end_))
+    if (!WriteAll(fd_, packed.deflated.data(), packed.deflated.size(), end_))
         return fail("cannot write " + temporary_);
     PyramidTileEntry& e =
         index_[l.firstTile + uint64_t(row) * uint64_t(l.columns) + uint64_t(column)];
     e.offset = end_;
-    e.length = static_cast<uint32_t>(length);
-    e.crc = Crc(rgb);
-    end_ += length;
+    e.length = static_cast<uint32_t>(packed.deflated.size());
+    e.crc = packed.crc;
+    end_ += packed.deflated.size();
     return true;
 }
 

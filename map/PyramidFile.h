@@ -104,6 +104,16 @@ class PyramidWriter {
     bool open(const std::string& path, const PyramidKey& key, int width, int height);
     // One tile's pixels, R G B rows of the tile's width; tiles in any order, each once.
     bool addTile(int level, int column, int row, std::span<const uint8_t> rgb);
+    // A tile's pixels made ready for addPackedTile (deflated, its CRC): any thread, so that
+    // the tiles of a row are packed side by side.
+    struct PackedTile {
+        std::vector<uint8_t> deflated;
+        uint32_t crc = 0;
+        size_t pixelBytes = 0;
+        bool ok = false;
+    };
+    static void Pack(std::span<const uint8_t> rgb, PackedTile& packed);
+    bool addPackedTile(int level, int column, int row, const PackedTile& packed);
     // Index and header written, synced, renamed to the path: true when the file is whole.
     bool commit();
     // Removes the temporary file.
@@ -121,7 +131,6 @@ class PyramidWriter {
     std::vector<PyramidLevel> levels_;
     std::vector<PyramidTileEntry> index_;
     uint64_t end_ = 0;
-    std::vector<uint8_t> deflated_;
 };
 
 // Reads the tiles of a whole pyramid file.

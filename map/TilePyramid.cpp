@@ -286,20 +286,42 @@ struct Band {
     int next = 0;  // the level's next row
 };
 
+// [tiles] packed side by side: a few cores' worth, a few MB of buffers.
+int PackingThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
+}
+
+// Cuts the band into tiles, packs them (deflate, CRC) on up to PackingThreads() threads a
+// few at a time, and writes them in order.
 bool EmitBand(PyramidWriter& writer, int l, Band& band, int bandRow, int rowsInBand,
-              std::vector<uint8_t>& tile, std::string& reason) {
+              std::string& reason) {
     const int w = band.level.width;
-    for (int c = 0; c < band.level.columns; ++c) {
-        const int x0 = c * Tile;
-        const int tw = std::min(Tile, w - x0);
-        tile.resize(size_t(tw) * size_t(rowsInBand) * 3);
-        for (int r = 0; r < rowsInBand; ++r) {
-            std::memcpy(&tile[size_t(r) * size_t(tw) * 3],
-                        &band.rows[(size_t(r) * size_t(w) + size_t(x0)) * 3], size_t(tw) * 3);
-        }
-        if (!writer.addTile(l, c, bandRow, tile)) {
-            reason = writer.reason();
-            return false;
+    const int threads = PackingThreads();
+    std::vector<std::vector<uint8_t>> tiles(static_cast<size_t>(threads));
+    std::vector<PyramidWriter::PackedTile> packed(static_cast<size_t>(threads));
+    for (int first = 0; first < band.level.columns; first += threads) {
+        const int count = std::min(threads, band.level.columns - first);
+        auto pack = [&](int k) {
+            const int x0 = (first + k) * Tile;
+            const int tw = std::min(Tile, w - x0);
+            std::vector<uint8_t>& tile = tiles[size_t(k)];
+            tile.resize(size_t(tw) * size_t(rowsInBand) * 3);
+            for (int r = 0; r < rowsInBand; ++r) {
+                std::memcpy(&tile[size_t(r) * size_t(tw) * 3],
+                            &band.rows[(size_t(r) * size_t(w) + size_t(x0)) * 3], size_t(tw) * 3);
+            }
+            PyramidWriter::Pack(tile, packed[size_t(k)]);
+        };
+        std::vector<std::thread> helpers;
+        for (int k = 1; k < count; ++k) helpers.emplace_back(pack, k);
+        pack(0);
+        for (std::thread& t : helpers) t.join();
+        for (int k = 0; k < count; ++k) {
+            if (!writer.addPackedTile(l, first + k, bandRow, packed[size_t(k)])) {
+                reason = writer.reason();
+                return false;
+            }
         }
     }
     return true;
@@ -369,7 +391,6 @@ bool BuildFromRows(RowSource& source, int width, int height, PyramidWriter& writ
         SetUpOverview(*state, levels);
     const int overviewLevel = state != nullptr ? state->overviewLevel : -1;
     std::vector<uint8_t> line(size_t(width) * 3);
-    std::vector<uint8_t> tile;
     for (int y = 0; y < height; ++y) {
         if (state != nullptr && state->cancel.load()) {
             reason = "cancelled";
@@ -402,7 +423,7 @@ bool BuildFromRows(RowSource& source, int width, int height, PyramidWriter& writ
             }
             ++b.next;
             if (r == Tile - 1 || b.next == b.level.height) {
-                if (!EmitBand(writer, int(l), b, (b.next - 1) / Tile, r + 1, tile, reason))
+                if (!EmitBand(writer, int(l), b, (b.next - 1) / Tile, r + 1, reason))
                     return false;
             }
         }
