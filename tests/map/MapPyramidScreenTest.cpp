@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include "map/CalibrationFile.h"
+#include "map/PyramidFile.h"
 #include "map/TilePyramid.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
@@ -143,6 +145,31 @@ TEST_F(MapPyramidTest, ACacheThatTakesNoFileFallsBackToAScaledDecodeAndSaysSo) {
         << ToUtf8(text);
     showMap();
     EXPECT_NE(areaPixel(120, 120), QColor(200, 192, 192));  // drawn, not the ground
+}
+
+// A build that fails at its end (the pyramid's name taken by a folder, as a full card would
+// fail a write): the map goes on from a scaled decode and says why.
+TEST_F(MapPyramidTest, ABuildThatFailsFallsBackToAScaledDecodeAndSaysWhy) {
+    const std::string path = scan("late.jpg", 3000, 700);
+    const std::string tiles =
+        map::PyramidFileName(dir.file("cache") + "/marvenna/tiles/", map::CanonicalImagePath(path));
+    fs::create_directories(tiles);
+    std::ofstream(tiles + "/in the way") << "x";
+    loadMap(path);
+    ASSERT_TRUE(pyramid());
+    awaitBuild();
+    auto* scaled = dynamic_cast<map::ScaledImageSource*>(map->currentSlot->source.get());
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(map->currentSlot->geometry.width, 3000);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    const std::u16string& text = prompts.boxes()[0].text;
+    EXPECT_EQ(text.find(u"The tiles of this large map cannot be built:\ncannot write "), 0u)
+        << ToUtf8(text);
+    EXPECT_NE(text.find(u"It is shown at 1:2 of its pixels."), std::u16string::npos)
+        << ToUtf8(text);
+    // Nothing of the build left beside the folder in the way.
+    for (const auto& entry : fs::directory_iterator(dir.file("cache") + "/marvenna/tiles"))
+        EXPECT_TRUE(entry.is_directory()) << entry.path();
 }
 
 }  // namespace
