@@ -17,6 +17,7 @@
 #include "platform/io/Files.h"
 #include "platform/ImageLoader.h"
 #include "platform/MessageMap.h"
+#include "platform/NightPalette.h"
 #include "platform/RectangleTracker.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
@@ -166,22 +167,28 @@ void MapScreen::onInit() {
     hookPlugged_ = true;
 }
 
+// In the shown scheme: by night the overlays' pens and texts are the night palette's inks,
+// their brushes its fills (the ground is dimmed with the images instead).
 map::MapLook MapScreen::look() const {
+    using platform::Shown;
+    using platform::ShownInk;
     map::MapLook l;
     l.ground = palette.GreyBrush.brush;
-    l.crossRed = palette.RedPen1.pen;
-    l.crossBlue = palette.BluePen1.pen;
-    l.trackPen = palette.OrangePen3.pen;
-    l.trackEndPen = palette.RedPen2.pen;
-    l.markerPen = palette.OrangePen3.pen;
-    l.markerBrush = palette.BlueBrush.brush;
-    l.waypointLine = palette.BluePen3.pen;
-    l.waypointRim = palette.RedPen2.pen;
-    l.waypointDisc = palette.BlueBrush.brush;
-    l.currentWaypointRim = palette.OrangePen3.pen;
-    l.currentWaypointDisc = palette.GreenBrush.brush;
-    l.waypointNumber = palette.WhiteBrush.brush.colour;
-    l.currentWaypointNumber = palette.BlackBrush.brush.colour;
+    l.crossRed = Shown(palette.RedPen1.pen);
+    l.crossBlue = Shown(palette.BluePen1.pen);
+    l.trackPen = Shown(palette.OrangePen3.pen);
+    l.trackEndPen = Shown(palette.RedPen2.pen);
+    l.markerPen = Shown(palette.OrangePen3.pen);
+    l.markerBrush = Shown(palette.BlueBrush.brush);
+    l.waypointLine = Shown(palette.BluePen3.pen);
+    l.waypointRim = Shown(palette.RedPen2.pen);
+    l.waypointDisc = Shown(palette.BlueBrush.brush);
+    l.currentWaypointRim = Shown(palette.OrangePen3.pen);
+    l.currentWaypointDisc = Shown(palette.GreenBrush.brush);
+    l.waypointNumber = ShownInk(palette.WhiteBrush.brush.colour);
+    l.currentWaypointNumber = ShownInk(palette.BlackBrush.brush.colour);
+    l.scaleInk = ShownInk(l.scaleInk);
+    l.scaleGround = Shown(l.scaleGround);
     return l;
 }
 
@@ -345,6 +352,7 @@ bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
 
 bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlot& slot) {
     unloadSlot(slot);
+    ++pictureGeneration_;
     geoView = false;
     slot.image = std::move(picture.image);
     slot.source = std::move(picture.source);
@@ -413,6 +421,7 @@ bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlo
 }
 
 void MapScreen::unloadSlot(MapSlot& slot) {
+    ++pictureGeneration_;
     slot.georeference.reset();
     if (!slot.loaded())
         return;
@@ -593,10 +602,11 @@ MapSlot* MapScreen::adjoiningSlot(int x, int y) {
 
 // ---- drawing ----
 
-void MapScreen::drawArea() {
+map::AreaInputs MapScreen::areaInputs() {
     map::AreaInputs in;
     in.look = look();
     in.view = view;
+    in.nightChart = platform::IsNight();
     if (secondarySlot->loaded()) {
         in.secondary = {&secondarySlot->image, secondarySlot->geometry.srcRect,
                         secondarySlot->geometry.dstRect, secondarySlot->source.get()};
@@ -607,6 +617,9 @@ void MapScreen::drawArea() {
     }
     in.calibrating = calibrating;
     in.track = track_.points;
+    in.trackChunks = track_.chunks;
+    in.trackGeneration = track_.generation;
+    in.pictureGeneration = pictureGeneration_;
     in.marker = online && geoView && navState.satsInUse != 0;
     in.fix = fixInView();
     in.course = navState.courseOverGround;
@@ -633,9 +646,23 @@ void MapScreen::drawArea() {
             return map::FromViewSpace(&*c.georeference, c.geometry, v, position);
         };
     }
-    scaleBar_ = map::DrawMapArea(area_, in);
-    if (building())
+    return in;
+}
+
+platform::Rect MapScreen::drawArea() {
+    // While a pyramid is built its overview fills in under the same inputs, and the bar lies
+    // over the composition: the background is drawn anew, and once more when the bar goes.
+    const bool building = this->building();
+    if (building || buildBarShown_)
+        composer_.invalidate();
+    platform::Rect changed = composer_.compose(area_, areaInputs());
+    scaleBar_ = composer_.scaleBar();
+    if (building) {
         drawBuildBar();
+        changed = {0, 0, map::AreaSize, map::AreaSize};
+    }
+    buildBarShown_ = building;
+    return changed;
 }
 
 void MapScreen::setUnits(bool feet, bool nauticalMiles) {
@@ -655,9 +682,19 @@ void MapScreen::showCoordinateFormat() {
         showPosition(*shownPosition);
 }
 
-void MapScreen::redraw() {
-    drawArea();
-    platform::DrawImage(*this, area_.image(), 0, map::AreaTop);
+void MapScreen::redraw(bool whole) {
+    platform::Rect changed = drawArea();
+    // The Dist marks and the zoom band lie on the window itself: a copy takes them away whole,
+    // as it always did.
+    if (whole || windowMarked_ || band_->active())
+        changed = {0, 0, map::AreaSize, map::AreaSize};
+    windowMarked_ = false;
+    if (changed.width() <= 0 || changed.height() <= 0)
+        return;
+    platform::DrawImagePart(*this, area_.image(), changed.left, changed.top, changed.width(),
+                            changed.height(), changed.left, map::AreaTop + changed.top);
+    if (areaCopied_)
+        areaCopied_(changed);
 }
 
 void MapScreen::update(SentenceCode code) {
@@ -721,8 +758,12 @@ void MapScreen::onTeam() {
 
 void MapScreen::onPaint() {
     const platform::PixelRect r = rect();
-    if (r.y == 0)
-        redraw();
+    if (r.y == 0) {
+        // A paint follows whatever changed the screen: everything drawn anew from the layers'
+        // pictures (those that are still valid) and copied whole.
+        composer_.invalidate();
+        redraw(true);
+    }
     // Full screen: the task bar goes, the window takes its rows and keeps its bottom edge.
     platform::ShowTaskBar(false);
     platform::ShowStartIcon(false);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/SentenceParser.h"
+#include "map/AreaComposer.h"
 #include "map/CalibrationFile.h"
 #include "map/Georeference.h"
 #include "map/MapImageSource.h"
@@ -110,10 +111,20 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // The adjoining-map step for the area point (x, y): the slot to place, or null.
     MapSlot* adjoiningSlot(int x, int y);
     void viewAllMap();
-    // Draws the whole area into the off-screen surface and copies it to (0, 54).
-    void redraw();
-    // Only the drawing into the surface (benchmarks, tests).
-    void drawArea();
+    // Brings the off-screen surface up to date and copies what changed of it to (0, 54):
+    // nothing when nothing changed, the marker's old and new places when only the marker
+    // moved (map/AreaComposer.h); the whole area when `whole`.
+    void redraw(bool whole = false);
+    // Only the drawing into the surface (benchmarks, tests): the rectangle of the area that
+    // changed (empty: none).
+    platform::Rect drawArea();
+    // What a drawing of the area takes now (DrawMapArea of these gives the area's pixels).
+    map::AreaInputs areaInputs();
+    // Told of every copy of the area's pixels to the window, with the area's rectangle copied.
+    void watchAreaCopies(std::function<void(const platform::Rect&)> copied) {
+        areaCopied_ = std::move(copied);
+    }
+    const map::AreaComposer& composer() const { return composer_; }
     const platform::Surface& area() const { return area_; }
     // The scale bar of the last drawing; none while the view is not geographic.
     const std::optional<map::DrawnScaleBar>& drawnScaleBar() const { return scaleBar_; }
@@ -130,6 +141,9 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     void update(SentenceCode code);
 
     // ---- the track overlay ----
+    // One more point at the end of the loaded track (the same track, grown): the next drawing
+    // adds its part of the line.
+    void appendTrackPoint(const TrackPoint& point) { track_.append(point); }
     bool loadTrack(const std::u16string& path, const std::u16string& fileName) override;
     void closeTrack() override;
     void viewAllTrack();
@@ -279,6 +293,10 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
 
     MapSlot slots_[2];
     platform::Surface area_;
+    map::AreaComposer composer_;
+    uint64_t pictureGeneration_ = 0;  // counts the slots' images replaced
+    bool windowMarked_ = false;       // the Dist marks are on the window: the next copy is whole
+    std::function<void(const platform::Rect&)> areaCopied_;
     map::MapTrack track_;
     std::u16string trackPath_;  // the loaded track's file, for its export
     std::function<void()> trackChanged_;
@@ -291,6 +309,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     map::ScaleUnits scaleUnits_;
     std::optional<map::DrawnScaleBar> scaleBar_;
     bool hookPlugged_ = false;
+    bool buildBarShown_ = false;  // the last drawing drew the build's bar
 };
 
 }  // namespace marvenna
