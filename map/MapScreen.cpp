@@ -662,7 +662,26 @@ platform::Rect MapScreen::drawArea() {
         changed = {0, 0, map::AreaSize, map::AreaSize};
     }
     buildBarShown_ = building;
+    rebuildDamaged();
     return changed;
+}
+
+void MapScreen::rebuildDamaged() {
+    for (MapSlot& slot : slots_) {
+        auto* pyramid = dynamic_cast<map::PyramidImageSource*>(slot.source.get());
+        if (pyramid == nullptr || !pyramid->damaged())
+            continue;
+        // Its file is gone already: opened again, the pyramid is built anew while the
+        // overview shows.
+        std::string why;
+        std::unique_ptr<map::PyramidImageSource> again =
+            map::PyramidImageSource::open(pyramid->imagePath(), CacheHome(), why);
+        if (again && again->width() == slot.geometry.width &&
+            again->height() == slot.geometry.height) {
+            slot.source = std::move(again);
+            watchBuilds();
+        }
+    }
 }
 
 void MapScreen::setUnits(bool feet, bool nauticalMiles) {

@@ -243,6 +243,8 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     void onBuildTimer();
     void watchBuilds();
     void drawBuildBar();
+    // A pyramid whose tiles were found damaged while drawing is built anew.
+    void rebuildDamaged();
     // A tap at window row `y` on the bar: cancels the builds.
     bool cancelBuildAt(int y);
     static void showNotice(const std::u16string& notice);

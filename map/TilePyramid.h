@@ -153,6 +153,7 @@ class PyramidImageSource final : public MapImageSource {
     // removed, so that the next opening builds it anew.
     bool damaged() const { return damaged_; }
     const std::string& pyramidPath() const { return pyramidPath_; }
+    const std::string& imagePath() const { return imagePath_; }
     const TileCache& tileCache() const { return cache_; }
 
   private:

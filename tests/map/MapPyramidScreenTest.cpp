@@ -147,6 +147,52 @@ TEST_F(MapPyramidTest, ACacheThatTakesNoFileFallsBackToAScaledDecodeAndSaysSo) {
     EXPECT_NE(areaPixel(120, 120), QColor(200, 192, 192));  // drawn, not the ground
 }
 
+// Tiles found damaged while drawing (the card changed them): the map builds the pyramid anew
+// at once and then draws the picture again.
+TEST_F(MapPyramidTest, TilesFoundDamagedAreBuiltAnew) {
+    const std::string path = scan("worn.jpg", 1200, 900);
+    showMap();
+    loadMap(path);
+    awaitBuild();
+    map->redraw();
+    const QImage whole = map->area().image().copy();
+    const std::string tiles = pyramid()->pyramidPath();
+    {
+        // Every byte of the tiles' part changed: whatever the view reads is damaged.
+        std::fstream f(tiles, std::ios::binary | std::ios::in | std::ios::out);
+        const auto size = static_cast<std::streamoff>(fs::file_size(tiles));
+        for (std::streamoff at = 400; at < size - 4096; at += 97) {
+            f.seekp(at);
+            f.put('\x5A');
+        }
+    }
+    // Another view, whose tiles are not held yet.
+    ASSERT_TRUE(ChooseMenuItem(*map, resources::commands::MapViewAll));
+    map::MapView& v = map->view;
+    v.degPerScreenX = map->currentSlot->geometry.degPerPixelX;
+    v.degPerScreenY = map->currentSlot->geometry.degPerPixelY;
+    v.viewRight = v.viewLeft - 240 * v.degPerScreenX;
+    v.viewBottom = v.viewTop + 240 * v.degPerScreenY;
+    map->placeAll();
+    map->redraw();
+    ASSERT_TRUE(pyramid());
+    EXPECT_TRUE(pyramid()->building());
+    awaitBuild();
+    EXPECT_FALSE(pyramid()->damaged());
+    map->redraw();
+    // The top-left at 1:1 from the new tiles, as a whole decode shows it.
+    const QImage rebuilt = map->area().image().copy();
+    const map::MapView oneToOne = map->view;
+    MapScreen::setWholeDecodeMaxPixels(map::WholeDecodeMaxPixels);
+    loadMap(path);
+    ASSERT_FALSE(map->currentSlot->image.isEmpty());
+    map->view = oneToOne;
+    map->placeAll();
+    map->redraw();
+    EXPECT_EQ(map->area().image(), rebuilt);
+    EXPECT_NE(whole, rebuilt);
+}
+
 // A build that fails at its end (the pyramid's name taken by a folder, as a full card would
 // fail a write): the map goes on from a scaled decode and says why.
 TEST_F(MapPyramidTest, ABuildThatFailsFallsBackToAScaledDecodeAndSaysWhy) {
