@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    friend bool ReadLine(LineFile& file, char* buffer, size_t capacity);
+    friend bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length);
     bool refill();
 
     static constexpr size_t ChunkSize = 64 * 1024;
@@ -60,5 +60,7 @@ private:
 // comes back as an empty line, so callers keep their line count and a cut sentence never
 // reaches the parser. `capacity` must be at least 1.
 bool ReadLine(LineFile& file, char* buffer, size_t capacity);
+// The same, and `length` is the line's length in `buffer` (0 for a line that did not fit).
+bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length);
 
 }  // namespace marvenna

@@ -262,6 +262,14 @@ std::string JpegClaiming(const std::string& jpeg, int width, int height) {
     return bytes;
 }
 
+// The same JPEG marked progressive (its frame SOF2), which is decoded whole.
+std::string Progressive(std::string jpeg) {
+    const size_t frame = jpeg.find("\xFF\xC0");
+    EXPECT_NE(frame, std::string::npos);
+    jpeg[frame + 1] = '\xC2';
+    return jpeg;
+}
+
 // Every image that cannot be shown: a box names the file and the loader's reason, and the
 // map shown before stays, with its name, its calibration and the stored settings.
 TEST_F(MapTest, ImageThatCannotBeShownIsReportedAndTheFormerMapStays) {
@@ -288,7 +296,9 @@ TEST_F(MapTest, ImageThatCannotBeShownIsReportedAndTheFormerMapStays) {
         {"huge.bmp", bmp,
          u"cannot decode the BMP image: its header is damaged, or it has more "
          u"than 16384 x 16384 pixels"},
-        {"huge.jpg", JpegClaiming(whole, 24576, 24576),
+        // Progressive: a baseline JPEG that large is shown from its tiles (read in strips),
+        // a progressive one is decoded whole, within the loader's limit.
+        {"huge.jpg", Progressive(JpegClaiming(whole, 24576, 24576)),
          u"too large to be shown: 24576 x 24576 pixels"},
         {"gone.jpg", "", u"file not found"},
     };
