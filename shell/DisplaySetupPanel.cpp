@@ -6,18 +6,13 @@
 #include "gps/NmeaOutputLink.h"
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
-#include "navigation/GoToPanel.h"
-#include "navigation/RoutePanel.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/io/Registry.h"
-#include "recording/TraceScreen.h"
 #include "resources/DisplaySetupPanelLayout.h"
-#include "route/RouteEditorScreen.h"
 #include "shell/base/NightMode.h"
 #include "shell/base/Palette.h"
-#include "shell/base/Screens.h"
 #include "shell/base/ShownPositions.h"
 #include "team/TeamGlue.h"
 
@@ -197,22 +192,14 @@ void DisplaySetupPanel::applyCoordFormat(CoordinateFormat format) {
         if (CoordFormats[i] == format)
             comboSelect(ids::CoordFormatList, static_cast<int>(i));
     shownCoordinateFormat = format;
-    if (screens.map != nullptr)
-        screens.map->showCoordinateFormat();
-    if (screens.goTo != nullptr)
-        screens.goTo->showCoordinateFormat();
-    if (screens.route != nullptr)
-        screens.route->showCoordinateFormat();
-    if (screens.trace != nullptr)
-        screens.trace->showCoordinateFormat();
-    if (screens.routeEditor != nullptr)
-        screens.routeEditor->showCoordinateFormat();
+    if (coordinateFormatChanged_)
+        coordinateFormatChanged_();
 }
 
 void DisplaySetupPanel::applyUnits() {
-    if (screens.hsi != nullptr) screens.hsi->setUnits(feet, knots, nauticalMiles);
-    if (screens.map != nullptr)
-        screens.map->setUnits(feet, nauticalMiles);
+    if (hsi_ != nullptr) hsi_->setUnits(feet, knots, nauticalMiles);
+    if (map_ != nullptr)
+        map_->setUnits(feet, nauticalMiles);
 }
 
 }  // namespace marvenna
