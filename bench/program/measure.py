@@ -118,7 +118,9 @@ class Program:
         self.x = xinput.Display(display)
         time.sleep(3)
         if self.process.poll() is not None:
-            raise RuntimeError("the program ended at once: see " + self.log.name)
+            self.log.close()
+            with open(self.log.name) as f:
+                raise RuntimeError("the program ended at once:\n" + f.read())
 
     def shot(self, name):
         """A picture of the display into the --shots folder, to see that the steps worked."""
@@ -320,7 +322,9 @@ def main():
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(typed, ignore_errors=True)
-        print(f"(program log: {folder}/program.log)")
+        if args.shots:  # the program's log beside the pictures
+            shutil.copy(os.path.join(folder, "program.log"), args.shots)
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
