@@ -322,7 +322,7 @@ def main():
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(typed, ignore_errors=True)
-        if args.shots:  # the program's log beside the pictures
+        if args.shots and os.path.exists(os.path.join(folder, "program.log")):
             shutil.copy(os.path.join(folder, "program.log"), args.shots)
         shutil.rmtree(folder, ignore_errors=True)
 
