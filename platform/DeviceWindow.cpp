@@ -10,6 +10,7 @@
 #include "platform/DialogWidget.h"
 #include "platform/MessageMap.h"
 #include "platform/PointerPixels.h"
+#include "platform/QtText.h"
 #include "platform/Services.h"
 
 namespace marvenna::platform {
@@ -308,11 +309,8 @@ void DeviceWindow::screensChanged() {
     Dialog* active = activeScreen();
     DialogWidget* activeWidget = active != nullptr ? active->widget() : nullptr;
     QString title;
-    if (active != nullptr) {
-        const std::u16string text = active->title();
-        title = QString(reinterpret_cast<const QChar*>(text.data()),
-                        static_cast<qsizetype>(text.size()));
-    }
+    if (active != nullptr)
+        title = ToQString(active->title());
     taskBar_->setScreen(active, title, activeWidget != nullptr && activeWidget->doneButton);
 
     bool barShown = false;
