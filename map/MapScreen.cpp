@@ -18,6 +18,7 @@
 #include "platform/RectangleTracker.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/Shell.h"
 #include "resources/Commands.h"
 #include "resources/Layout.h"
@@ -359,16 +360,13 @@ void MapScreen::viewAllMap() {
 // ---- settings ----
 
 void MapScreen::saveMapSettings() {
-    platform::RegistryKey key;
-    if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
-        return;
-    }
-    key.writeNumber(IsMapLoadedValue, mapLoaded ? 1 : 0);
-    key.writeString(MapPathValue, mapPath);
-    key.writeString(MapNameValue, mapName);
-    key.close();
+    // Not stored (a read-only file, for one): the map shown still holds for this run.
+    platform::SaveSettings([this](platform::RegistryKey& key) {
+        bool written = key.writeNumber(IsMapLoadedValue, mapLoaded ? 1 : 0);
+        written = key.writeString(MapPathValue, mapPath) && written;
+        written = key.writeString(MapNameValue, mapName) && written;
+        return written;
+    });
 }
 
 void MapScreen::loadMapSettings() {

@@ -16,6 +16,7 @@
 #include "navigation/ObsPanel.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/io/Files.h"
 #include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
@@ -230,25 +231,19 @@ void GoToPanel::onSwitch() {
 }
 
 void GoToPanel::saveNavSettings() {
-    platform::RegistryKey key;
-    if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
-        return;
-    }
-    bool written = key.writeNumber(NavOnValue, host_.navOn ? 1 : 0);
-    written = key.writeNumber(GsOnValue, host_.gsOn ? 1 : 0) && written;
-    written = key.writeNumber(ObsOnValue, host_.obsOn ? 1 : 0) && written;
-    written = key.writeString(PosPathValue, posPath) && written;
-    written = key.writeString(PosTitleValue, posTitle) && written;
-    // Only for a GPX file, so that a settings file of positions files stays as it was.
-    if (IsGpxPath(posPath))
-        written = key.writeNumber(PosWaypointValue, static_cast<uint32_t>(posWaypoint)) && written;
-    key.close();
     // A file that may be read but not written: the panel goes on with what it has.
-    if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+    platform::SaveSettings([this](platform::RegistryKey& key) {
+        bool written = key.writeNumber(NavOnValue, host_.navOn ? 1 : 0);
+        written = key.writeNumber(GsOnValue, host_.gsOn ? 1 : 0) && written;
+        written = key.writeNumber(ObsOnValue, host_.obsOn ? 1 : 0) && written;
+        written = key.writeString(PosPathValue, posPath) && written;
+        written = key.writeString(PosTitleValue, posTitle) && written;
+        // Only for a GPX file, so that a settings file of positions files stays as it was.
+        if (IsGpxPath(posPath))
+            written =
+                key.writeNumber(PosWaypointValue, static_cast<uint32_t>(posWaypoint)) && written;
+        return written;
+    });
 }
 
 void GoToPanel::restoreNavSettings() {

@@ -18,6 +18,7 @@
 #include "platform/MessageMap.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/Shell.h"
 #include "recording/PositionsWriter.h"
 #include "recording/TraceSetupPanel.h"
@@ -192,13 +193,10 @@ std::u16string TraceScreen::proposedPath() const {
 
 void TraceScreen::confirmNaming(const std::u16string& chosenPath) {
     recording::ConfirmChosenPath(naming, chosenPath);
-    platform::RegistryKey key;
-    if (!key.open() || !key.writeNumber(DocTitleValue, naming.docCounter) ||
-        !key.writeString(DocPathValue, naming.docPath)) {
-        ErrorBox(u"can't set preferences! ");
-        return;
-    }
-    key.close();
+    platform::SaveSettings([this](platform::RegistryKey& key) {
+        return key.writeNumber(DocTitleValue, naming.docCounter) &&
+               key.writeString(DocPathValue, naming.docPath);
+    });
 }
 
 // ---- positions ----

@@ -10,6 +10,7 @@
 #include "navigation/RoutePanel.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/io/Registry.h"
 #include "recording/TraceScreen.h"
 #include "resources/DisplaySetupPanelLayout.h"
@@ -115,37 +116,30 @@ void DisplaySetupPanel::loadUnits() {
 }
 
 void DisplaySetupPanel::onUnitsChanged() {
-    platform::RegistryKey key;
-    if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
-        return;
-    }
-    // Only the value of the box that changed is written: another copy of the program on the
-    // same settings file may have changed the other two since this one read them.
-    struct Unit {
-        const char16_t* value;
-        bool* flag;
-        int box;
-    } const units[] = {
-        {AltFeetValue, &feet, ids::FeetCheckBox},
-        {SpeedKtsValue, &knots, ids::KnotsCheckBox},
-        {DistNmValue, &nauticalMiles, ids::NauticalMilesCheckBox},
-    };
-    bool written = true;
-    for (const Unit& u : units) {
-        const bool checked = isChecked(u.box);
-        if (checked == *u.flag)
-            continue;
-        *u.flag = checked;
-        written = key.writeNumber(u.value, checked ? 1 : 0) && written;
-    }
-    applyUnits();
-    key.close();
     // Not stored (a read-only file, for one): the units still hold for this run.
-    if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+    platform::SaveSettings([this](platform::RegistryKey& key) {
+        // Only the value of the box that changed is written: another copy of the program on
+        // the same settings file may have changed the other two since this one read them.
+        struct Unit {
+            const char16_t* value;
+            bool* flag;
+            int box;
+        } const units[] = {
+            {AltFeetValue, &feet, ids::FeetCheckBox},
+            {SpeedKtsValue, &knots, ids::KnotsCheckBox},
+            {DistNmValue, &nauticalMiles, ids::NauticalMilesCheckBox},
+        };
+        bool written = true;
+        for (const Unit& u : units) {
+            const bool checked = isChecked(u.box);
+            if (checked == *u.flag)
+                continue;
+            *u.flag = checked;
+            written = key.writeNumber(u.value, checked ? 1 : 0) && written;
+        }
+        applyUnits();
+        return written;
+    });
 }
 
 void DisplaySetupPanel::onCoordFormatChosen() {
@@ -157,14 +151,9 @@ void DisplaySetupPanel::onCoordFormatChosen() {
         return;
     // The format holds for this run whether or not it is stored.
     applyCoordFormat(format);
-    platform::RegistryKey key;
-    const bool written =
-        key.open() &&
-        key.writeString(CoordFormatValue, FromWindows1252(CoordinateFormatSetting(format)));
-    key.close();
-    if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+    platform::SaveSettings([format](platform::RegistryKey& key) {
+        return key.writeString(CoordFormatValue, FromWindows1252(CoordinateFormatSetting(format)));
+    });
 }
 
 void DisplaySetupPanel::applyCoordFormat(CoordinateFormat format) {
@@ -274,27 +263,24 @@ void DisplaySetupPanel::onShare() {
                            platform::BoxStyle::OkForeground);
         return;
     }
-    if (!key.open()) {
-        prompts.messageBox(u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground);
+    const bool saved = platform::SaveSettings([&](platform::RegistryKey& store) {
+        bool written = true;
+        for (size_t i = 0; i < edited.size(); ++i) {
+            if (edited[i] == shown[i])
+                continue;  // only what changed is written
+            const SharingValue& s = SharingValues[i];
+            written =
+                (s.number ? store.writeNumber(
+                                s.value, texts[i].empty()
+                                             ? (s.value == team::TeamIntervalValue ? 10 : 0)
+                                             : static_cast<uint32_t>(ReadWholeNumber(texts[i])))
+                          : store.writeString(s.value, edited[i])) &&
+                written;
+        }
+        return written;
+    });
+    if (!saved)
         return;
-    }
-    bool written = true;
-    for (size_t i = 0; i < edited.size(); ++i) {
-        if (edited[i] == shown[i])
-            continue;  // only what changed is written
-        const SharingValue& s = SharingValues[i];
-        written = (s.number ? key.writeNumber(
-                                  s.value, texts[i].empty()
-                                               ? (s.value == team::TeamIntervalValue ? 10 : 0)
-                                               : static_cast<uint32_t>(ReadWholeNumber(texts[i])))
-                            : key.writeString(s.value, edited[i])) &&
-                  written;
-    }
-    key.close();
-    if (!written) {
-        prompts.messageBox(u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground);
-        return;
-    }
     if (sharingChanged_)
         sharingChanged_();
 }
