@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QString>
 
 #include <sys/stat.h>
 
@@ -29,6 +28,7 @@
 #include "map/MapScreen.h"
 #include "platform/io/Files.h"
 #include "platform/QtAccess.h"
+#include "platform/QtText.h"
 #include "platform/io/Registry.h"
 #include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"
@@ -70,7 +70,7 @@ std::string LastLineOf(const std::string& text) {
 }
 
 std::u16string Wide(const std::string& utf8) {
-    return QString::fromStdString(utf8).toStdU16String();
+    return platform::U16FromUtf8(utf8);
 }
 
 QColor Face(platform::Brush brush) {
