@@ -4,10 +4,12 @@
 // while shown. The navigation panels say which parts of the instrument are active, the
 // display setup panel which units the readouts use.
 //
-// Creation (create()) builds the pointer outline and the image, sets the day scheme and
-// plugs update() into the fan-out's Hsi slot; the destructor unplugs it. A tap on any of the
-// twenty readout texts goes back; a tap elsewhere switches the colour scheme (below y 160),
-// the view (right of x 120) or north-up (left); the OK key swaps to the map screen.
+// Creation (create()) builds the pointer outline and the image, takes the scheme of the
+// program's night mode (day unless the settings say night) and plugs update() into the
+// fan-out's Hsi slot; the destructor unplugs it. A tap on any of the twenty readout texts
+// goes back; a tap elsewhere switches the colour scheme (below y 160: the night mode of every
+// screen, this one drawn in its own day and night colours), the view (right of x 120) or
+// north-up (left); the OK key swaps to the map screen.
 // User-interface thread only.
 
 #include <cstdint>
@@ -50,7 +52,7 @@ public:
     // State, with its value at initialisation.
     bool instrumentView = true;
     bool northUp = false;
-    bool dayScheme = true;
+    bool dayScheme = true;  // false: the program's night mode (shell/base/NightMode.h)
     bool bearingActive = false;
     bool obsActive = false;
     int32_t obsCourse = 0;         // [deg]
@@ -84,6 +86,7 @@ protected:
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;
+    void onSchemeChanged() override;
     void onPaint() override;
 
 private:
@@ -104,6 +107,7 @@ private:
 
     platform::Surface image_;
     bool hookPlugged_ = false;
+    bool satellitesUsed_ = false;  // the satellite count's colours: a fix's, or none
 };
 
 }  // namespace marvenna

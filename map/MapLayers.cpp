@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/NavState.h"
+#include "platform/NightPalette.h"
 
 namespace marvenna::map {
 
@@ -16,6 +17,8 @@ constexpr int MarkerLength = 30;        // [px] from the tip to the rear corners
 constexpr double MarkerHalfAngle = 14;  // [deg] either side of the course
 constexpr int EndRadius = 2;            // [px] of the end-of-track circle
 constexpr int EndTopRow = 2;            // the circle only from this row down
+
+constexpr size_t MaxTextPictures = 32768;
 
 bool Inside(PixelPoint p) {
     return p.x >= 0 && p.x < AreaSize && p.y >= 0 && p.y < AreaSize;
@@ -33,6 +36,10 @@ void DrawGround(platform::Surface& area, const MapLook& look) {
 }
 
 void DrawSlotPicture(platform::Surface& area, const SlotPicture& p) {
+    if (p.source != nullptr) {
+        p.source->draw(area, p.dstRect, p.srcRect);
+        return;
+    }
     if (p.image == nullptr || p.image->isEmpty())
         return;
     area.stretch(p.dstRect.x, p.dstRect.y, p.dstRect.width, p.dstRect.height, *p.image, p.srcRect.x,
@@ -51,39 +58,101 @@ void DrawCalibrationCross(platform::Surface& area, const MapLook& look) {
     Line(area, 0, AreaCentre + 1, last, AreaCentre + 1);
 }
 
-void DrawTrack(platform::Surface& area, const MapLook& look, const MapView& view,
-               std::span<const TrackPoint> points) {
-    if (points.empty())
+namespace {
+
+// True when every point of the chunk projects outside the area: the projection is monotone
+// in each coordinate, so the box's corners bound every point's pixel.
+bool ChunkOutside(const MapView& view, const TrackChunk& c) {
+    if (!c.finite || !std::isfinite(view.viewLeft) || !std::isfinite(view.viewTop) ||
+        !std::isfinite(view.degPerScreenX) || !std::isfinite(view.degPerScreenY) ||
+        view.degPerScreenX == 0 || view.degPerScreenY == 0) {
+        return false;
+    }
+    const PixelPoint a = GeoToArea(view, c.minColat, c.minWest);
+    const PixelPoint b = GeoToArea(view, c.maxColat, c.maxWest);
+    return std::max(a.x, b.x) < 0 || std::min(a.x, b.x) >= AreaSize || std::max(a.y, b.y) < 0 ||
+           std::min(a.y, b.y) >= AreaSize;
+}
+
+}  // namespace
+
+void ContinueTrack(platform::Surface& area, const MapLook& look, const MapView& view,
+                   std::span<const TrackPoint> points, std::span<const TrackChunk> chunks,
+                   TrackStroke& stroke) {
+    const size_t n = points.size();
+    if (stroke.next >= n)
         return;
+    const bool useChunks = chunks.size() == (n + TrackChunkPoints - 1) / TrackChunkPoints;
+    // The end of the chunk that starts at `i` when it lies wholly outside, else `i`: its points
+    // would lift the pen and leave `previous` at its last point's pixel, and nothing else.
+    const auto passOutside = [&](size_t i) {
+        if (!useChunks || i % TrackChunkPoints != 0 ||
+            !ChunkOutside(view, chunks[i / TrackChunkPoints])) {
+            return i;
+        }
+        const size_t end = std::min(n, i + TrackChunkPoints);
+        stroke.previous = GeoToArea(view, points[end - 1].colat, points[end - 1].west);
+        stroke.penDown = false;
+        return end;
+    };
     area.selectPen(look.trackPen);
-    PixelPoint previous = GeoToArea(view, points[0].colat, points[0].west);
-    bool penDown = Inside(previous);
-    if (penDown)
-        area.moveTo(previous.x, previous.y);
-    for (size_t i = 1; i < points.size(); ++i) {
-        const PixelPoint p = GeoToArea(view, points[i].colat, points[i].west);
-        if (p == previous)
+    size_t i = stroke.next;
+    if (i == 0) {
+        i = passOutside(0);
+        if (i == 0) {
+            stroke.previous = GeoToArea(view, points[0].colat, points[0].west);
+            stroke.penDown = Inside(stroke.previous);
+            i = 1;
+        }
+    }
+    if (stroke.penDown)
+        area.moveTo(stroke.previous.x, stroke.previous.y);
+    while (i < n) {
+        const size_t passed = passOutside(i);
+        if (passed != i) {
+            i = passed;
             continue;
-        previous = p;
+        }
+        const PixelPoint p = GeoToArea(view, points[i].colat, points[i].west);
+        ++i;
+        if (p == stroke.previous)
+            continue;
+        stroke.previous = p;
         if (!Inside(p)) {
-            penDown = false;
-        } else if (!penDown) {
+            stroke.penDown = false;
+        } else if (!stroke.penDown) {
             area.moveTo(p.x, p.y);
-            penDown = true;
+            stroke.penDown = true;
         } else {
             area.lineTo(p.x, p.y);
         }
     }
-    if (previous.x >= 0 && previous.x < AreaSize && previous.y >= EndTopRow &&
-        previous.y < AreaSize) {
+    stroke.next = n;
+}
+
+void DrawTrackEnd(platform::Surface& area, const MapLook& look, PixelPoint last) {
+    if (last.x >= 0 && last.x < AreaSize && last.y >= EndTopRow && last.y < AreaSize) {
         area.selectPen(look.trackEndPen);
-        area.ellipse({previous.x - EndRadius, previous.y - EndRadius, previous.x + EndRadius,
-                      previous.y + EndRadius});
+        area.ellipse(
+            {last.x - EndRadius, last.y - EndRadius, last.x + EndRadius, last.y + EndRadius});
     }
 }
 
-void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& view, Route& route,
-                   const Waypoint* current) {
+void DrawTrack(platform::Surface& area, const MapLook& look, const MapView& view,
+               std::span<const TrackPoint> points, std::span<const TrackChunk> chunks) {
+    if (points.empty())
+        return;
+    TrackStroke stroke;
+    ContinueTrack(area, look, view, points, chunks, stroke);
+    DrawTrackEnd(area, look, stroke.previous);
+}
+
+namespace {
+
+// The waypoint layer with the numbers drawn by `number(area, text, box)`.
+template <typename Number>
+void DrawWaypointLayer(platform::Surface& area, const MapLook& look, const MapView& view,
+                       Route& route, const Waypoint* current, Number&& number) {
     const int32_t count = route.count();
     if (count == 0)
         return;
@@ -118,10 +187,11 @@ void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& 
         }
         area.ellipse({w.mapX - WaypointRadius, w.mapY - WaypointRadius, w.mapX + WaypointRadius,
                       w.mapY + WaypointRadius});
-        const std::string number = std::to_string(w.index + 1);
-        const std::u16string text(number.begin(), number.end());
-        area.drawTextInBox(
-            text, {w.mapX, w.mapY - WaypointNumberRise, w.mapX, w.mapY - WaypointNumberRise});
+        const std::string digits = std::to_string(w.index + 1);
+        const std::u16string text(digits.begin(), digits.end());
+        number(area, text,
+               platform::Rect{w.mapX, w.mapY - WaypointNumberRise, w.mapX,
+                              w.mapY - WaypointNumberRise});
         if (isCurrent) {
             area.selectPen(look.waypointRim);
             area.selectBrush(look.waypointDisc);
@@ -130,6 +200,102 @@ void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& 
         }
     }
     area.setTextColour(textBefore);
+}
+
+}  // namespace
+
+platform::ColourRef UnusedColour(std::initializer_list<platform::ColourRef> used) {
+    for (int k = 1;; k += 2) {
+        const platform::ColourRef c = platform::MakeColour(
+            static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k), static_cast<uint8_t>(k / 2));
+        if (std::find(used.begin(), used.end(), c) == used.end())
+            return c;
+    }
+}
+
+void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& view, Route& route,
+                   const Waypoint* current) {
+    DrawWaypointLayer(area, look, view, route, current,
+                      [](platform::Surface& s, std::u16string_view text,
+                         const platform::Rect& box) { s.drawTextInBox(text, box); });
+}
+
+void DrawWaypointsWith(platform::Surface& area, const MapLook& look, const MapView& view,
+                       Route& route, const Waypoint* current, TextPictures& numbers) {
+    DrawWaypointLayer(area, look, view, route, current,
+                      [&numbers](platform::Surface& s, std::u16string_view text,
+                                 const platform::Rect& box) { numbers.draw(s, text, box); });
+}
+
+int TextPictures::draw(platform::Surface& area, std::u16string_view text,
+                       const platform::Rect& box) {
+    const platform::ColourRef ink = area.setTextColour(0);
+    area.setTextColour(ink);
+    const platform::ColourRef back = area.setTextBackground(0);
+    area.setTextBackground(back);
+    const platform::BackgroundMode mode = area.setBackgroundMode(platform::BackgroundMode::Opaque);
+    area.setBackgroundMode(mode);
+    const platform::Font font = area.font();
+    const bool opaque = mode == platform::BackgroundMode::Opaque;
+    Key key{std::u16string(text), font.face, font.pixelHeight, font.bold, ink,
+            opaque ? back : 0,    opaque};
+    auto found = pictures_.find(key);
+    if (found == pictures_.end()) {
+        // The text drawn on a ground of a colour it does not use, with room around its cell
+        // for glyphs that reach past it (more room while they reach the canvas's edge), then
+        // cut to the pixels it set.
+        Picture p;
+        p.key = UnusedColour({ink, back});
+        const int cell = area.fontCellHeight();
+        const int width = area.textWidth(text);
+        int room = std::max(2, cell / 4);
+        int left = 0, top = 0, right = 0, bottom = 0;
+        platform::Surface canvas;
+        for (;;) {
+            canvas = platform::Surface(width + 2 * room, cell + 2 * room);
+            canvas.fillRect({0, 0, canvas.width(), canvas.height()}, platform::Brush{p.key});
+            canvas.selectFont(font);
+            canvas.setTextColour(ink);
+            canvas.setTextBackground(back);
+            canvas.setBackgroundMode(mode);
+            p.width = canvas.drawTextInBox(text, {room, room, room + width, room});
+            left = canvas.width(), top = canvas.height(), right = 0, bottom = 0;
+            for (int y = 0; y < canvas.height(); ++y) {
+                for (int x = 0; x < canvas.width(); ++x) {
+                    if (canvas.pixel(x, y) == p.key)
+                        continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+            }
+            const bool touches =
+                right > left &&
+                (left == 0 || top == 0 || right == canvas.width() || bottom == canvas.height());
+            if (!touches || room > 4 * cell)
+                break;
+            room *= 2;
+        }
+        if (right > left && bottom > top) {
+            p.pixels = platform::Surface(right - left, bottom - top);
+            p.pixels.copy(0, 0, right - left, bottom - top, canvas, left, top);
+        }
+        p.left = left - room;
+        p.top = top - room;
+        // A bounded store: a route's numbers in its few colours stay, an endless run of
+        // others starts it afresh.
+        if (pictures_.size() >= MaxTextPictures)
+            pictures_.clear();
+        found = pictures_.emplace(std::move(key), std::move(p)).first;
+    }
+    const Picture& p = found->second;
+    if (!p.pixels.isEmpty()) {
+        const int x = box.left + (box.right - box.left - p.width) / 2;
+        area.copyTransparent(x + p.left, box.top + p.top, p.pixels.width(), p.pixels.height(),
+                             p.pixels, 0, 0, p.key);
+    }
+    return p.width;
 }
 
 std::optional<DrawnScaleBar> DrawScaleBar(platform::Surface& area, const MapLook& look,
@@ -186,14 +352,20 @@ void DrawPositionMarker(platform::Surface& area, const MapLook& look, PixelPoint
     area.polygon(corners);
 }
 
-std::optional<DrawnScaleBar> DrawMapArea(platform::Surface& area, const AreaInputs& in) {
+void DrawMapBackground(platform::Surface& area, const AreaInputs& in) {
     DrawGround(area, in.look);
     DrawSlotPicture(area, in.secondary);
     DrawSlotPicture(area, in.current);
+    if (in.nightChart)
+        platform::DimAsNightChart(area, {0, 0, area.width(), area.height()});
     if (in.calibrating)
         DrawCalibrationCross(area, in.look);
+}
+
+std::optional<DrawnScaleBar> DrawMapArea(platform::Surface& area, const AreaInputs& in) {
+    DrawMapBackground(area, in);
     if (!in.track.empty())
-        DrawTrack(area, in.look, in.view, in.track);
+        DrawTrack(area, in.look, in.view, in.track, in.trackChunks);
     if (in.waypoints != nullptr)
         DrawWaypoints(area, in.look, in.view, *in.waypoints, in.currentWaypoint);
     if (!in.team.empty())

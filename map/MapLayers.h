@@ -7,10 +7,16 @@
 // reads nothing global but DegToRad. User-interface thread only; needs no QGuiApplication.
 
 #include <array>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <span>
+#include <string>
+#include <tuple>
 
 #include "core/TrackFile.h"
+#include "map/MapImageSource.h"
+#include "map/MapTrack.h"
 #include "map/MapView.h"
 #include "map/ScaleBar.h"
 #include "map/SlotGeometry.h"
@@ -42,27 +48,46 @@ struct MapLook {
     // The scale bar: its ink (bar, ticks, label) on a box of its ground.
     platform::ColourRef scaleInk = platform::MakeColour(0, 0, 0);
     platform::Brush scaleGround{platform::MakeColour(255, 255, 255)};
+    friend bool operator==(const MapLook&, const MapLook&) = default;
 };
 
-// One image with the rectangles it was last placed with; `image` null when not loaded.
+// One image with the rectangles it was last placed with; `image` null when not loaded. An
+// image that is not held whole (a tile pyramid, a tile set) is drawn by its `source` instead.
 struct SlotPicture {
     const platform::Surface* image = nullptr;
     PixelBox srcRect;
     PixelBox dstRect;
+    MapImageSource* source = nullptr;
 };
 
 // Layer 1: the whole area in the ground brush.
 void DrawGround(platform::Surface& area, const MapLook& look);
 // Layers 2 and 3: srcRect of the image stretched onto dstRect; nothing for an empty
-// picture or a rectangle of zero or negative size; only what lands inside the area.
+// picture or a rectangle of zero or negative size; only what lands inside the area. A
+// picture with a `source` is drawn by it (MapImageSource::draw, the same rule).
 void DrawSlotPicture(platform::Surface& area, const SlotPicture& picture);
 // Layer 4: red lines through the centre (x 120, y 120), blue ones beside them (119, 121).
 void DrawCalibrationCross(platform::Surface& area, const MapLook& look);
 // Layer 5: the track with the track pen, lifted outside the area, repeated pixels skipped;
 // a circle in the box (x - 2, y - 2, x + 2, y + 2) with the end pen and the surface's
 // current brush at the last point when it lies in columns 0..239 and rows 2..239.
+// `chunks`, the points' boxes (MapTrack's), let runs of points wholly outside the area pass
+// unprojected, with the same pixels; without them (or when they do not match the points)
+// every point is projected.
 void DrawTrack(platform::Surface& area, const MapLook& look, const MapView& view,
-               std::span<const TrackPoint> points);
+               std::span<const TrackPoint> points, std::span<const TrackChunk> chunks = {});
+// The track's line in steps, as DrawTrack draws it: the points from `stroke.next` on, so
+// that a grown track draws only its new part over what the former steps drew; then the end
+// circle (DrawTrackEnd at `stroke.previous`) completes what DrawTrack draws.
+struct TrackStroke {
+    size_t next = 0;       // the first point not drawn yet
+    PixelPoint previous;   // where the last point drawn projects
+    bool penDown = false;  // `previous` lies in the area and the line goes on from it
+};
+void ContinueTrack(platform::Surface& area, const MapLook& look, const MapView& view,
+                   std::span<const TrackPoint> points, std::span<const TrackChunk> chunks,
+                   TrackStroke& stroke);
+void DrawTrackEnd(platform::Surface& area, const MapLook& look, PixelPoint last);
 // Layer 6: the waypoints of `route`. Each one's projection is stored in its mapX and mapY;
 // a blue line joins them in route order (back to the first when the route loops), untested
 // against the area; then each is a disc in the box (x - 12, y - 12, x + 12, y + 12), blue
@@ -73,6 +98,34 @@ inline constexpr int WaypointRadius = 12;     // [px]
 inline constexpr int WaypointNumberRise = 8;  // [px] from the centre up to the number's top
 void DrawWaypoints(platform::Surface& area, const MapLook& look, const MapView& view, Route& route,
                    const Waypoint* current);
+
+// The first of a fixed row of colours that is none of `used`: the colour of a picture's pixels
+// that a copy leaves as they are (Surface::copyTransparent).
+platform::ColourRef UnusedColour(std::initializer_list<platform::ColourRef> used);
+
+// Texts drawn once and kept as pictures: draw() lays a text onto a surface with the pixels
+// that surface's drawTextInBox would give (its font, text colour, text background and
+// background mode), from a picture made at the first use of that text in that style.
+class TextPictures {
+  public:
+    int draw(platform::Surface& area, std::u16string_view text, const platform::Rect& box);
+    size_t size() const { return pictures_.size(); }
+
+  private:
+    struct Picture {
+        platform::Surface pixels;     // the text's pixels, cut to what it covers
+        platform::ColourRef key = 0;  // the colour of the pixels it leaves as they are
+        int width = 0;                // the text's width [px]
+        int left = 0;                 // where `pixels` lies from the text's cell [px]
+        int top = 0;
+    };
+    using Key = std::tuple<std::u16string, std::string, int, bool, platform::ColourRef,
+                           platform::ColourRef, bool>;
+    std::map<Key, Picture> pictures_;
+};
+// DrawWaypoints with the numbers laid from `numbers`: the same pixels.
+void DrawWaypointsWith(platform::Surface& area, const MapLook& look, const MapView& view,
+                       Route& route, const Waypoint* current, TextPictures& numbers);
 // Layer 7: the scale bar in the bottom-left corner: on a box of the look's ground, a bar of
 // two rows from column `left` to column `left + lengthPx` (both ends included), a tick of one
 // pixel up from each end, and the label above it, starting at the bar's left end. Drawn in
@@ -107,6 +160,11 @@ struct AreaInputs {
     SlotPicture current;
     bool calibrating = false;
     std::span<const TrackPoint> track;  // empty: no track loaded
+    std::span<const TrackChunk> trackChunks;  // the track's boxes (may be empty)
+    uint64_t trackGeneration = 0;  // MapTrack's: the track was replaced (else at most grown)
+    // Changes whenever an image of the slots is replaced or changed (the pointers and
+    // rectangles may stay the same).
+    uint64_t pictureGeneration = 0;
     bool marker = false;                // online, geographic frame, satellites in use
     GeoPoint fix;
     int course = 0;              // [deg] course over ground
@@ -116,7 +174,13 @@ struct AreaInputs {
     bool scaleBar = false;  // the view is geographic: the bar is drawn where it can be
     ScaleUnits scaleUnits;
     ViewToEarth toEarth;  // the view's C/W to the earth's (empty: they are the earth's)
+    // By night: the ground and the images dimmed as a chart by night (NightPalette.h), before
+    // the layers above them, which the look then gives in the night palette.
+    bool nightChart = false;
 };
+// Layers 1 to 4 of `in`: the ground, the images, the night dimming, the cross (what lies
+// under the overlays).
+void DrawMapBackground(platform::Surface& area, const AreaInputs& in);
 // The layers in their order; the waypoint layer writes the waypoints' mapX and mapY. Gives
 // the scale bar as drawn (none when not asked for or the view has no usable scale).
 std::optional<DrawnScaleBar> DrawMapArea(platform::Surface& area, const AreaInputs& inputs);

@@ -11,10 +11,13 @@
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
 #include "map/ChartFiles.h"
+#include "map/MbTiles.h"
+#include "map/TileSetImageSource.h"
 #include "platform/DialogImage.h"
 #include "platform/io/Files.h"
 #include "platform/ImageLoader.h"
 #include "platform/MessageMap.h"
+#include "platform/NightPalette.h"
 #include "platform/RectangleTracker.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
@@ -40,8 +43,10 @@ constexpr const char16_t* MapPathValue = u"MapPath";
 constexpr const char16_t* MapNameValue = u"MapName";
 
 // BMP, JPEG and GIF as the handheld offered them, and the extensions most scans carry
-// besides (a scanner's ".jpg", ".png" and ".tif") in the same entry.
-constexpr const char16_t* ImageFilter = u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||";
+// besides (a scanner's ".jpg", ".png" and ".tif") in the same entry; offline tile sets in an
+// entry of their own after it.
+constexpr const char16_t* ImageFilter =
+    u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif|.MBTILES tile sets|*.mbtiles||";
 
 std::u16string& RunDefaultMap() {
     static std::u16string path;
@@ -148,22 +153,28 @@ void MapScreen::onInit() {
     hookPlugged_ = true;
 }
 
+// In the shown scheme: by night the overlays' pens and texts are the night palette's inks,
+// their brushes its fills (the ground is dimmed with the images instead).
 map::MapLook MapScreen::look() const {
+    using platform::Shown;
+    using platform::ShownInk;
     map::MapLook l;
     l.ground = palette.GreyBrush.brush;
-    l.crossRed = palette.RedPen1.pen;
-    l.crossBlue = palette.BluePen1.pen;
-    l.trackPen = palette.OrangePen3.pen;
-    l.trackEndPen = palette.RedPen2.pen;
-    l.markerPen = palette.OrangePen3.pen;
-    l.markerBrush = palette.BlueBrush.brush;
-    l.waypointLine = palette.BluePen3.pen;
-    l.waypointRim = palette.RedPen2.pen;
-    l.waypointDisc = palette.BlueBrush.brush;
-    l.currentWaypointRim = palette.OrangePen3.pen;
-    l.currentWaypointDisc = palette.GreenBrush.brush;
-    l.waypointNumber = palette.WhiteBrush.brush.colour;
-    l.currentWaypointNumber = palette.BlackBrush.brush.colour;
+    l.crossRed = Shown(palette.RedPen1.pen);
+    l.crossBlue = Shown(palette.BluePen1.pen);
+    l.trackPen = Shown(palette.OrangePen3.pen);
+    l.trackEndPen = Shown(palette.RedPen2.pen);
+    l.markerPen = Shown(palette.OrangePen3.pen);
+    l.markerBrush = Shown(palette.BlueBrush.brush);
+    l.waypointLine = Shown(palette.BluePen3.pen);
+    l.waypointRim = Shown(palette.RedPen2.pen);
+    l.waypointDisc = Shown(palette.BlueBrush.brush);
+    l.currentWaypointRim = Shown(palette.OrangePen3.pen);
+    l.currentWaypointDisc = Shown(palette.GreenBrush.brush);
+    l.waypointNumber = ShownInk(palette.WhiteBrush.brush.colour);
+    l.currentWaypointNumber = ShownInk(palette.BlackBrush.brush.colour);
+    l.scaleInk = ShownInk(l.scaleInk);
+    l.scaleGround = Shown(l.scaleGround);
     return l;
 }
 
@@ -189,10 +200,18 @@ std::string MapScreen::userCalibrationFile(const std::u16string& imagePath) {
     return map::UserCalibrationFileName(folder, map::CanonicalImagePath(ToUtf8(imagePath)));
 }
 
-std::optional<platform::Surface> MapScreen::decodeImage(const std::u16string& path,
-                                                        std::string& reason) {
-    // A KML or KMZ names or holds its image.
+std::optional<MapPicture> MapScreen::decodeImage(const std::u16string& path, std::string& reason) {
     std::string file = ToUtf8(path);
+    // An offline tile set: drawn from its tiles, never decoded whole.
+    if (map::IsTileSetName(file)) {
+        std::unique_ptr<map::TileSet> set = map::TileSet::Open(file, reason);
+        if (!set)
+            return std::nullopt;
+        reason.clear();
+        return MapPicture{platform::Surface(),
+                          std::make_unique<map::TileSetImageSource>(std::move(set))};
+    }
+    // A KML or KMZ names or holds its image.
     if (map::NamesItsImage(file)) {
         const map::ChartFile chart = map::ReadChart(file);
         if (!chart.georeference) {
@@ -208,10 +227,11 @@ std::optional<platform::Surface> MapScreen::decodeImage(const std::u16string& pa
         std::optional<platform::Surface> tiff = LoadTiff(file);
         if (tiff) {
             reason.clear();
-            return tiff;
+            return MapPicture{std::move(*tiff), nullptr};
         }
+        return std::nullopt;
     }
-    return image;
+    return MapPicture{std::move(*image), nullptr};
 }
 
 void MapScreen::reportUnshownImage(const std::u16string& path, const std::string& reason) {
@@ -225,20 +245,22 @@ bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
     unloadSlot(slot);
     geoView = false;
     std::string reason;
-    std::optional<platform::Surface> image = decodeImage(path, reason);
+    std::optional<MapPicture> image = decodeImage(path, reason);
     if (!image)
         return false;
     return takeImage(path, std::move(*image), slot);
 }
 
-bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot) {
+bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlot& slot) {
     unloadSlot(slot);
+    ++pictureGeneration_;
     geoView = false;
-    slot.image = std::move(image);
+    slot.image = std::move(picture.image);
+    slot.source = std::move(picture.source);
     slot.file = path;
     map::SlotGeometry& g = slot.geometry;
-    g.width = slot.image.width();
-    g.height = slot.image.height();
+    g.width = slot.width();
+    g.height = slot.height();
 
     // The user's own copy first (saved there when the image's folder took no file, and
     // newer than any file beside the image), else the file beside the image. Others may
@@ -252,6 +274,19 @@ bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, M
         !opened.open(beside, platform::FileMode::Read, platform::FileSharing::Shared)) {
         // No ".cal": the calibration of another tool beside the image, if any.
         const std::string file = ToUtf8(path);
+        // A tile set carries its georeference (Web Mercator from its bounds and levels); its
+        // neighbours are the tile sets beside it that reach across its edges.
+        if (const auto* tiles = dynamic_cast<const map::TileSetImageSource*>(slot.source.get())) {
+            slot.georeference = tiles->tileSet().georeference();
+            slot.georeference->boxEdges(g);
+            g.name = FileNameOf(path);
+            const std::array<std::string, 4> neighbours = map::AdjoiningTileSets(
+                ToUtf8(FolderOf(path)), ToUtf8(FileNameOf(path)), slot.georeference->box());
+            for (int e = 0; e < map::EdgeCount; ++e)
+                g.edges[e].neighbourName = WideFileName(neighbours[e]);
+            geoView = true;
+            return true;
+        }
         map::ChartFile chart =
             map::NamesItsImage(file) ? map::ReadChart(file) : map::FindChart(file);
         if (chart.georeference && chart.georeference->width() == g.width &&
@@ -287,10 +322,12 @@ bool MapScreen::takeImage(const std::u16string& path, platform::Surface image, M
 }
 
 void MapScreen::unloadSlot(MapSlot& slot) {
+    ++pictureGeneration_;
     slot.georeference.reset();
     if (!slot.loaded())
         return;
     slot.image = platform::Surface();
+    slot.source.reset();
     slot.geometry.name.clear();
     slot.file.clear();
 }
@@ -308,7 +345,7 @@ void MapScreen::openMap(const std::u16string& path, const std::u16string& name) 
     // An image that cannot be shown changes nothing: the former map, its name and the
     // stored settings stay, and the user learns which file and why.
     std::string reason;
-    std::optional<platform::Surface> image = decodeImage(path, reason);
+    std::optional<MapPicture> image = decodeImage(path, reason);
     if (!image) {
         reportUnshownImage(path, reason);
         return;
@@ -390,7 +427,7 @@ void MapScreen::loadMapSettings() {
     }
     const std::u16string path = mapPath + mapName;
     std::string reason;
-    std::optional<platform::Surface> image = decodeImage(path, reason);
+    std::optional<MapPicture> image = decodeImage(path, reason);
     if (image) {
         setOnline(takeImage(path, std::move(*image), *currentSlot));
         mapLoaded = true;
@@ -457,20 +494,24 @@ MapSlot* MapScreen::adjoiningSlot(int x, int y) {
 
 // ---- drawing ----
 
-void MapScreen::drawArea() {
+map::AreaInputs MapScreen::areaInputs() {
     map::AreaInputs in;
     in.look = look();
     in.view = view;
+    in.nightChart = platform::IsNight();
     if (secondarySlot->loaded()) {
         in.secondary = {&secondarySlot->image, secondarySlot->geometry.srcRect,
-                        secondarySlot->geometry.dstRect};
+                        secondarySlot->geometry.dstRect, secondarySlot->source.get()};
     }
     if (currentSlot->loaded()) {
         in.current = {&currentSlot->image, currentSlot->geometry.srcRect,
-                      currentSlot->geometry.dstRect};
+                      currentSlot->geometry.dstRect, currentSlot->source.get()};
     }
     in.calibrating = calibrating;
     in.track = track_.points;
+    in.trackChunks = track_.chunks;
+    in.trackGeneration = track_.generation;
+    in.pictureGeneration = pictureGeneration_;
     in.marker = online && geoView && navState.satsInUse != 0;
     in.fix = fixInView();
     in.course = navState.courseOverGround;
@@ -497,7 +538,13 @@ void MapScreen::drawArea() {
             return map::FromViewSpace(&*c.georeference, c.geometry, v, position);
         };
     }
-    scaleBar_ = map::DrawMapArea(area_, in);
+    return in;
+}
+
+platform::Rect MapScreen::drawArea() {
+    const platform::Rect changed = composer_.compose(area_, areaInputs());
+    scaleBar_ = composer_.scaleBar();
+    return changed;
 }
 
 void MapScreen::setUnits(bool feet, bool nauticalMiles) {
@@ -517,9 +564,19 @@ void MapScreen::showCoordinateFormat() {
         showPosition(*shownPosition);
 }
 
-void MapScreen::redraw() {
-    drawArea();
-    platform::DrawImage(*this, area_.image(), 0, map::AreaTop);
+void MapScreen::redraw(bool whole) {
+    platform::Rect changed = drawArea();
+    // The Dist marks and the zoom band lie on the window itself: a copy takes them away whole,
+    // as it always did.
+    if (whole || windowMarked_ || band_->active())
+        changed = {0, 0, map::AreaSize, map::AreaSize};
+    windowMarked_ = false;
+    if (changed.width() <= 0 || changed.height() <= 0)
+        return;
+    platform::DrawImagePart(*this, area_.image(), changed.left, changed.top, changed.width(),
+                            changed.height(), changed.left, map::AreaTop + changed.top);
+    if (areaCopied_)
+        areaCopied_(changed);
 }
 
 void MapScreen::update(SentenceCode code) {
@@ -583,8 +640,12 @@ void MapScreen::onTeam() {
 
 void MapScreen::onPaint() {
     const platform::PixelRect r = rect();
-    if (r.y == 0)
-        redraw();
+    if (r.y == 0) {
+        // A paint follows whatever changed the screen: everything drawn anew from the layers'
+        // pictures (those that are still valid) and copied whole.
+        composer_.invalidate();
+        redraw(true);
+    }
     // Full screen: the task bar goes, the window takes its rows and keeps its bottom edge.
     platform::ShowTaskBar(false);
     platform::ShowStartIcon(false);

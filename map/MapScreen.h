@@ -18,8 +18,10 @@
 #include <string>
 
 #include "core/SentenceParser.h"
+#include "map/AreaComposer.h"
 #include "map/CalibrationFile.h"
 #include "map/Georeference.h"
+#include "map/MapImageSource.h"
 #include "map/MapLayers.h"
 #include "map/MapTrack.h"
 #include "map/MapView.h"
@@ -41,16 +43,29 @@ namespace platform {
 class RectangleTracker;
 }
 
-// One map image with its calibration; loaded when `image` holds pixels. `georeference`: the
-// calibration of another tool (no ".cal" beside the image); `geometry` then holds its box.
+// A map image as opened: held whole in `image` (an image up to the size the map decodes
+// whole), or drawn by `source` (a tile pyramid, a tile set), never both.
+struct MapPicture {
+    platform::Surface image;
+    std::unique_ptr<map::MapImageSource> source;
+    int width() const { return source ? source->width() : image.width(); }
+    int height() const { return source ? source->height() : image.height(); }
+};
+
+// One map image with its calibration; loaded when `image` holds pixels or `source` is set.
+// `georeference`: the calibration of another tool (no ".cal" beside the image); `geometry`
+// then holds its box.
 struct MapSlot {
     platform::Surface image;
+    std::unique_ptr<map::MapImageSource> source;
     map::SlotGeometry geometry;
     std::optional<map::Georeference> georeference;
     // The image's file as loaded (full path); empty when none. The geometry's `name` is the
     // map's display name, which a calibration file may set to anything.
     std::u16string file;
-    bool loaded() const { return !image.isEmpty(); }
+    bool loaded() const { return !image.isEmpty() || source != nullptr; }
+    int width() const { return source ? source->width() : image.width(); }
+    int height() const { return source ? source->height() : image.height(); }
 };
 
 class MapScreen : public platform::Dialog, public map::TrackOwner, public map::WaypointDisplay {
@@ -79,10 +94,20 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // The adjoining-map step for the area point (x, y): the slot to place, or null.
     MapSlot* adjoiningSlot(int x, int y);
     void viewAllMap();
-    // Draws the whole area into the off-screen surface and copies it to (0, 54).
-    void redraw();
-    // Only the drawing into the surface (benchmarks, tests).
-    void drawArea();
+    // Brings the off-screen surface up to date and copies what changed of it to (0, 54):
+    // nothing when nothing changed, the marker's old and new places when only the marker
+    // moved (map/AreaComposer.h); the whole area when `whole`.
+    void redraw(bool whole = false);
+    // Only the drawing into the surface (benchmarks, tests): the rectangle of the area that
+    // changed (empty: none).
+    platform::Rect drawArea();
+    // What a drawing of the area takes now (DrawMapArea of these gives the area's pixels).
+    map::AreaInputs areaInputs();
+    // Told of every copy of the area's pixels to the window, with the area's rectangle copied.
+    void watchAreaCopies(std::function<void(const platform::Rect&)> copied) {
+        areaCopied_ = std::move(copied);
+    }
+    const map::AreaComposer& composer() const { return composer_; }
     const platform::Surface& area() const { return area_; }
     // The scale bar of the last drawing; none while the view is not geographic.
     const std::optional<map::DrawnScaleBar>& drawnScaleBar() const { return scaleBar_; }
@@ -99,6 +124,9 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     void update(SentenceCode code);
 
     // ---- the track overlay ----
+    // One more point at the end of the loaded track (the same track, grown): the next drawing
+    // adds its part of the line.
+    void appendTrackPoint(const TrackPoint& point) { track_.append(point); }
     bool loadTrack(const std::u16string& path, const std::u16string& fileName) override;
     void closeTrack() override;
     void viewAllTrack();
@@ -182,8 +210,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     map::GeoPoint positionAt(map::PixelPoint window) const;
     void setMapNameLabel(const std::u16string& text);
     // The image at `path`, or nullopt with the loader's reason.
-    static std::optional<platform::Surface> decodeImage(const std::u16string& path,
-                                                        std::string& reason);
+    static std::optional<MapPicture> decodeImage(const std::u16string& path, std::string& reason);
     // The box naming an image that cannot be shown and the reason.
     static void reportUnshownImage(const std::u16string& path, const std::string& reason);
     // The calibration file of the image at `imagePath` in the user's own folder
@@ -193,7 +220,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // says why and offers the user's own folder. True when a file holds it now.
     bool writeCalibration(const std::string& text);
     // loadSlot with the image decoded: `slot` takes it and its calibration file.
-    bool takeImage(const std::u16string& path, platform::Surface image, MapSlot& slot);
+    bool takeImage(const std::u16string& path, MapPicture picture, MapSlot& slot);
     void repaintOnlineButton();
 
     // Map menu.
@@ -242,6 +269,10 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
 
     MapSlot slots_[2];
     platform::Surface area_;
+    map::AreaComposer composer_;
+    uint64_t pictureGeneration_ = 0;  // counts the slots' images replaced
+    bool windowMarked_ = false;       // the Dist marks are on the window: the next copy is whole
+    std::function<void(const platform::Rect&)> areaCopied_;
     map::MapTrack track_;
     std::u16string trackPath_;  // the loaded track's file, for its export
     std::function<void()> trackChanged_;

@@ -184,7 +184,7 @@ void MapScreen::onAddPoint() {
         return;
     }
     if (points_.points().empty())
-        points_.reset(currentSlot->image.width(), currentSlot->image.height());
+        points_.reset(currentSlot->width(), currentSlot->height());
     map::ReferencePoint point;
     if (!typedPointUnderCross(point))
         return;  // the field that does not read is marked, as for T L and B R

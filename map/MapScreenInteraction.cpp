@@ -8,6 +8,7 @@
 #include "core/Windows1252.h"
 #include "map/MapScreen.h"
 #include "platform/DialogImage.h"
+#include "platform/NightPalette.h"
 #include "platform/RectangleTracker.h"
 #include "platform/Shell.h"
 #include "shell/base/Palette.h"
@@ -130,7 +131,7 @@ void MapScreen::drawDistMarks(map::PressAction action) {
     if (pixels == nullptr)
         return;
     platform::Surface window(*pixels);
-    window.selectPen(palette.RedPen2.pen);
+    window.selectPen(platform::Shown(palette.RedPen2.pen));
     if (action == map::PressAction::DistFirst) {
         Cross(window, pointer.pressPoint);
     } else {
@@ -139,6 +140,7 @@ void MapScreen::drawDistMarks(map::PressAction action) {
         window.lineTo(pointer.endPoint.x, pointer.endPoint.y);
     }
     platform::DrawImage(*this, window.image(), 0, 0);
+    windowMarked_ = true;
 }
 
 // The distance between the two points, through the navigation state like any other: the

@@ -1,6 +1,8 @@
 #include "map/MapTrack.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <memory>
 #include <new>
 
@@ -28,11 +30,39 @@ size_t ReadUpTo(int fd, char* buffer, size_t size) {
 
 }  // namespace
 
+void UpdateTrackChunks(std::span<const TrackPoint> points, std::vector<TrackChunk>& chunks,
+                       size_t from) {
+    chunks.resize(std::min(from, chunks.size()));
+    for (size_t first = chunks.size() * TrackChunkPoints; first < points.size();
+         first += TrackChunkPoints) {
+        const size_t end = std::min(points.size(), first + TrackChunkPoints);
+        TrackChunk c;
+        c.minColat = c.maxColat = points[first].colat;
+        c.minWest = c.maxWest = points[first].west;
+        for (size_t i = first; i < end; ++i) {
+            const TrackPoint& p = points[i];
+            if (!std::isfinite(p.colat) || !std::isfinite(p.west))
+                c.finite = false;
+            c.minColat = std::min(c.minColat, p.colat);
+            c.maxColat = std::max(c.maxColat, p.colat);
+            c.minWest = std::min(c.minWest, p.west);
+            c.maxWest = std::max(c.maxWest, p.west);
+        }
+        chunks.push_back(c);
+    }
+}
+
 void MapTrack::close() {
+    std::vector<TrackChunk>().swap(chunks);
     if (points.empty())
         return;
     std::vector<TrackPoint>().swap(points);
     ++generation;
+}
+
+void MapTrack::append(const TrackPoint& point) {
+    points.push_back(point);
+    UpdateTrackChunks(points, chunks, (points.size() - 1) / TrackChunkPoints);
 }
 
 TrackReadResult ReadTrackBytes(std::string_view bytes, MapTrack& track) {
@@ -47,6 +77,13 @@ TrackReadResult ReadTrackBytes(std::string_view bytes, MapTrack& track) {
         return TrackReadResult::NoMemory;
     }
     track.view = FitViewOf<TrackPoint>(track.points);
+    try {
+        UpdateTrackChunks(track.points, track.chunks);
+    } catch (const std::bad_alloc&) {
+        std::vector<TrackPoint>().swap(track.points);
+        std::vector<TrackChunk>().swap(track.chunks);
+        return TrackReadResult::NoMemory;
+    }
     return TrackReadResult::Loaded;
 }
 

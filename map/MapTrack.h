@@ -47,15 +47,36 @@ class TrackOwner : public TrackSource {
     ~TrackOwner() = default;
 };
 
+// The box of a run of consecutive points, so that a drawing can pass over a run that lies
+// wholly outside its area without projecting each point. Chunk i holds the points
+// i * TrackChunkPoints up to the next chunk's first (the last chunk up to the end).
+inline constexpr size_t TrackChunkPoints = 1024;
+struct TrackChunk {
+    double minColat = 0.0;  // [deg]
+    double maxColat = 0.0;
+    double minWest = 0.0;  // [deg]
+    double maxWest = 0.0;
+    bool finite = true;  // every coordinate is a finite number (else the box means nothing)
+};
+
+// The chunks of `points`, from the first point of chunk `from` on: `chunks` is cut to `from`
+// chunks and the rest made anew.
+void UpdateTrackChunks(std::span<const TrackPoint> points, std::vector<TrackChunk>& chunks,
+                       size_t from = 0);
+
 struct MapTrack {
     std::vector<TrackPoint> points;
-    MapView view;  // fitView of all points
+    std::vector<TrackChunk> chunks;  // the boxes of the points (UpdateTrackChunks)
+    MapView view;                    // fitView of the points as loaded
     uint64_t generation = 0;
 
     int count() const { return static_cast<int>(points.size()); }
     bool loaded() const { return !points.empty(); }
     // Frees the points; a new generation when a track was loaded.
     void close();
+    // One more point at the end of a loaded track: the same track, grown (the generation
+    // stays, the view too); its chunk's box takes it.
+    void append(const TrackPoint& point);
 };
 
 enum class TrackReadResult {

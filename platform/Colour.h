@@ -23,11 +23,13 @@ namespace marvenna::platform {
 // Drawing objects as plain values; the Palette of the shell holds the program's twenty.
 struct Brush {
     ColourRef colour = 0;
+    friend bool operator==(const Brush&, const Brush&) = default;
 };
 
 struct Pen {
     ColourRef colour = 0;
     int width = 1;  // [px]
+    friend bool operator==(const Pen&, const Pen&) = default;
 };
 
 struct Font {

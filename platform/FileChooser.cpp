@@ -31,6 +31,7 @@
 #include "core/Windows1252.h"
 #include "platform/DeviceBox.h"
 #include "platform/DeviceWindow.h"
+#include "platform/DialogWidget.h"
 #include "platform/QtText.h"
 
 namespace marvenna::platform {
@@ -240,7 +241,7 @@ FileChooser::FileChooser(Mode mode, const std::u16string& filter,
     setAccessibleName(title);
     setFocusPolicy(Qt::NoFocus);
     QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Window, FillColour(MakeColour(0xFF, 0xFF, 0xFF)));
     setPalette(white);
     setFont(ChooserFont());
 
@@ -705,7 +706,7 @@ void FileChooser::keyPressEvent(QKeyEvent* event) {
 
 void FileChooser::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), FillColour(MakeColour(0xFF, 0xFF, 0xFF)));
 }
 
 }  // namespace marvenna::platform

@@ -28,6 +28,8 @@ packages=(
   libgeographiclib-dev geographiclib-tools
   # charts calibrated by other tools: KML, KMZ, GeoTIFF
   libexpat1-dev libzip-dev libtiff-dev
+  # offline tile sets (MBTiles: SQLite databases) as maps, and a calibrated image stored as one
+  libsqlite3-dev
   # independent readers and projection code as the charts' test oracle (not in the program)
   gdal-bin
   # the team's positions over MQTT; a real broker and its clients for the tests

@@ -11,10 +11,12 @@
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
 #include "platform/SettingsSave.h"
+#include "platform/Shell.h"
 #include "platform/io/Registry.h"
 #include "recording/TraceScreen.h"
 #include "resources/DisplaySetupPanelLayout.h"
 #include "route/RouteEditorScreen.h"
+#include "shell/base/NightMode.h"
 #include "shell/base/Palette.h"
 #include "shell/base/Screens.h"
 #include "shell/base/ShownPositions.h"
@@ -50,6 +52,7 @@ const platform::MessageMapBase* DisplaySetupPanel::messageMap() const {
         OnCheckClick(ids::FeetCheckBox, &DisplaySetupPanel::onUnitsChanged),
         OnCheckClick(ids::KnotsCheckBox, &DisplaySetupPanel::onUnitsChanged),
         OnCheckClick(ids::NauticalMilesCheckBox, &DisplaySetupPanel::onUnitsChanged),
+        OnCheckClick(ids::NightCheckBox, &DisplaySetupPanel::onNightChanged),
         OnEditChange(ids::GeoidSeparationEdit, &DisplaySetupPanel::onSeparationChanged),
         OnCommand(ids::ShareButton, &DisplaySetupPanel::onShare),
         OnSelectionChange(ids::CoordFormatList, &DisplaySetupPanel::onCoordFormatChosen),
@@ -106,6 +109,7 @@ void DisplaySetupPanel::loadUnits() {
             setCheck(u.box, true);
         }
     }
+    const std::optional<uint32_t> night = key.readNumber(NightModeValue);
     // Missing or no format's name: the display form, DMS.
     const std::optional<std::u16string> format = key.readString(CoordFormatValue);
     key.close();
@@ -113,6 +117,21 @@ void DisplaySetupPanel::loadUnits() {
     applyCoordFormat(
         format ? CoordinateFormatFromSetting(ToUtf8(*format)).value_or(CoordinateFormat::Dms)
                : CoordinateFormat::Dms);
+    setCheck(ids::NightCheckBox, night && *night != 0);
+    platform::ShowNight(night && *night != 0);
+}
+
+void DisplaySetupPanel::onNightChanged() {
+    SwitchNightMode(isChecked(ids::NightCheckBox));
+}
+
+void DisplaySetupPanel::storeNightMode(bool night) {
+    setCheck(ids::NightCheckBox, night);
+    platform::SaveSettings([night](platform::RegistryKey& key) {
+        const std::optional<uint32_t> stored = key.readNumber(NightModeValue);
+        return (stored && (*stored != 0) == night) ||
+               key.writeNumber(NightModeValue, night ? 1 : 0);
+    });
 }
 
 void DisplaySetupPanel::onUnitsChanged() {

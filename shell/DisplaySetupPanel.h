@@ -1,6 +1,7 @@
 #pragma once
-// Display setup: the geoidal separation the parser subtracts from GGA altitudes, and the
-// units of three HSI readouts (feet, knots, nautical miles), kept in the settings.
+// Display setup: the geoidal separation the parser subtracts from GGA altitudes, the units
+// of three HSI readouts (feet, knots, nautical miles), the position format and the night
+// mode of every screen (shell/base/NightMode.h), kept in the settings.
 
 #include <cstdint>
 #include <functional>
@@ -15,9 +16,15 @@ public:
     explicit DisplaySetupPanel(platform::Dialog& host);
 
     // Start-up's first settings loader: reads "AltFeet", "SpeedKts", "DistNM" and
-    // "CoordFormat" and applies them. Without the settings key: an error box, metric units,
-    // DMS.
+    // "NightMode" and "CoordFormat" and applies them. Without the settings key: an error box,
+    // metric units, day, DMS.
     void loadUnits();
+
+    // The night mode's store (SetNightModeStore): the "Night" box follows `night`, and
+    // "NightMode" is written (1 or 0) when it differs from the stored value. A write that
+    // fails says "can't set preferences! " in an error box; the scheme still holds for
+    // the run.
+    void storeNightMode(bool night);
 
     // The position format's drop-down list: the formats in this order, shown under these
     // names ("CoordFormat" stores CoordinateFormatSetting's names).
@@ -46,6 +53,7 @@ protected:
 
 private:
     void onUnitsChanged();
+    void onNightChanged();
     void onShare();
     void onSeparationChanged();
     void applyUnits();

@@ -21,8 +21,8 @@
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
 #include "platform/Services.h"
-#include "platform/io/Registry.h"
 #include "platform/Shell.h"
+#include "platform/io/Registry.h"
 #include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"
 #include "route/RouteEditorScreen.h"
@@ -30,6 +30,7 @@
 #include "shell/MainMenuScreen.h"
 #include "shell/SetupScreen.h"
 #include "shell/base/Lifecycle.h"
+#include "shell/base/NightMode.h"
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenSwitch.h"
 #include "shell/base/Screens.h"
@@ -260,6 +261,7 @@ void StartUp() {
     o.map->setTeamView(o.teamView.get());
     o.team->setRosterChanged([&o] { o.map->showTeamChange(); });
     // Setup > HSI > "Share...": both start again with the values stored.
+    SetNightModeStore([&o](bool night) { o.displaySetup->storeNightMode(night); });
     o.displaySetup->setSharingChanged([&o] {
         o.nmeaOutput->start(gps::LoadNmeaOutputSettings(), platform::Services::prompts());
         o.team->start(team::LoadTeamSettings(), platform::Services::prompts());
@@ -275,6 +277,7 @@ void StartUp() {
 void TearDown() {
     palette.release();
     ScreenObjects& o = objects;
+    SetNightModeStore(nullptr);
     if (o.displaySetup)
         o.displaySetup->setSharingChanged(nullptr);
     o.nmeaOutput.reset();  // read the screens: end before them

@@ -21,11 +21,11 @@ prefix="$scratch/my prefix"
 "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
   { cat "$scratch/install.log" >&2; fail "cmake --install"; }
 
-for f in bin/marvenna bin/marvenna-nmea bin/marvenna-map bin/marvenna-convert \
+for f in bin/marvenna bin/marvenna-nmea bin/marvenna-map bin/marvenna-convert bin/marvenna-tiles \
          share/marvenna/fonts/marvenna-fonts.conf \
          share/marvenna/demo/demo-flight.nmea share/marvenna/demo/threshold.pos \
          share/marvenna/demo/charts/erlenried-lcc.map share/marvenna/demo/charts/erlenried.kmz \
-         share/man/man1/marvenna-map.1 \
+         share/man/man1/marvenna-map.1 share/man/man1/marvenna-tiles.1 \
          share/applications/marvenna.desktop share/icons/hicolor/scalable/apps/marvenna.svg \
          share/man/man1/marvenna.1 share/man/man1/marvenna-nmea.1 \
          share/man/man1/marvenna-convert.1; do
@@ -58,7 +58,13 @@ done
 if command -v groff >/dev/null 2>&1; then
   [ -z "$(groff -man -ww -z "$prefix/share/man/man1/marvenna-map.1" 2>&1)" ] ||
     fail "marvenna-map.1 warns"
+  [ -z "$(groff -man -ww -z "$prefix/share/man/man1/marvenna-tiles.1" 2>&1)" ] ||
+    fail "marvenna-tiles.1 warns"
 fi
+QT_QPA_PLATFORM=offscreen "$prefix/bin/marvenna-tiles" export \
+  "$prefix/share/marvenna/demo/erlenried.jpeg" "$scratch/demo.mbtiles" >"$scratch/tiles" ||
+  fail "marvenna-tiles export"
+grep -q '^rows: tms' "$scratch/tiles" || fail "marvenna-tiles read back no tile set"
 "$prefix/bin/marvenna-map" info "$prefix/share/marvenna/demo/charts/erlenried-geo.tif" \
   >"$scratch/chart" || fail "marvenna-map"
 grep -q '^format: GeoTIFF' "$scratch/chart" || fail "marvenna-map read no GeoTIFF"

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "core/GreatCircle.h"
 #include "map/MapLayers.h"
 
@@ -151,6 +154,125 @@ TEST_F(LayersTest, WholeAreaInLayerOrderMarkerLast) {
     EXPECT_EQ(area.pixel(10, 10), White);
     EXPECT_EQ(area.pixel(120, 10), Red);
     EXPECT_EQ(area.pixel(60, 80), Blue);  // inside the marker
+}
+
+// ---- the track through its chunks and in steps ----
+
+// A track that wanders in and out of the area and far beyond it, with a point that is no
+// number in the middle of one chunk; read as a track file is.
+MapTrack Wandering() {
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) {
+        const double t = i * 6.283185307179586 / 5000;
+        TrackPoint p{40.5 + 0.9 * std::sin(3 * t), -10.5 - 2.5 * std::cos(2 * t)};
+        if (i == 3333)
+            p.colat = std::nan("");
+        const auto r = EncodeTrackRecord(p);
+        bytes.append(r.data(), r.size());
+    }
+    MapTrack track;
+    EXPECT_EQ(ReadTrackBytes(bytes, track), TrackReadResult::Loaded);
+    return track;
+}
+
+// `view` scaled by `zoom` about the area point (x, y).
+MapView Zoomed(int x, int y, double zoom) {
+    MapView v = Degree();
+    const GeoPoint centre = AreaToGeo(v, x, y);
+    v.degPerScreenX /= zoom;
+    v.degPerScreenY /= zoom;
+    v.viewLeft = centre.west + AreaCentre * v.degPerScreenX;
+    v.viewTop = centre.colat - AreaCentre * v.degPerScreenY;
+    v.viewRight = v.viewLeft - AreaSize * v.degPerScreenX;
+    v.viewBottom = v.viewTop + AreaSize * v.degPerScreenY;
+    return v;
+}
+
+int DifferingPixels(const platform::Surface& a, const platform::Surface& b) {
+    int n = 0;
+    for (int y = 0; y < AreaSize; ++y)
+        for (int x = 0; x < AreaSize; ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+TEST_F(LayersTest, ChunksAndStepsGiveTheTrackOfEveryPointProjected) {
+    const MapTrack track = Wandering();
+    ASSERT_EQ(track.chunks.size(), 5u);
+    MapView zero = Degree();
+    zero.degPerScreenX = 0;
+    struct Row {
+        const char* name;
+        MapView view;
+    } rows[] = {
+        {"one degree", Degree()},
+        {"zoomed in at the centre", Zoomed(120, 120, 8)},
+        {"zoomed in at the top left", Zoomed(10, 10, 20)},
+        {"zoomed in where the line turns", Zoomed(230, 60, 40)},
+        {"zoomed out", Zoomed(120, 120, 0.25)},
+        {"far away", Zoomed(-5000, 100, 1)},
+        {"no scale", zero},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::Surface every(AreaSize, AreaSize), chunked(AreaSize, AreaSize),
+            stepped(AreaSize, AreaSize);
+        DrawGround(every, Look());
+        DrawGround(chunked, Look());
+        DrawGround(stepped, Look());
+        DrawTrack(every, Look(), row.view, track.points);
+        DrawTrack(chunked, Look(), row.view, track.points, track.chunks);
+        EXPECT_EQ(DifferingPixels(every, chunked), 0);
+        // The same track grown point by point and in runs, drawn after each growth.
+        MapTrack grown;
+        grown.points.assign(track.points.begin(), track.points.begin() + 700);
+        UpdateTrackChunks(grown.points, grown.chunks);
+        TrackStroke stroke;
+        ContinueTrack(stepped, Look(), row.view, grown.points, grown.chunks, stroke);
+        for (size_t i = 700; i < track.points.size(); ++i) {
+            grown.append(track.points[i]);
+            if (i % 97 == 0 || i + 1 == track.points.size())
+                ContinueTrack(stepped, Look(), row.view, grown.points, grown.chunks, stroke);
+        }
+        DrawTrackEnd(stepped, Look(), stroke.previous);
+        EXPECT_EQ(grown.chunks.size(), track.chunks.size());
+        EXPECT_EQ(DifferingPixels(every, stepped), 0);
+    }
+}
+
+// The line leaves the area at a pixel for a whole chunk of points outside and comes back to
+// that very pixel: it goes on from there as if every point had been projected.
+TEST_F(LayersTest, ALineBackAtThePixelItLeftThroughAChunkOffTheAreaGoesOn) {
+    MapTrack track;
+    for (size_t i = 0; i < TrackChunkPoints - 1; ++i) track.points.push_back(At(-50, 10));
+    track.points.push_back(At(60, 60));
+    for (size_t i = 0; i < TrackChunkPoints; ++i) track.points.push_back(At(400, 400));
+    track.points.push_back(At(60, 60));
+    track.points.push_back(At(180, 60));
+    UpdateTrackChunks(track.points, track.chunks);
+    platform::Surface every(AreaSize, AreaSize);
+    DrawGround(every, Look());
+    DrawTrack(every, Look(), Degree(), track.points);
+    DrawTrack(area, Look(), Degree(), track.points, track.chunks);
+    EXPECT_EQ(every.pixel(120, 60), Orange);
+    EXPECT_EQ(DifferingPixels(every, area), 0);
+}
+
+// A coordinate that is no number projects to the area's edge (TruncPixel of NaN is 0): a chunk
+// holding one is never passed, however far its other points lie.
+TEST_F(LayersTest, AChunkWithAPointThatIsNoNumberIsDrawnPointByPoint) {
+    MapTrack track;
+    for (size_t i = 0; i < TrackChunkPoints; ++i) track.points.push_back(At(400, 100));
+    track.points[500] = {At(0, 100).colat, std::nan("")};
+    track.points[501] = {At(0, 160).colat, std::nan("")};
+    UpdateTrackChunks(track.points, track.chunks);
+    ASSERT_EQ(track.chunks.size(), 1u);
+    EXPECT_FALSE(track.chunks[0].finite);
+    platform::Surface every(AreaSize, AreaSize);
+    DrawGround(every, Look());
+    DrawTrack(every, Look(), Degree(), track.points);
+    DrawTrack(area, Look(), Degree(), track.points, track.chunks);
+    EXPECT_EQ(every.pixel(0, 130), Orange);  // the line down column 0
+    EXPECT_EQ(DifferingPixels(every, area), 0);
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST_F(MapTest, CalibratedMapLoadsOnlineAndTheMarkerFollowsTheFix) {
     loadMap(path);
     ASSERT_EQ(prompts.fileRequests().size(), 1u);
     EXPECT_EQ(prompts.fileRequests()[0].filter,
-              u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif||");
+              u".BMP, .JPEG, .GIF|*.BMP,*.JPEG,*.GIF,*.jpg,*.png,*.tif|"
+              u".MBTILES tile sets|*.mbtiles||");
     EXPECT_TRUE(map->mapLoaded);
     EXPECT_TRUE(map->geoView);
     EXPECT_TRUE(map->online);
