@@ -26,6 +26,17 @@ char WideToByte(char16_t c) {
     return '?';
 }
 
+// Appends one code point (at most U+10FFFF, no surrogate): itself, or its surrogate pair.
+void AppendUtf16(std::u16string& out, uint32_t code) {
+    if (code >= 0x10000) {
+        code -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (code >> 10));
+        out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(code);
+    }
+}
+
 }  // namespace
 
 void AssignFromWindows1252(std::u16string& out, std::string_view bytes) {
@@ -120,13 +131,7 @@ std::u16string WideFileName(std::string_view bytes) {
             ++i;
             continue;
         }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
+        AppendUtf16(out, c);
         i += length;
     }
     return out;
@@ -181,13 +186,7 @@ std::u16string FromUtf8(std::string_view text) {
             i += j;
             continue;
         }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (code >> 10));
-            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(code);
-        }
+        AppendUtf16(out, code);
         i += extra + 1;
     }
     return out;
