@@ -153,15 +153,13 @@ void PortSetupPanel::LoadPortSettings() {
 }
 
 void PortSetupPanel::SavePortSettings() {
-    // A write that did not reach the file would come back as the old choice next time.
-    platform::SaveSettings([this](platform::RegistryKey& key) {
-        // The indices are list positions, never negative.
-        bool written = key.writeNumber(gps::BaudIndexValue, static_cast<uint32_t>(baudIndex));
-        written = key.writeNumber(gps::PortIndexValue, static_cast<uint32_t>(portIndex)) && written;
-        written = key.writeNumber(gps::ReceiverIndexValue, static_cast<uint32_t>(receiverIndex)) &&
-                  written;
-        return written;
-    });
+    // The indices are list positions, never negative. A write that did not reach the file
+    // would come back as the old choice next time: said.
+    platform::SettingsSave save;
+    save.number(gps::BaudIndexValue, static_cast<uint32_t>(baudIndex))
+        .number(gps::PortIndexValue, static_cast<uint32_t>(portIndex))
+        .number(gps::ReceiverIndexValue, static_cast<uint32_t>(receiverIndex))
+        .finish();
 }
 
 void PortSetupPanel::ShowCurrentSettings() {

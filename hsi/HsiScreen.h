@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "core/SentenceParser.h"
+#include "hsi/HsiControls.h"
 #include "hsi/HsiRenderer.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
@@ -23,23 +24,17 @@
 
 namespace marvenna {
 
-class HsiScreen : public platform::Dialog {
+class HsiScreen : public platform::Dialog, public HsiControls {
 public:
     HsiScreen();
     ~HsiScreen() override;
 
-    // The navigation display (go-to, track following): bearing and home distance readouts
-    // and the bearing pointer.
-    void setBearingActive(bool on);
-    // The OBS display: the OBS readout; the course pointer and deviation arrow follow
-    // `course` [deg]. Off keeps the last course.
-    void setObs(bool on, int32_t course);
-    // The glide slope scale, `angle` in whole degrees.
-    void setGlideSlope(bool on, int32_t angle);
-    // Fill of the bearing pointer (green while track following is on, blue otherwise).
-    void setPointerBrush(const platform::Brush& brush);
-    // Display units (display setup); relabels.
-    void setUnits(bool feet, bool knots, bool nauticalMiles);
+    // The named operations of the other screens (hsi/HsiControls.h).
+    void setBearingActive(bool on) override;
+    void setObs(bool on, int32_t course) override;
+    void setGlideSlope(bool on, int32_t angle) override;
+    void setPointerBrush(const platform::Brush& brush) override;
+    void setUnits(bool feet, bool knots, bool nauticalMiles) override;
     // The update hook of the fan-out and of trace replay: on GGA while shown, the readouts,
     // and the instrument (while moving) or the satellite view, drawn and copied.
     void update(SentenceCode code);

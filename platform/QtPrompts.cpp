@@ -5,10 +5,10 @@
 #include "platform/DeviceBox.h"
 #include "platform/DeviceForm.h"
 #include "platform/DevicePicture.h"
-#include "platform/QtText.h"
 #include "platform/Surface.h"
 #include "platform/DeviceList.h"
 #include "platform/FileChooser.h"
+#include "platform/QtText.h"
 
 namespace marvenna::platform {
 

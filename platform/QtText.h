@@ -1,7 +1,6 @@
 #pragma once
-// The program's wide text (UTF-16, as std::u16string) and Qt's QString, both ways, and UTF-8
-// bytes as wide text through Qt. QString holds UTF-16 too, so the first two copy the code
-// units as they stand, lone surrogates included.
+// The program's texts (UTF-16 in std::u16string) as Qt strings and back, for the Qt layer
+// only: the same code units both ways, nothing converted or dropped.
 
 #include <QString>
 #include <string>
@@ -19,7 +18,7 @@ inline std::u16string ToU16(const QString& text) {
                           static_cast<size_t>(text.size()));
 }
 
-// UTF-8 bytes as wide text; an invalid sequence becomes U+FFFD.
+// UTF-8 bytes as the program's text; an invalid sequence becomes U+FFFD.
 inline std::u16string U16FromUtf8(std::string_view utf8) {
     return ToU16(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }

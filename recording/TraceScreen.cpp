@@ -15,12 +15,12 @@
 #include "gps/UpdateFanOut.h"
 #include "navigation/GoToPanel.h"
 #include "platform/io/Files.h"
+#include "platform/io/ReplaceFile.h"
 #include "platform/MessageMap.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
 #include "platform/SettingsSave.h"
 #include "platform/Shell.h"
-#include "recording/PositionsWriter.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/TraceLayout.h"
 #include "shell/base/Palette.h"
@@ -193,10 +193,8 @@ std::u16string TraceScreen::proposedPath() const {
 
 void TraceScreen::confirmNaming(const std::u16string& chosenPath) {
     recording::ConfirmChosenPath(naming, chosenPath);
-    platform::SaveSettings([this](platform::RegistryKey& key) {
-        return key.writeNumber(DocTitleValue, naming.docCounter) &&
-               key.writeString(DocPathValue, naming.docPath);
-    });
+    platform::SettingsSave save;
+    save.number(DocTitleValue, naming.docCounter).text(DocPathValue, naming.docPath).finish();
 }
 
 // ---- positions ----
@@ -223,8 +221,8 @@ void TraceScreen::onCatch() {
 
     showPosition(navState.targetColat, navState.targetWest);
     setText(ids::AltitudeEdit, MetresText(navState.targetAltitude));
-    if (screens.goTo != nullptr)
-        screens.goTo->showTarget(CatchTitle);
+    if (goTo_ != nullptr)
+        goTo_->showTarget(CatchTitle);
     positionEdited = false;
     positionCaught = true;
 }
@@ -327,7 +325,7 @@ void TraceScreen::onSave() {
     if (!choice.chosen)
         return;
     confirmNaming(choice.path);
-    if (const int error = recording::ReplaceFileAtomically(ToUtf8(choice.path), line)) {
+    if (const int error = ReplaceFileAtomically(ToUtf8(choice.path), line)) {
         ErrorBox(u"can't write file! " + choice.name + u"\n" +
                  FromUtf8(platform::ErrorText(error)));
         return;
@@ -340,13 +338,9 @@ void TraceScreen::onLoad() {
         platform::Services::prompts().openFile(LoadPositionsFilter, u"");
     if (!choice.chosen)
         return;
-    // Others may read the file meanwhile, but no writer of ours may hold it; only a regular
-    // file opens (a pipe would stall the program).
-    platform::File file;
-    if (!file.open(ToUtf8(choice.path), platform::FileMode::Read, platform::FileSharing::Shared))
-        return;
     LineFile lines;
-    lines.adopt(file.release());  // the lock goes with the descriptor
+    if (platform::OpenLines(ToUtf8(choice.path), lines) != 0)
+        return;
     PositionsRecord record;
     // No line, or a first line too long for a positions line: nothing changes.
     const bool read = ReadPositionsFile(lines, record);
@@ -468,7 +462,7 @@ void TraceScreen::trackHook(SentenceCode code) {
 void TraceScreen::traceHook(SentenceCode code, const char* sentence) {
     static const recording::TraceFilter StartFilter;
     const recording::TraceFilter& filter =
-        screens.traceSetup != nullptr ? screens.traceSetup->filter : StartFilter;
+        traceSetup_ != nullptr ? traceSetup_->filter : StartFilter;
     handle(recorder_.recordTrace(code, sentence, navState.satsInUse, filter));
 }
 

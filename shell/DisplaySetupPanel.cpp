@@ -6,19 +6,14 @@
 #include "gps/NmeaOutputLink.h"
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
-#include "navigation/GoToPanel.h"
-#include "navigation/RoutePanel.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
 #include "platform/SettingsSave.h"
 #include "platform/Shell.h"
 #include "platform/io/Registry.h"
-#include "recording/TraceScreen.h"
 #include "resources/DisplaySetupPanelLayout.h"
-#include "route/RouteEditorScreen.h"
 #include "shell/base/NightMode.h"
 #include "shell/base/Palette.h"
-#include "shell/base/Screens.h"
 #include "shell/base/ShownPositions.h"
 #include "team/TeamGlue.h"
 
@@ -127,38 +122,49 @@ void DisplaySetupPanel::onNightChanged() {
 
 void DisplaySetupPanel::storeNightMode(bool night) {
     setCheck(ids::NightCheckBox, night);
-    platform::SaveSettings([night](platform::RegistryKey& key) {
+    platform::RegistryKey key;
+    bool written = key.open();
+    if (written) {
         const std::optional<uint32_t> stored = key.readNumber(NightModeValue);
-        return (stored && (*stored != 0) == night) ||
-               key.writeNumber(NightModeValue, night ? 1 : 0);
-    });
+        if (!stored || (*stored != 0) != night)
+            written = key.writeNumber(NightModeValue, night ? 1 : 0);
+        key.close();
+    }
+    if (!written)
+        platform::ReportSettingsNotSaved();
 }
 
 void DisplaySetupPanel::onUnitsChanged() {
+    // A key that does not open changes nothing, not even for this run.
+    platform::RegistryKey key;
+    if (!key.open()) {
+        platform::ReportSettingsNotSaved();
+        return;
+    }
+    // Only the value of the box that changed is written: another copy of the program on the
+    // same settings file may have changed the other two since this one read them.
+    struct Unit {
+        const char16_t* value;
+        bool* flag;
+        int box;
+    } const units[] = {
+        {AltFeetValue, &feet, ids::FeetCheckBox},
+        {SpeedKtsValue, &knots, ids::KnotsCheckBox},
+        {DistNmValue, &nauticalMiles, ids::NauticalMilesCheckBox},
+    };
+    bool written = true;
+    for (const Unit& u : units) {
+        const bool checked = isChecked(u.box);
+        if (checked == *u.flag)
+            continue;
+        *u.flag = checked;
+        written = key.writeNumber(u.value, checked ? 1 : 0) && written;
+    }
+    applyUnits();
+    key.close();
     // Not stored (a read-only file, for one): the units still hold for this run.
-    platform::SaveSettings([this](platform::RegistryKey& key) {
-        // Only the value of the box that changed is written: another copy of the program on
-        // the same settings file may have changed the other two since this one read them.
-        struct Unit {
-            const char16_t* value;
-            bool* flag;
-            int box;
-        } const units[] = {
-            {AltFeetValue, &feet, ids::FeetCheckBox},
-            {SpeedKtsValue, &knots, ids::KnotsCheckBox},
-            {DistNmValue, &nauticalMiles, ids::NauticalMilesCheckBox},
-        };
-        bool written = true;
-        for (const Unit& u : units) {
-            const bool checked = isChecked(u.box);
-            if (checked == *u.flag)
-                continue;
-            *u.flag = checked;
-            written = key.writeNumber(u.value, checked ? 1 : 0) && written;
-        }
-        applyUnits();
-        return written;
-    });
+    if (!written)
+        platform::ReportSettingsNotSaved();
 }
 
 void DisplaySetupPanel::onCoordFormatChosen() {
@@ -170,9 +176,9 @@ void DisplaySetupPanel::onCoordFormatChosen() {
         return;
     // The format holds for this run whether or not it is stored.
     applyCoordFormat(format);
-    platform::SaveSettings([format](platform::RegistryKey& key) {
-        return key.writeString(CoordFormatValue, FromWindows1252(CoordinateFormatSetting(format)));
-    });
+    platform::SettingsSave()
+        .text(CoordFormatValue, FromWindows1252(CoordinateFormatSetting(format)))
+        .finish();
 }
 
 void DisplaySetupPanel::applyCoordFormat(CoordinateFormat format) {
@@ -180,22 +186,14 @@ void DisplaySetupPanel::applyCoordFormat(CoordinateFormat format) {
         if (CoordFormats[i] == format)
             comboSelect(ids::CoordFormatList, static_cast<int>(i));
     shownCoordinateFormat = format;
-    if (screens.map != nullptr)
-        screens.map->showCoordinateFormat();
-    if (screens.goTo != nullptr)
-        screens.goTo->showCoordinateFormat();
-    if (screens.route != nullptr)
-        screens.route->showCoordinateFormat();
-    if (screens.trace != nullptr)
-        screens.trace->showCoordinateFormat();
-    if (screens.routeEditor != nullptr)
-        screens.routeEditor->showCoordinateFormat();
+    if (coordinateFormatChanged_)
+        coordinateFormatChanged_();
 }
 
 void DisplaySetupPanel::applyUnits() {
-    if (screens.hsi != nullptr) screens.hsi->setUnits(feet, knots, nauticalMiles);
-    if (screens.map != nullptr)
-        screens.map->setUnits(feet, nauticalMiles);
+    if (hsi_ != nullptr) hsi_->setUnits(feet, knots, nauticalMiles);
+    if (map_ != nullptr)
+        map_->setUnits(feet, nauticalMiles);
 }
 
 }  // namespace marvenna
@@ -282,23 +280,19 @@ void DisplaySetupPanel::onShare() {
                            platform::BoxStyle::OkForeground);
         return;
     }
-    const bool saved = platform::SaveSettings([&](platform::RegistryKey& store) {
-        bool written = true;
-        for (size_t i = 0; i < edited.size(); ++i) {
-            if (edited[i] == shown[i])
-                continue;  // only what changed is written
-            const SharingValue& s = SharingValues[i];
-            written =
-                (s.number ? store.writeNumber(
-                                s.value, texts[i].empty()
-                                             ? (s.value == team::TeamIntervalValue ? 10 : 0)
-                                             : static_cast<uint32_t>(ReadWholeNumber(texts[i])))
-                          : store.writeString(s.value, edited[i])) &&
-                written;
-        }
-        return written;
-    });
-    if (!saved)
+    platform::SettingsSave save;
+    for (size_t i = 0; i < edited.size(); ++i) {
+        if (edited[i] == shown[i])
+            continue;  // only what changed is written
+        const SharingValue& s = SharingValues[i];
+        if (!s.number)
+            save.text(s.value, edited[i]);
+        else if (texts[i].empty())
+            save.number(s.value, s.value == team::TeamIntervalValue ? 10 : 0);
+        else
+            save.number(s.value, static_cast<uint32_t>(ReadWholeNumber(texts[i])));
+    }
+    if (!save.finish())
         return;
     if (sharingChanged_)
         sharingChanged_();

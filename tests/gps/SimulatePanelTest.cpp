@@ -107,6 +107,7 @@ class SimulatePanelTest : public testing::ScreenTest {
         traceSetup = std::make_unique<TraceSetupPanel>(*setup);
         port = std::make_unique<PortSetupPanel>(*setup);
         display = std::make_unique<DisplaySetupPanel>(*setup);
+        setup->setPortSetup(port.get());
         for (platform::Dialog* p : std::initializer_list<platform::Dialog*>{
                  sim.get(), traceSetup.get(), port.get(), display.get()}) {
             p->create();
@@ -618,6 +619,7 @@ class ReplayRecordingTest : public SimulatePanelTest {
         SimulatePanelTest::SetUp();
         platform::RegistryKey::setSettingsFile(folder.file("settings.ini"));
         trace = std::make_unique<TraceScreen>();
+        trace->setPeers(nullptr, traceSetup.get());
         RegisterScreen(ScreenId::Trace, screens.trace, trace.get());
         trace->create();
         trace->loadDocSettings();

@@ -263,7 +263,7 @@ TEST_F(GpxConvert, RouteRoundTrip) {
     EXPECT_EQ(ReadWhole(at("in/r/Hangar.pos")), ReadWhole(at("Hangar.pos")));
     // The program reads the imported route as it reads its own.
     LineFile lines;
-    ASSERT_TRUE(OpenForSharedReading(at("in/r.wpt"), lines));
+    ASSERT_EQ(platform::OpenLines(at("in/r.wpt"), lines), 0);
     Route read;
     ASSERT_TRUE(ReadRouteLines(lines, u"r", read));
     ASSERT_EQ(read.count(), 2);

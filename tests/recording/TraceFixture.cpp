@@ -31,13 +31,14 @@ void TraceTest::SetUp() {
     trace = std::make_unique<TraceScreen>();
     setup = std::make_unique<SetupScreen>();
     traceSetup = std::make_unique<TraceSetupPanel>(*setup);
-    goToHost = std::make_unique<NavigateScreen>();
-    goTo = std::make_unique<GoToPanel>(*goToHost);
+    goToHost = std::make_unique<NavigateScreen>(modes);
+    goTo = std::make_unique<GoToPanel>(*goToHost, modes, *goToHost);
     RegisterScreen(ScreenId::Trace, screens.trace, trace.get());
     RegisterScreen(ScreenId::Setup, screens.setup, setup.get());
     RegisterScreen(ScreenId::TraceSetup, screens.traceSetup, traceSetup.get());
     RegisterScreen(ScreenId::Navigate, screens.navigate, goToHost.get());
     RegisterScreen(ScreenId::GoTo, screens.goTo, goTo.get());
+    trace->setPeers(goTo.get(), traceSetup.get());
     goToHost->create();
     goTo->create();
     trace->create();
