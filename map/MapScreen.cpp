@@ -224,7 +224,7 @@ std::optional<MapPicture> MapScreen::decodeImage(const std::u16string& path, std
             return std::nullopt;
         reason.clear();
         return MapPicture{platform::Surface(),
-                          std::make_unique<map::TileSetImageSource>(std::move(set))};
+                          std::make_unique<map::TileSetImageSource>(std::move(set)), u""};
     }
     // A KML or KMZ names or holds its image.
     if (map::NamesItsImage(file)) {

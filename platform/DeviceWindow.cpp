@@ -13,6 +13,7 @@
 #include "platform/MessageMap.h"
 #include "platform/NightPalette.h"
 #include "platform/PointerPixels.h"
+#include "platform/QtText.h"
 #include "platform/Services.h"
 #include "resources/Commands.h"
 
@@ -551,11 +552,8 @@ void DeviceWindow::screensChanged() {
     Dialog* active = activeScreen();
     DialogWidget* activeWidget = active != nullptr ? active->widget() : nullptr;
     QString title;
-    if (active != nullptr) {
-        const std::u16string text = active->title();
-        title = QString(reinterpret_cast<const QChar*>(text.data()),
-                        static_cast<qsizetype>(text.size()));
-    }
+    if (active != nullptr)
+        title = ToQString(active->title());
     taskBar_->setScreen(active, title, activeWidget != nullptr && activeWidget->doneButton);
 
     bool barShown = false;

@@ -18,4 +18,9 @@ inline std::u16string ToU16(const QString& text) {
                           static_cast<size_t>(text.size()));
 }
 
+// UTF-8 bytes as the program's text; an invalid sequence becomes U+FFFD.
+inline std::u16string U16FromUtf8(std::string_view utf8) {
+    return ToU16(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
 }  // namespace marvenna::platform

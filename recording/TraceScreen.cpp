@@ -327,7 +327,7 @@ void TraceScreen::onSave() {
     confirmNaming(choice.path);
     if (const int error = ReplaceFileAtomically(ToUtf8(choice.path), line)) {
         ErrorBox(u"can't write file! " + choice.name + u"\n" +
-                 recording::FromUtf8(platform::ErrorText(error)));
+                 FromUtf8(platform::ErrorText(error)));
         return;
     }
     platform::ShowSavedNotice(choice.name);
@@ -386,14 +386,14 @@ void TraceScreen::showRecordingState(RecordingKind kind) {
 
 void TraceScreen::reportFailure(RecordingKind kind, int error) {
     ErrorBox(u"can't write " + std::u16string(recording::TextsOf(kind).noun) +
-             u" file! recording stopped\n" + recording::FromUtf8(platform::ErrorText(error)));
+             u" file! recording stopped\n" + FromUtf8(platform::ErrorText(error)));
 }
 
 void TraceScreen::reportStartFailure(RecordingKind kind, const std::u16string& name, int error) {
     // The recorder's own refusals read better than the system's words for them.
     const std::u16string why = error == EBUSY    ? u"in use by another recording"
                                : error == EINVAL ? u"not a file that can be recorded into"
-                                                 : recording::FromUtf8(platform::ErrorText(error));
+                                                 : FromUtf8(platform::ErrorText(error));
     ErrorBox(u"can't open " + std::u16string(recording::TextsOf(kind).noun) + u" file! " + name +
              u"\n" + why);
 }

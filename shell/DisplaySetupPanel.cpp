@@ -8,6 +8,7 @@
 #include "map/MapScreen.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/Shell.h"
 #include "platform/io/Registry.h"
 #include "resources/DisplaySetupPanelLayout.h"
@@ -130,15 +131,14 @@ void DisplaySetupPanel::storeNightMode(bool night) {
         key.close();
     }
     if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+        platform::ReportSettingsNotSaved();
 }
 
 void DisplaySetupPanel::onUnitsChanged() {
+    // A key that does not open changes nothing, not even for this run.
     platform::RegistryKey key;
     if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+        platform::ReportSettingsNotSaved();
         return;
     }
     // Only the value of the box that changed is written: another copy of the program on the
@@ -164,8 +164,7 @@ void DisplaySetupPanel::onUnitsChanged() {
     key.close();
     // Not stored (a read-only file, for one): the units still hold for this run.
     if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+        platform::ReportSettingsNotSaved();
 }
 
 void DisplaySetupPanel::onCoordFormatChosen() {
@@ -177,14 +176,9 @@ void DisplaySetupPanel::onCoordFormatChosen() {
         return;
     // The format holds for this run whether or not it is stored.
     applyCoordFormat(format);
-    platform::RegistryKey key;
-    const bool written =
-        key.open() &&
-        key.writeString(CoordFormatValue, FromWindows1252(CoordinateFormatSetting(format)));
-    key.close();
-    if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+    platform::SettingsSave()
+        .text(CoordFormatValue, FromWindows1252(CoordinateFormatSetting(format)))
+        .finish();
 }
 
 void DisplaySetupPanel::applyCoordFormat(CoordinateFormat format) {
@@ -286,27 +280,20 @@ void DisplaySetupPanel::onShare() {
                            platform::BoxStyle::OkForeground);
         return;
     }
-    if (!key.open()) {
-        prompts.messageBox(u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground);
-        return;
-    }
-    bool written = true;
+    platform::SettingsSave save;
     for (size_t i = 0; i < edited.size(); ++i) {
         if (edited[i] == shown[i])
             continue;  // only what changed is written
         const SharingValue& s = SharingValues[i];
-        written = (s.number ? key.writeNumber(
-                                  s.value, texts[i].empty()
-                                               ? (s.value == team::TeamIntervalValue ? 10 : 0)
-                                               : static_cast<uint32_t>(ReadWholeNumber(texts[i])))
-                            : key.writeString(s.value, edited[i])) &&
-                  written;
+        if (!s.number)
+            save.text(s.value, edited[i]);
+        else if (texts[i].empty())
+            save.number(s.value, s.value == team::TeamIntervalValue ? 10 : 0);
+        else
+            save.number(s.value, static_cast<uint32_t>(ReadWholeNumber(texts[i])));
     }
-    key.close();
-    if (!written) {
-        prompts.messageBox(u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground);
+    if (!save.finish())
         return;
-    }
     if (sharingChanged_)
         sharingChanged_();
 }

@@ -13,6 +13,7 @@
 #include "core/Windows1252.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
+#include "tests/support/PermissionsBind.h"
 
 namespace marvenna::testing {
 namespace {
@@ -399,6 +400,41 @@ TEST_F(MapTest, CloseEmptiesBothSlotsAndOnlyAFrameLeftKeepsTheGeographicView) {
     EXPECT_EQ(StoredNumber(u"IsMapLoaded"), 0u);
     // Still "ONLINE", but without a frame: orange.
     EXPECT_EQ(PixelOf(*map, ids::OnlineButton, 1, 1), QColor(253, 148, 39));
+}
+
+// A settings file that may be read but not replaced (its folder read-only): Load and Close
+// each say so, as the other screens do, and the map still shows what was chosen.
+TEST_F(MapTest, SettingsThatCannotBeWrittenAreReportedAndTheMapStillActs) {
+    image("city.jpg", 480, 480);
+    file("city.cal", Degree);
+    const std::string folder = dir.file("config");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    platform::RegistryKey::setSettingsFile(folder + "/settings.ini");
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        ASSERT_TRUE(key.writeNumber(u"IsMapLoaded", 0));
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    bool bound = false, loaded = false, closed = false;
+    {
+        const test::PermissionsBind bind;  // the folder's mode binds the superuser too
+        bound = bind.bound(dir.path().string());
+        if (bound) {
+            loadMap(dir.file("city.jpg"));
+            loaded = map->currentSlot->loaded() && map->mapLoaded;
+            closed = ChooseMenuItem(*map, cmd::MapClose) && !map->currentSlot->loaded() &&
+                     !map->mapLoaded;
+        }
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);  // so that the folder is removed again
+    if (!bound)
+        GTEST_SKIP() << "permission bits do not bind this thread here";
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(closed);
+    const BoxRecord failed{u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground};
+    EXPECT_EQ(prompts.boxes(), (std::vector<BoxRecord>{failed, failed})) << "Load, then Close";
+    EXPECT_EQ(StoredNumber(u"IsMapLoaded"), 0u) << "the file as it was";
 }
 
 TEST_F(MapTest, StartUpRestoresTheLastMapAndReadsMapConnect) {

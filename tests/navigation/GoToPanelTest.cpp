@@ -13,6 +13,7 @@
 
 #include "core/NavState.h"
 #include "core/Windows1252.h"
+#include "platform/QtText.h"
 #include "platform/io/Registry.h"
 #include "resources/GlideSlopePanelLayout.h"
 #include "resources/GoToPanelLayout.h"
@@ -39,7 +40,7 @@ constexpr const char* PlainLine = "$GPHOM,01130.0000,E,4715.0000,S,700,0,0,0*12\
 constexpr const char* UnvouchedLine = "$GPHOM,01130.0000,E,4715.0000,S,700,0,0,123*12\r\n";
 
 std::u16string Wide(const std::string& utf8) {
-    return QString::fromStdString(utf8).toStdU16String();
+    return platform::U16FromUtf8(utf8);
 }
 
 std::optional<uint32_t> StoredNumber(const char16_t* name) {

@@ -3,11 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <QString>
-
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
 #include "gps/UpdateFanOut.h"
+#include "platform/QtText.h"
 #include "platform/io/Registry.h"
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenStack.h"
@@ -133,7 +132,7 @@ QColor ToColour(const platform::Brush& brush) {
 }
 
 std::u16string Wide(const std::string& utf8) {
-    return QString::fromStdString(utf8).toStdU16String();
+    return platform::U16FromUtf8(utf8);
 }
 
 }  // namespace marvenna::testing

@@ -32,23 +32,7 @@ constexpr const char* ThresholdLine = "$GPHOM,01027.1620,E,4819.1040,N,468,0,1,2
 constexpr const char* PlainLine = "$GPHOM,01130.0000,E,4715.0000,S,700,0,0,0*12\r\n";
 
 std::u16string Wide(const std::string& utf8) {
-    // Test paths are ASCII except where a test says otherwise; this decodes UTF-8 fully.
-    std::u16string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            i += 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            out += static_cast<char16_t>(((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F));
-            i += 2;
-        } else {
-            out += static_cast<char16_t>(((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) |
-                                         (utf8[i + 2] & 0x3F));
-            i += 3;
-        }
-    }
-    return out;
+    return FromUtf8(utf8);
 }
 
 class RouteFileTest : public ::testing::Test {
