@@ -23,6 +23,7 @@
 
 #include "platform/DeviceWindow.h"
 #include "platform/QtPrompts.h"
+#include "platform/QtText.h"
 #include "platform/QtTimers.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
@@ -254,7 +255,7 @@ int main(int argc, char** argv) {
         if (!demo) return 1;
         // The demo chart, for this run only, when the settings hold no map of the user's.
         if (const std::optional<std::string> chart = FindDemoFile(DemoMapName)) {
-            marvenna::SetRunDefaultMap(QString::fromStdString(*chart).toStdU16String());
+            marvenna::SetRunDefaultMap(marvenna::platform::U16FromUtf8(*chart));
         }
     }
 

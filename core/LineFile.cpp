@@ -63,6 +63,11 @@ bool LineFile::refill() {
 }
 
 bool ReadLine(LineFile& file, char* buffer, size_t capacity) {
+    size_t length;
+    return ReadLine(file, buffer, capacity, length);
+}
+
+bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length) {
     size_t used = 0;        // bytes of the line in `buffer`
     bool tooLong = false;   // the line no longer fits: skip to its line feed
     const size_t room = capacity - 1;  // the terminating zero's place
@@ -81,7 +86,8 @@ bool ReadLine(LineFile& file, char* buffer, size_t capacity) {
         }
         file.pos_ += take;
         if (lf) {
-            buffer[tooLong ? 0 : used] = '\0';
+            length = tooLong ? 0 : used;
+            buffer[length] = '\0';
             return true;
         }
     }

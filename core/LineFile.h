@@ -16,7 +16,9 @@ public:
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
 
-    // Opens `path` for reading; false when it cannot be opened (errno tells why).
+    // Opens `path` for reading; false when it cannot be opened (errno tells why). Any path
+    // that opens (a pipe too) and no lock: for the command-line tool. The program's own files
+    // open through platform::OpenLines (platform/io/Files.h), with the regular-file rule.
     bool open(const std::string& path);
     // Reads from an open descriptor, which the LineFile then owns and closes.
     void adopt(int fd);
@@ -38,7 +40,7 @@ public:
     }
 
 private:
-    friend bool ReadLine(LineFile& file, char* buffer, size_t capacity);
+    friend bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length);
     bool refill();
 
     static constexpr size_t ChunkSize = 64 * 1024;
@@ -58,5 +60,7 @@ private:
 // comes back as an empty line, so callers keep their line count and a cut sentence never
 // reaches the parser. `capacity` must be at least 1.
 bool ReadLine(LineFile& file, char* buffer, size_t capacity);
+// The same, and `length` is the line's length in `buffer` (0 for a line that did not fit).
+bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length);
 
 }  // namespace marvenna

@@ -33,6 +33,35 @@ double ReadRealSlow(std::string_view text) {
 
 }  // namespace
 
+int32_t detail::ReadWholeNumberGeneral(std::string_view field) {
+    size_t i = 0;
+    const size_t n = field.size();
+    while (i < n && IsCSpace(field[i])) ++i;
+    bool negative = false;
+    if (i < n && (field[i] == '+' || field[i] == '-')) {
+        negative = field[i] == '-';
+        ++i;
+    }
+    while (i < n && field[i] == '0') ++i;  // leading zeros do not count towards the range
+    // Nineteen significant digits always fit 64 unsigned bits; more saturate like strtol.
+    uint64_t magnitude = 0;
+    size_t significant = 0;
+    for (; i < n && static_cast<unsigned char>(field[i] - '0') <= 9; ++i, ++significant) {
+        if (significant < 19)
+            magnitude = magnitude * 10 + static_cast<unsigned>(field[i] - '0');
+    }
+    const uint64_t limit = static_cast<uint64_t>(INT64_MAX) + (negative ? 1 : 0);
+    int64_t result;
+    if (significant > 19 || magnitude > limit) {
+        result = negative ? INT64_MIN : INT64_MAX;
+    } else if (negative) {
+        result = static_cast<int64_t>(0 - magnitude);  // two's complement; -2^63 included
+    } else {
+        result = static_cast<int64_t>(magnitude);
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(result)));
+}
+
 double ReadRealNumber(std::string_view field) {
     size_t i = 0;
     while (i < field.size() && IsCSpace(field[i])) ++i;

@@ -28,32 +28,30 @@ inline bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+namespace detail {
+
+// ReadWholeNumber's general form: white space, a sign, leading zeros, any number of digits.
+int32_t ReadWholeNumberGeneral(std::string_view field);
+
+}  // namespace detail
+
+// Nearly every field the parser reads is one to nine digits, or digits and then a point: those
+// are read by one loop over the digits, with no white space, sign or range to mind (nine
+// digits always fit), and everything else goes the general way.
 inline int32_t ReadWholeNumber(std::string_view field) {
-    size_t i = 0;
     const size_t n = field.size();
-    while (i < n && IsCSpace(field[i])) ++i;
-    bool negative = false;
-    if (i < n && (field[i] == '+' || field[i] == '-')) {
-        negative = field[i] == '-';
-        ++i;
+    const char* const p = field.data();
+    if (n - 1 < 9) {  // 1 to 9 bytes
+        const auto digit = [p](size_t i) {
+            return static_cast<unsigned>(static_cast<unsigned char>(p[i])) - '0';
+        };
+        if (digit(0) <= 9) {
+            uint32_t value = digit(0);
+            for (size_t i = 1; i < n && digit(i) <= 9; ++i) value = value * 10 + digit(i);
+            return static_cast<int32_t>(value);
+        }
     }
-    while (i < n && field[i] == '0') ++i;  // leading zeros do not count towards the range
-    // Nineteen significant digits always fit 64 unsigned bits; more saturate like strtol.
-    uint64_t magnitude = 0;
-    size_t significant = 0;
-    for (; i < n && static_cast<unsigned char>(field[i] - '0') <= 9; ++i, ++significant) {
-        if (significant < 19) magnitude = magnitude * 10 + static_cast<unsigned>(field[i] - '0');
-    }
-    const uint64_t limit = static_cast<uint64_t>(INT64_MAX) + (negative ? 1 : 0);
-    int64_t result;
-    if (significant > 19 || magnitude > limit) {
-        result = negative ? INT64_MIN : INT64_MAX;
-    } else if (negative) {
-        result = static_cast<int64_t>(0 - magnitude);  // two's complement; -2^63 included
-    } else {
-        result = static_cast<int64_t>(magnitude);
-    }
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(result)));
+    return detail::ReadWholeNumberGeneral(field);
 }
 
 }  // namespace marvenna

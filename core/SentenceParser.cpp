@@ -57,7 +57,8 @@ void ParseGga(const Fields& f) {
         u[6] = t[4], u[7] = t[5], u[8] = '\0';
         ++parseGenerations.utcText;
     }
-    if (Present(f.field[7])) s.satsInUse = ReadWholeNumber(f.field[7]);
+    if (Present(f.field[7]))
+        s.satsInUse = ReadWholeNumber(f.field[7]);
     if (Present(f.field[2]) && Present(f.field[4])) {
         s.fixColat = SentenceLatToColat(f.field[2], f.field[3]);
         s.fixWest = SentenceLonToWest(f.field[4], f.field[5]);
@@ -78,7 +79,8 @@ void ParseGga(const Fields& f) {
 void ParseRmc(const Fields& f) {
     NavState& s = navState;
     if (Present(f.field[7])) s.speedKmh = TruncToInt(ReadRealNumber(f.field[7]) * 1.852);
-    if (Present(f.field[8]) && s.speedKmh > 1) s.courseOverGround = ReadWholeNumber(f.field[8]);
+    if (Present(f.field[8]) && s.speedKmh > 1)
+        s.courseOverGround = ReadWholeNumber(f.field[8]);
 }
 
 void ParseGsa(const Fields& f) {
@@ -104,7 +106,8 @@ SentenceCode ParseGsv(const Fields& f) {
     s.gsvTotal = ReadWholeNumber(f.field[1]);
     s.gsvMessage = ReadWholeNumber(f.field[2]);
     if (s.gsvMessage == 1) {
-        if (Present(f.field[3])) s.gsvInView = ReadWholeNumber(f.field[3]);
+        if (Present(f.field[3]))
+            s.gsvInView = ReadWholeNumber(f.field[3]);
         s.gsvFill = 0;
         for (SatelliteEntry& e : s.satellites) e.prn = 0;
     }
@@ -209,6 +212,81 @@ Name ClassifyName(std::string_view n, int& source) {
 
 namespace {
 
+#if defined(__SSE2__)
+
+// The stop bytes of 32 bytes at `p`: bit i of `commas` when p[i] is ",", of `enders` when it
+// is "*" or a zero byte.
+struct StopMasks {
+    uint32_t commas;
+    uint32_t enders;
+};
+
+StopMasks StopsOf32(const char* p) {
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i star = _mm_set1_epi8('*');
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const auto bits = [](__m128i hits) { return static_cast<uint32_t>(_mm_movemask_epi8(hits)); };
+    const uint32_t commas = bits(_mm_cmpeq_epi8(low, comma)) | bits(_mm_cmpeq_epi8(high, comma))
+                                                                   << 16;
+    const uint32_t enders =
+        bits(_mm_or_si128(_mm_cmpeq_epi8(low, star), _mm_cmpeq_epi8(low, zero))) |
+        bits(_mm_or_si128(_mm_cmpeq_epi8(high, star), _mm_cmpeq_epi8(high, zero))) << 16;
+    return {commas, enders};
+}
+
+// Splits `text` into `out`, whose fields are all empty on entry: 32 bytes at a time, a mask
+// of the stop bytes, then its bits in order. The last piece is the text's last 32 bytes (its
+// bytes already split masked off), or for a shorter text a copy padded with bytes that are no
+// stop; nothing past the text is read.
+void SplitInto(std::string_view text, SentenceFields& out) {
+    const char* const begin = text.data();
+    const size_t size = text.size();
+    const char* fieldStart = begin;
+    int count = 0;
+    char padded[32];
+    for (size_t offset = 0; offset < size; offset += 32) {
+        const size_t left = size - offset;
+        const char* base = begin + offset;  // where bit 0 of the masks is
+        StopMasks m;
+        if (left >= 32) {
+            m = StopsOf32(base);
+        } else if (size >= 32) {
+            m = StopsOf32(begin + size - 32);
+            m.commas >>= 32 - left;
+            m.enders >>= 32 - left;
+        } else {
+            std::memset(padded, 'x', sizeof padded);
+            std::memcpy(padded, base, left);
+            m = StopsOf32(padded);
+        }
+        uint32_t stops = m.commas | m.enders;
+        const bool ends = m.enders != 0;
+        if (ends)
+            stops &= m.enders ^ (m.enders - 1);  // through the first ender
+        while (stops != 0) {
+            const char* const stop = base + __builtin_ctz(stops);
+            stops &= stops - 1;
+            out.field[count] = std::string_view(fieldStart, static_cast<size_t>(stop - fieldStart));
+            fieldStart = stop + 1;
+            if (++count == MaxSentenceFields) {
+                out.count = count;
+                return;
+            }
+        }
+        if (ends) {
+            out.count = count;
+            return;
+        }
+    }
+    out.field[count++] =
+        std::string_view(fieldStart, static_cast<size_t>(begin + size - fieldStart));
+    out.count = count;
+}
+
+#else
+
 // What ends a field: "," closes it, "*" closes it and the split, a zero byte ends the text.
 enum StopKind : uint8_t { NotStop = 0, Comma = 1, Star = 2, Zero = 3 };
 
@@ -216,48 +294,38 @@ constexpr StopKind StopOf(char c) {
     return c == ',' ? Comma : c == '*' ? Star : c == '\0' ? Zero : NotStop;
 }
 
+// Splits `text` into `out`, whose fields are all empty on entry, a byte at a time.
+void SplitInto(std::string_view text, SentenceFields& out) {
+    const char* const end = text.data() + text.size();
+    const char* fieldStart = text.data();
+    int count = 0;
+    for (const char* p = text.data(); p != end; ++p) {
+        const StopKind kind = StopOf(*p);
+        if (kind == NotStop)
+            continue;
+        out.field[count++] = std::string_view(fieldStart, static_cast<size_t>(p - fieldStart));
+        if (count == MaxSentenceFields || kind != Comma) {
+            out.count = count;
+            return;
+        }
+        fieldStart = p + 1;
+    }
+    out.field[count++] = std::string_view(fieldStart, static_cast<size_t>(end - fieldStart));
+    out.count = count;
+}
+
+#endif
+
 }  // namespace
 
 void SplitSentence(std::string_view text, SentenceFields& out) {
     for (std::string_view& field : out.field) field = {};
-    out.count = 0;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* fieldStart = begin;
-    // Closes the field that ends at `stop`; false when the split is over.
-    auto close = [&](const char* stop) {
-        out.field[out.count++] = std::string_view(fieldStart, static_cast<size_t>(stop - fieldStart));
-        if (out.count == MaxSentenceFields || StopOf(*stop) != Comma) return false;
-        fieldStart = stop + 1;
-        return true;
-    };
-    const char* p = begin;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: a mask of the stop bytes, then its bits in order.
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i star = _mm_set1_epi8('*');
-    const __m128i zero = _mm_setzero_si128();
-    for (; end - p >= 16; p += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, star)),
-            _mm_cmpeq_epi8(chunk, zero));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        while (mask != 0) {
-            if (!close(p + __builtin_ctz(mask))) return;
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; p != end; ++p) {
-        if (StopOf(*p) != NotStop && !close(p)) return;
-    }
-    out.field[out.count++] = std::string_view(fieldStart, static_cast<size_t>(end - fieldStart));
+    SplitInto(text, out);
 }
 
 SentenceCode ParseSentence(std::string_view text) {
-    SentenceFields f;
-    SplitSentence(text, f);
+    SentenceFields f;  // every field empty
+    SplitInto(text, f);
     NavState& s = navState;
     int source = 0;
     switch (ClassifyName(f.field[0], source)) {

@@ -10,7 +10,9 @@
 #include "gps/UpdateFanOut.h"
 #include "platform/DialogImage.h"
 #include "platform/MessageMap.h"
+#include "platform/NightPalette.h"
 #include "platform/Shell.h"
+#include "shell/base/NightMode.h"
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenStack.h"
 #include "shell/base/ScreenSwitch.h"
@@ -71,6 +73,7 @@ constexpr ColourRef Green = 0x00FF00;
 constexpr ColourRef Blue = 0xFF0000;
 constexpr ColourRef LightGrey = 0xC0C0C8;
 constexpr ColourRef DarkGrey = 0x404040;
+constexpr ColourRef NightRed = 0x000080;
 
 }  // namespace
 
@@ -123,8 +126,9 @@ void HsiScreen::onInit() {
     }
     pointerOutline = hsi::BuildPointerOutline();
     pointerBrush = palette.BlueBrush.brush;
+    // The scheme is the program's night mode: day unless the settings said night.
+    dayScheme = !platform::IsNight();
     setSatelliteColours(false);
-    dayScheme = true;
     applyScheme();
     setBearingActive(false);
     setObs(false, obsCourse);
@@ -298,10 +302,16 @@ void HsiScreen::onPaint() {
 // ---- colours ----
 
 void HsiScreen::setSatelliteColours(bool used) {
+    satellitesUsed_ = used;
     if (used) {
         satText = Black;
         satBack = Green;
         satBrush = palette.GreenBrush.brush;
+    } else if (!dayScheme) {
+        // By night on a dark red: the day's red under yellow reads at 3.7:1 only.
+        satText = Yellow;
+        satBack = NightRed;
+        satBrush = platform::Brush{NightRed};
     } else {
         satText = Yellow;
         satBack = Red;
@@ -311,6 +321,7 @@ void HsiScreen::setSatelliteColours(bool used) {
 }
 
 void HsiScreen::applyScheme() {
+    setSatelliteColours(satellitesUsed_);
     if (dayScheme) {
         backgroundBrush = palette.WhiteBrush.brush;
         labelText = Black;
@@ -352,11 +363,20 @@ void HsiScreen::relabel() {
     setText(ids::AltitudeLabel, feet ? u"Alt[ft]" : u"Alt[m]");
 }
 
+// The scheme's own colours, day and night: the platform draws them as given.
 platform::ControlColours HsiScreen::colours(int controlId) {
-    if (controlId == platform::BackgroundId) return {backgroundBrush, {}, {}};
-    if (controlId == ids::SatellitesValue) return {satBrush, satText, satBack};
-    if (IsLabel(controlId)) return {labelBrush, labelText, labelBack};
-    return {valueBrush, valueText, valueBack};
+    if (controlId == platform::BackgroundId)
+        return {backgroundBrush, {}, {}, true};
+    if (controlId == ids::SatellitesValue)
+        return {satBrush, satText, satBack, true};
+    if (IsLabel(controlId))
+        return {labelBrush, labelText, labelBack, true};
+    return {valueBrush, valueText, valueBack, true};
+}
+
+void HsiScreen::onSchemeChanged() {
+    dayScheme = !platform::IsNight();
+    applyScheme();
 }
 
 void HsiScreen::showFields(std::initializer_list<int> fields, bool shown) {
@@ -376,8 +396,8 @@ void HsiScreen::onReadoutTap() {
 
 void HsiScreen::onTap(int x, int y) {
     if (y > SchemeRow) {
-        dayScheme = !dayScheme;
-        applyScheme();
+        // The program's night mode: every screen follows, this one through onSchemeChanged.
+        SwitchNightMode(dayScheme);
     } else if (x > ViewColumn) {
         if (instrumentView) {
             showFields({ids::ObsLabel, ids::ObsValue, ids::BearingLabel, ids::BearingValue,

@@ -4,15 +4,18 @@
 // while shown. The navigation panels say which parts of the instrument are active, the
 // display setup panel which units the readouts use.
 //
-// Creation (create()) builds the pointer outline and the image, sets the day scheme and
-// plugs update() into the fan-out's Hsi slot; the destructor unplugs it. A tap on any of the
-// twenty readout texts goes back; a tap elsewhere switches the colour scheme (below y 160),
-// the view (right of x 120) or north-up (left); the OK key swaps to the map screen.
+// Creation (create()) builds the pointer outline and the image, takes the scheme of the
+// program's night mode (day unless the settings say night) and plugs update() into the
+// fan-out's Hsi slot; the destructor unplugs it. A tap on any of the twenty readout texts
+// goes back; a tap elsewhere switches the colour scheme (below y 160: the night mode of every
+// screen, this one drawn in its own day and night colours), the view (right of x 120) or
+// north-up (left); the OK key swaps to the map screen.
 // User-interface thread only.
 
 #include <cstdint>
 
 #include "core/SentenceParser.h"
+#include "hsi/HsiControls.h"
 #include "hsi/HsiRenderer.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
@@ -21,23 +24,17 @@
 
 namespace marvenna {
 
-class HsiScreen : public platform::Dialog {
+class HsiScreen : public platform::Dialog, public HsiControls {
 public:
     HsiScreen();
     ~HsiScreen() override;
 
-    // The navigation display (go-to, track following): bearing and home distance readouts
-    // and the bearing pointer.
-    void setBearingActive(bool on);
-    // The OBS display: the OBS readout; the course pointer and deviation arrow follow
-    // `course` [deg]. Off keeps the last course.
-    void setObs(bool on, int32_t course);
-    // The glide slope scale, `angle` in whole degrees.
-    void setGlideSlope(bool on, int32_t angle);
-    // Fill of the bearing pointer (green while track following is on, blue otherwise).
-    void setPointerBrush(const platform::Brush& brush);
-    // Display units (display setup); relabels.
-    void setUnits(bool feet, bool knots, bool nauticalMiles);
+    // The named operations of the other screens (hsi/HsiControls.h).
+    void setBearingActive(bool on) override;
+    void setObs(bool on, int32_t course) override;
+    void setGlideSlope(bool on, int32_t angle) override;
+    void setPointerBrush(const platform::Brush& brush) override;
+    void setUnits(bool feet, bool knots, bool nauticalMiles) override;
     // The update hook of the fan-out and of trace replay: on GGA while shown, the readouts,
     // and the instrument (while moving) or the satellite view, drawn and copied.
     void update(SentenceCode code);
@@ -50,7 +47,7 @@ public:
     // State, with its value at initialisation.
     bool instrumentView = true;
     bool northUp = false;
-    bool dayScheme = true;
+    bool dayScheme = true;  // false: the program's night mode (shell/base/NightMode.h)
     bool bearingActive = false;
     bool obsActive = false;
     int32_t obsCourse = 0;         // [deg]
@@ -84,6 +81,7 @@ protected:
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;
+    void onSchemeChanged() override;
     void onPaint() override;
 
 private:
@@ -104,6 +102,7 @@ private:
 
     platform::Surface image_;
     bool hookPlugged_ = false;
+    bool satellitesUsed_ = false;  // the satellite count's colours: a fix's, or none
 };
 
 }  // namespace marvenna

@@ -165,6 +165,7 @@ void AreaComposer::drawBackground(const AreaInputs& in, const platform::Font& fo
     sceneCurrent_ = in.current;
     scenePictures_ = in.pictureGeneration;
     sceneCalibrating_ = in.calibrating;
+    sceneNightChart_ = in.nightChart;
     sceneTrackVersion_ = trackVersion_;
     sceneWaypointVersion_ = waypointVersion_;
     sceneTeam_.assign(in.team.begin(), in.team.end());
@@ -191,9 +192,9 @@ platform::Rect AreaComposer::compose(platform::Surface& area, const AreaInputs& 
         sceneWaypointVersion_ == waypointVersion_ && in.view == sceneView_ &&
         in.look == sceneLook_ && SameSlot(in.secondary, sceneSecondary_) &&
         SameSlot(in.current, sceneCurrent_) && in.pictureGeneration == scenePictures_ &&
-        in.calibrating == sceneCalibrating_ && SameTeam(in.team, sceneTeam_) &&
-        in.scaleBar == sceneScaleBar_ && in.scaleUnits == sceneUnits_ &&
-        SameFont(font, sceneFont_) && mode == sceneMode_;
+        in.calibrating == sceneCalibrating_ && in.nightChart == sceneNightChart_ &&
+        SameTeam(in.team, sceneTeam_) && in.scaleBar == sceneScaleBar_ &&
+        in.scaleUnits == sceneUnits_ && SameFont(font, sceneFont_) && mode == sceneMode_;
     if (sameBackground) {
         if (marker == marker_) {
             ++counts_.unchanged;

@@ -96,6 +96,7 @@ class AreaComposer {
     SlotPicture sceneCurrent_;
     uint64_t scenePictures_ = 0;
     bool sceneCalibrating_ = false;
+    bool sceneNightChart_ = false;
     uint64_t sceneTrackVersion_ = 0;
     uint64_t sceneWaypointVersion_ = 0;
     std::vector<TeamMarker> sceneTeam_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/NavState.h"
+#include "platform/NightPalette.h"
 
 namespace marvenna::map {
 
@@ -355,6 +356,8 @@ void DrawMapBackground(platform::Surface& area, const AreaInputs& in) {
     DrawGround(area, in.look);
     DrawSlotPicture(area, in.secondary);
     DrawSlotPicture(area, in.current);
+    if (in.nightChart)
+        platform::DimAsNightChart(area, {0, 0, area.width(), area.height()});
     if (in.calibrating)
         DrawCalibrationCross(area, in.look);
 }

@@ -174,8 +174,12 @@ struct AreaInputs {
     bool scaleBar = false;  // the view is geographic: the bar is drawn where it can be
     ScaleUnits scaleUnits;
     ViewToEarth toEarth;  // the view's C/W to the earth's (empty: they are the earth's)
+    // By night: the ground and the images dimmed as a chart by night (NightPalette.h), before
+    // the layers above them, which the look then gives in the night palette.
+    bool nightChart = false;
 };
-// Layers 1 to 4 of `in`: the ground, the images, the cross (what lies under the overlays).
+// Layers 1 to 4 of `in`: the ground, the images, the night dimming, the cross (what lies
+// under the overlays).
 void DrawMapBackground(platform::Surface& area, const AreaInputs& in);
 // The layers in their order; the waypoint layer writes the waypoints' mapX and mapY. Gives
 // the scale bar as drawn (none when not asked for or the view has no usable scale).

@@ -8,6 +8,7 @@
 #include "core/Windows1252.h"
 #include "map/MapScreen.h"
 #include "platform/DialogImage.h"
+#include "platform/NightPalette.h"
 #include "platform/RectangleTracker.h"
 #include "platform/Shell.h"
 #include "shell/base/Palette.h"
@@ -76,6 +77,8 @@ void MapScreen::onToolViewAll() {
 // ---- the pointer ----
 
 void MapScreen::onPress(int x, int y) {
+    if (cancelBuildAt(y))
+        return;
     if (!online && geoView) {
         showPosition(positionAt({x, y}));
     }
@@ -130,7 +133,7 @@ void MapScreen::drawDistMarks(map::PressAction action) {
     if (pixels == nullptr)
         return;
     platform::Surface window(*pixels);
-    window.selectPen(palette.RedPen2.pen);
+    window.selectPen(platform::Shown(palette.RedPen2.pen));
     if (action == map::PressAction::DistFirst) {
         Cross(window, pointer.pressPoint);
     } else {

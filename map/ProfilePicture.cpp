@@ -7,10 +7,12 @@
 
 #include "core/CLocaleScope.h"
 #include "core/Windows1252.h"
+#include "platform/NightPalette.h"
 
 namespace marvenna::map {
 namespace {
 
+// The picture's colours by day; drawn in the shown scheme (platform/NightPalette.h).
 constexpr platform::ColourRef White = platform::MakeColour(255, 255, 255);
 constexpr platform::ColourRef Grey = platform::MakeColour(128, 128, 128);
 constexpr platform::ColourRef Line = platform::MakeColour(0, 0, 255);
@@ -35,9 +37,9 @@ void DrawElevationProfile(platform::Surface& picture, std::span<const gpx::Profi
                           const ProfileUnits& units) {
     CLocaleScope c;  // a decimal point whatever the user's locale
     const int w = picture.width(), h = picture.height();
-    picture.fillRect(platform::Rect{0, 0, w, h}, platform::Brush{White});
+    picture.fillRect(platform::Rect{0, 0, w, h}, platform::Shown(platform::Brush{White}));
     const platform::Rect box = ProfilePlotBox(w, h);
-    const platform::Pen previousPen = picture.selectPen(platform::Pen{Grey, 1});
+    const platform::Pen previousPen = picture.selectPen(platform::Shown(platform::Pen{Grey, 1}));
     const platform::Point frame[] = {{box.left, box.top},
                                      {box.right - 1, box.top},
                                      {box.right - 1, box.bottom - 1},
@@ -46,7 +48,7 @@ void DrawElevationProfile(platform::Surface& picture, std::span<const gpx::Profi
     picture.moveTo(frame[0].x, frame[0].y);
     for (const platform::Point& p : std::span(frame).subspan(1)) picture.lineTo(p.x, p.y);
     const platform::Font previousFont = picture.selectFont(platform::Font{"Tahoma", 11, false});
-    const platform::ColourRef previousText = picture.setTextColour(Text);
+    const platform::ColourRef previousText = picture.setTextColour(platform::ShownInk(Text));
     const platform::BackgroundMode previousMode =
         picture.setBackgroundMode(platform::BackgroundMode::Transparent);
     if (samples.size() < 2) {
@@ -66,7 +68,7 @@ void DrawElevationProfile(platform::Surface& picture, std::span<const gpx::Profi
                 box.left + 1 + static_cast<int>(std::lround(s.distance / length * plotW)),
                 box.top + 1 + static_cast<int>(std::lround((high - s.elevation) / span * plotH))};
         };
-        picture.selectPen(platform::Pen{Line, 2});
+        picture.selectPen(platform::Shown(platform::Pen{Line, 2}));
         const platform::Point first = at(samples.front());
         picture.moveTo(first.x, first.y);
         for (const gpx::ProfileSample& s : samples.subspan(1)) {

@@ -1,5 +1,7 @@
 #include "map/TeamLayer.h"
 
+#include "platform/NightPalette.h"
+
 namespace marvenna::map {
 namespace {
 
@@ -14,24 +16,25 @@ constexpr int LabelGap = 3;  // [px] between the diamond and its label
 void DrawTeamMarkers(platform::Surface& area, std::span<const TeamMarker> markers) {
     const platform::Font labelFont{"Tahoma", 11, false};
     const platform::Font previousFont = area.selectFont(labelFont);
-    const platform::ColourRef previousText = area.setTextColour(0);
-    const platform::ColourRef previousBack = area.setTextBackground(LabelBack);
+    const platform::ColourRef previousText = area.setTextColour(platform::ShownInk(0));
+    const platform::ColourRef previousBack = area.setTextBackground(platform::ShownFill(LabelBack));
     const platform::BackgroundMode previousMode =
         area.setBackgroundMode(platform::BackgroundMode::Opaque);
     for (const TeamMarker& m : markers) {
         if (m.x < 0 || m.y < 0 || m.x >= area.width() || m.y >= area.height())
             continue;
         const platform::ColourRef fill = m.stale ? Stale : Live;
-        const platform::Pen previousPen =
-            area.selectPen(platform::Pen{m.followed ? Followed : fill, m.followed ? 3 : 1});
-        const platform::Brush previousBrush = area.selectBrush(platform::Brush{fill});
+        const platform::Pen previousPen = area.selectPen(
+            platform::Shown(platform::Pen{m.followed ? Followed : fill, m.followed ? 3 : 1}));
+        const platform::Brush previousBrush =
+            area.selectBrush(platform::Shown(platform::Brush{fill}));
         const int r = TeamMarkerRadius;
         const platform::Point diamond[] = {
             {m.x, m.y - r}, {m.x + r, m.y}, {m.x, m.y + r}, {m.x - r, m.y}};
         area.polygon(diamond);
         area.selectBrush(previousBrush);
         area.selectPen(previousPen);
-        area.setTextColour(m.stale ? Stale : 0);
+        area.setTextColour(platform::ShownInk(m.stale ? Stale : 0));
         const int width = area.textWidth(m.label);
         const int height = area.fontCellHeight();
         int left = m.x + r + LabelGap;

@@ -7,12 +7,19 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "platform/DialogWidget.h"
+#include "platform/NightPalette.h"
+
 namespace marvenna::platform {
 
 namespace {
 
 constexpr int BarHeight = 26;       // [px]
 constexpr int ToolButtonWidth = 24; // [px]
+constexpr ColourRef PressedColour = MakeColour(0x10, 0x2C, 0x6C);  // the task bar's blue
+constexpr ColourRef Black = MakeColour(0, 0, 0);
+constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
+constexpr qreal NightPictureOpacity = 0.6;
 
 // A menu button: its caption, opening its menu upwards from the bar.
 class MenuButtonWidget final : public QToolButton {
@@ -30,8 +37,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (isDown()) painter.fillRect(rect(), QColor(0x10, 0x2C, 0x6C));
-        painter.setPen(isDown() ? Qt::white : Qt::black);
+        if (isDown())
+            painter.fillRect(rect(), ToQColor(ShownFill(PressedColour)));
+        painter.setPen(ToQColor(ShownInk(isDown() ? White : Black)));
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -51,9 +59,12 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (isDown()) {
-            painter.fillRect(rect(), QColor(0x10, 0x2C, 0x6C));
+            painter.fillRect(rect(), ToQColor(ShownFill(PressedColour)));
         }
         const QPoint at((width() - picture_.width()) / 2, (height() - picture_.height()) / 2);
+        // By night the picture is drawn dimmed on the dark bar.
+        if (IsNight())
+            painter.setOpacity(NightPictureOpacity);
         painter.drawImage(at, picture_);
     }
 

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/DialogWidget.h"
+#include "platform/NightPalette.h"
 
 namespace marvenna::platform {
 
@@ -29,13 +30,41 @@ const char* const ScrollsProperty = "marvennaScrolls";
 constexpr int MinStretch = 50;     // [%] the narrowest a text is drawn
 constexpr int ArrowBoxWidth = 13;  // [px] the arrow of a closed drop-down list
 
+constexpr ColourRef Black = MakeColour(0, 0, 0);
+constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
+constexpr ColourRef PressedBox = MakeColour(0xC0, 0xC0, 0xC0);
+
+// The colour request turned into the shown scheme; see ControlColours::ownScheme. Only the
+// colours the screen gave: the fallbacks below are turned where they are used.
+ControlColours InShownScheme(ControlColours colours) {
+    if (colours.ownScheme)
+        return colours;
+    if (colours.brush)
+        colours.brush = Shown(*colours.brush);
+    if (colours.text)
+        colours.text = ShownInk(*colours.text);
+    if (colours.textBackground)
+        colours.textBackground = ShownFill(*colours.textBackground);
+    return colours;
+}
+
 QColor FillOf(const ControlColours& colours, ColourRef fallback) {
-    return ToQColor(colours.brush ? colours.brush->colour : fallback);
+    return colours.brush ? ToQColor(colours.brush->colour) : FillColour(fallback);
 }
 
 QColor TextOf(const ControlColours& colours, bool enabled) {
-    if (!enabled) return ToQColor(DisabledText);
-    return ToQColor(colours.text.value_or(DefaultText));
+    if (!enabled)
+        return ToQColor(ShownDisabledInk(DisabledText));
+    return colours.text ? ToQColor(*colours.text) : InkColour(DefaultText);
+}
+
+// The ground of a field (edit, list, drop-down list).
+QColor FieldOf(const ControlColours& colours) {
+    if (colours.brush)
+        return ToQColor(colours.brush->colour);
+    if (colours.textBackground)
+        return ToQColor(*colours.textBackground);
+    return FillColour(DefaultFieldBackground);
 }
 
 // Draws `text` in `box` with `flags`, with the text background behind the lines when the
@@ -129,7 +158,7 @@ DialogWidget* DialogOf(const QWidget* control) {
 }
 
 ControlColours AskColours(const QWidget* control) {
-    return DialogOf(control)->coloursOf(ControlIdOf(control));
+    return InShownScheme(DialogOf(control)->coloursOf(ControlIdOf(control)));
 }
 
 // Push button with a face in the screen's brush.
@@ -147,10 +176,10 @@ protected:
         if (down)
             face = face.darker(130);
         painter.fillRect(rect(), face);
-        painter.setPen(QColor(Qt::black));
+        painter.setPen(InkColour(Black));
         DrawFrame(painter, rect());
         if (hasFocus()) {
-            painter.setPen(QPen(QColor(Qt::black), 1, Qt::DotLine));
+            painter.setPen(QPen(InkColour(Black), 1, Qt::DotLine));
             DrawFrame(painter, rect().adjusted(2, 2, -2, -2));
         }
         QRect textBox = rect().adjusted(2, 1, -2, -1);
@@ -182,11 +211,11 @@ protected:
         painter.fillRect(rect(), FillOf(colours, DefaultBackground));
         const int side = std::max(7, std::min(height() - 2, 13));
         const QRect box(1, (height() - side) / 2, side - 1, side - 1);
-        painter.fillRect(box, isDown() ? QColor(0xC0, 0xC0, 0xC0) : QColor(Qt::white));
-        painter.setPen(QColor(Qt::black));
+        painter.fillRect(box, FillColour(isDown() ? PressedBox : White));
+        painter.setPen(InkColour(Black));
         DrawFrame(painter, box.adjusted(0, 0, 1, 1));
         if (isChecked()) {
-            QPen tick(QColor(Qt::black), 2);
+            QPen tick(InkColour(Black), 2);
             painter.setPen(tick);
             const int l = box.left() + 2, t = box.top() + 2;
             const int r = box.right() - 2, b = box.bottom() - 2;
@@ -264,7 +293,7 @@ protected:
         painter.setFont(font());
         const QFontMetrics metrics(font());
         const int lineY = metrics.height() / 2;
-        painter.setPen(QColor(Qt::black));
+        painter.setPen(InkColour(Black));
         DrawFrame(painter, QRect(0, lineY, width(), height() - lineY));
         if (text_.isEmpty()) return;
         const QFont face =
@@ -292,10 +321,8 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         const ControlColours colours = AskColours(this);
         QPalette palette = this->palette();
-        const QColor base = ToQColor(colours.brush ? colours.brush->colour
-                                                   : colours.textBackground.value_or(
-                                                         DefaultFieldBackground));
-        const QColor text = ToQColor(colours.text.value_or(DefaultText));
+        const QColor base = FieldOf(colours);
+        const QColor text = colours.text ? ToQColor(*colours.text) : InkColour(DefaultText);
         if (palette.color(QPalette::Base) != base || palette.color(QPalette::Text) != text ||
             palette.color(QPalette::Button) != base) {
             palette.setColor(QPalette::Base, base);
@@ -367,22 +394,19 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const ControlColours colours = AskColours(this);
-        const QColor base =
-            ToQColor(colours.brush ? colours.brush->colour
-                                   : colours.textBackground.value_or(DefaultFieldBackground));
-        painter.fillRect(rect(), base);
+        painter.fillRect(rect(), FieldOf(colours));
         const int arrowWidth = std::min(height(), ArrowBoxWidth);
         const QRect arrow(width() - arrowWidth - 1, 0, arrowWidth, height());
-        painter.fillRect(arrow, ToQColor(DefaultButtonFace));
-        painter.fillRect(QRect(arrow.left(), 0, 1, height()), Qt::black);
-        painter.setPen(QColor(Qt::black));
+        painter.fillRect(arrow, FillColour(DefaultButtonFace));
+        painter.fillRect(QRect(arrow.left(), 0, 1, height()), InkColour(Black));
+        painter.setPen(InkColour(Black));
         DrawFrame(painter, rect());
         const QPoint middle = arrow.center();
         const int half = std::max(2, arrowWidth / 4);
         const QPoint triangle[] = {{middle.x() - half, middle.y() - half / 2},
                                    {middle.x() + half, middle.y() - half / 2},
                                    {middle.x(), middle.y() + half / 2 + 1}};
-        painter.setBrush(isEnabled() ? QColor(Qt::black) : ToQColor(DisabledText));
+        painter.setBrush(isEnabled() ? InkColour(Black) : ToQColor(ShownDisabledInk(DisabledText)));
         painter.setPen(Qt::NoPen);
         painter.drawPolygon(triangle, 3);
         const QRect textBox(2, 1, std::max(1, arrow.left() - 3), height() - 2);
@@ -402,6 +426,13 @@ protected:
 
 QColor ToQColor(ColourRef colour) {
     return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+QColor FillColour(ColourRef day) {
+    return ToQColor(ShownFill(day));
+}
+QColor InkColour(ColourRef day) {
+    return ToQColor(ShownInk(day));
 }
 
 int ControlIdOf(const QWidget* control) { return control->property(IdProperty).toInt(); }

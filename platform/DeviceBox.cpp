@@ -13,12 +13,17 @@
 #include <QVBoxLayout>
 
 #include "platform/DeviceWindow.h"
+#include "platform/DialogWidget.h"
 
 namespace marvenna::platform {
 
 namespace {
 
+// The box on the display, and its colours by day (drawn in the shown scheme).
 QPointer<DeviceBox> g_current;
+constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
+constexpr ColourRef Black = MakeColour(0, 0, 0);
+constexpr ColourRef Shade = MakeColour(0x80, 0x80, 0x80);  // around the box
 
 constexpr int Margin = 6;         // [px]
 constexpr int ButtonHeight = 24;  // [px]
@@ -46,8 +51,8 @@ DeviceBox::DeviceBox(const QString& caption, const QString& text, BoxStyle style
     frame->setFrameShape(QFrame::Box);
     frame->setAutoFillBackground(true);
     QPalette white = frame->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
+    white.setColor(QPalette::Window, FillColour(White));
+    white.setColor(QPalette::WindowText, InkColour(Black));
     frame->setPalette(white);
     outer->addStretch(1);
     outer->addWidget(frame);
@@ -173,7 +178,7 @@ void DeviceBox::keyPressEvent(QKeyEvent* event) {
 
 void DeviceBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    painter.fillRect(rect(), FillColour(Shade));
 }
 
 }  // namespace marvenna::platform

@@ -9,8 +9,18 @@
 #include <QVBoxLayout>
 
 #include "platform/DeviceWindow.h"
+#include "platform/DialogWidget.h"
 
 namespace marvenna::platform {
+
+namespace {
+
+// The prompt's colours by day (drawn in the shown scheme).
+constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
+constexpr ColourRef Black = MakeColour(0, 0, 0);
+constexpr ColourRef Shade = MakeColour(0x80, 0x80, 0x80);  // around the prompt
+
+}  // namespace
 
 QFont PromptFont(bool bold, int pixels) {
     QFont font("Tahoma");
@@ -28,8 +38,8 @@ PromptFrame AddPromptFrame(QWidget& prompt, const QString& caption, int margin, 
     frame->setFrameShape(QFrame::Box);
     frame->setAutoFillBackground(true);
     QPalette white = frame->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
+    white.setColor(QPalette::Window, FillColour(White));
+    white.setColor(QPalette::WindowText, InkColour(Black));
     frame->setPalette(white);
     outer->addWidget(frame);
 
@@ -67,7 +77,7 @@ void RunPrompt(QWidget& prompt, const QString& caption, QWidget* focus, const bo
 
 void PaintPromptBackground(QWidget& prompt) {
     QPainter painter(&prompt);
-    painter.fillRect(prompt.rect(), QColor(0x80, 0x80, 0x80));
+    painter.fillRect(prompt.rect(), FillColour(Shade));
 }
 
 }  // namespace marvenna::platform

@@ -9,7 +9,9 @@
 #include "platform/Dialog.h"
 #include "platform/DialogWidget.h"
 #include "platform/MessageMap.h"
+#include "platform/NightPalette.h"
 #include "platform/PointerPixels.h"
+#include "platform/QtText.h"
 #include "platform/Services.h"
 
 namespace marvenna::platform {
@@ -18,9 +20,15 @@ namespace {
 
 DeviceWindow* g_current = nullptr;
 
-const QColor TaskBarColour(0x10, 0x2C, 0x6C);
-const QColor CommandBarColour(0xD8, 0xD8, 0xD8);
-const QColor NoticeColour(0xFF, 0xE0, 0x66);  // light yellow on the task bar's blue
+// The bars' day colours; every one is drawn in the shown scheme (NightPalette.h).
+constexpr ColourRef TaskBarColour = MakeColour(0x10, 0x2C, 0x6C);
+constexpr ColourRef CommandBarColour = MakeColour(0xD8, 0xD8, 0xD8);
+constexpr ColourRef NoticeColour = MakeColour(0xFF, 0xE0, 0x66);  // light yellow on the blue
+constexpr ColourRef Black = MakeColour(0, 0, 0);
+constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
+constexpr ColourRef IconGreen = MakeColour(0x2E, 0x7D, 0x32);
+constexpr ColourRef IconRed = MakeColour(0xE5, 0x39, 0x35);
+
 constexpr int StartIconSize = 20;  // [px]
 constexpr int NoticeTimerId = 1;
 
@@ -28,8 +36,8 @@ constexpr int NoticeTimerId = 1;
 void DrawStartIcon(QPainter& painter, const QRect& box) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 1));
-    painter.setBrush(QColor(0x2E, 0x7D, 0x32));
+    painter.setPen(QPen(InkColour(White), 1));
+    painter.setBrush(FillColour(IconGreen));
     painter.drawEllipse(box.adjusted(1, 1, -1, -1));
     const QPointF c = QRectF(box).center();
     const qreal r = box.width() / 2.0 - 3;
@@ -38,13 +46,13 @@ void DrawStartIcon(QPainter& painter, const QRect& box) {
     north.lineTo(c.x() + r / 3, c.y());
     north.lineTo(c.x() - r / 3, c.y());
     north.closeSubpath();
-    painter.fillPath(north, QColor(0xE5, 0x39, 0x35));
+    painter.fillPath(north, InkColour(IconRed));
     QPainterPath south;
     south.moveTo(c.x(), c.y() + r);
     south.lineTo(c.x() + r / 3, c.y());
     south.lineTo(c.x() - r / 3, c.y());
     south.closeSubpath();
-    painter.fillPath(south, Qt::white);
+    painter.fillPath(south, InkColour(White));
     painter.restore();
 }
 
@@ -83,7 +91,7 @@ public:
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), TaskBarColour);
+        painter.fillRect(rect(), FillColour(TaskBarColour));
         int x = 4;
         if (startIcon) {
             DrawStartIcon(painter, QRect(x, (height() - StartIconSize) / 2, StartIconSize,
@@ -96,11 +104,11 @@ public:
         painter.setFont(font);
         const QRect room(x, 0, width() - x - 34, height());
         if (notice_.isEmpty()) {
-            painter.setPen(Qt::white);
+            painter.setPen(InkColour(White));
             painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, title_);
         } else {
             // A long file name loses its middle, never its end.
-            painter.setPen(NoticeColour);
+            painter.setPen(InkColour(NoticeColour));
             painter.drawText(
                 room, Qt::AlignLeft | Qt::AlignVCenter,
                 painter.fontMetrics().elidedText(notice_, Qt::ElideMiddle, room.width()));
@@ -126,8 +134,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QRect body(4, 7, width() - 8, height() - 14);
-        painter.fillRect(body, Qt::white);
-        painter.setPen(Qt::black);
+        painter.fillRect(body, FillColour(White));
+        painter.setPen(InkColour(Black));
         painter.drawRect(body);
         for (int row = 0; row < 2; ++row)
             for (int key = body.left() + 2; key + 2 < body.right(); key += 3)
@@ -154,10 +162,8 @@ DeviceWindow::DeviceWindow() : previous_(g_current) {
     commandBar_ = new QWidget(this);
     commandBar_->setAccessibleName("command bar");
     commandBar_->setGeometry(0, Height - CommandBarHeight, Width, CommandBarHeight);
-    QPalette bar = commandBar_->palette();
-    bar.setColor(QPalette::Window, CommandBarColour);
-    commandBar_->setPalette(bar);
     commandBar_->setAutoFillBackground(true);
+    schemeChanged();
 
     inputPanelButton_ = new InputPanelButton(commandBar_);
     inputPanelButton_->setGeometry(Width - 28, 0, 28, CommandBarHeight);
@@ -308,11 +314,8 @@ void DeviceWindow::screensChanged() {
     Dialog* active = activeScreen();
     DialogWidget* activeWidget = active != nullptr ? active->widget() : nullptr;
     QString title;
-    if (active != nullptr) {
-        const std::u16string text = active->title();
-        title = QString(reinterpret_cast<const QChar*>(text.data()),
-                        static_cast<qsizetype>(text.size()));
-    }
+    if (active != nullptr)
+        title = ToQString(active->title());
     taskBar_->setScreen(active, title, activeWidget != nullptr && activeWidget->doneButton);
 
     bool barShown = false;
@@ -328,6 +331,14 @@ void DeviceWindow::screensChanged() {
     commandBar_->setVisible(barShown || isInputPanelButtonShown());
     taskBar_->raise();
     commandBar_->raise();
+}
+
+void DeviceWindow::schemeChanged() {
+    QPalette bar = commandBar_->palette();
+    bar.setColor(QPalette::Window, FillColour(CommandBarColour));
+    commandBar_->setPalette(bar);
+    taskBar_->update();
+    commandBar_->update();
 }
 
 }  // namespace marvenna::platform

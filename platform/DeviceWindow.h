@@ -50,6 +50,8 @@ class DeviceWindow final : public QWidget, private TimerClient {
     QWidget* taskBar() const;
     // Called by Dialog whenever a screen is shown, hidden, retitled or destroyed.
     void screensChanged();
+    // The shown scheme changed (ShowNight): the bars take its colours.
+    void schemeChanged();
 
     // In-window prompts (file chooser, message box), children of this window. While one is
     // up the task bar is shown with its title and without the "ok" button, the command bar

@@ -18,6 +18,7 @@
 #include "platform/DialogWidget.h"
 #include "platform/MessageMap.h"
 #include "platform/QtFont.h"
+#include "platform/QtText.h"
 #include "platform/Services.h"
 
 namespace marvenna::platform {
@@ -26,15 +27,6 @@ using resources::ControlKind;
 using resources::ControlLayout;
 
 namespace {
-
-QString ToQString(const std::u16string& text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string ToU16(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                          static_cast<size_t>(text.size()));
-}
 
 // The label a control without a caption of its own is known by: the nearest label to its
 // left whose middle lies within the control's rows, with no other control between the two

@@ -46,6 +46,10 @@ struct ControlColours {
     std::optional<Brush> brush;               // fill of the control (a push button's face)
     std::optional<ColourRef> text;            // text colour
     std::optional<ColourRef> textBackground;  // colour right behind the text lines
+    // The screen's own scheme gave these colours for the shown scheme (the HSI's day and
+    // night): drawn as given. Otherwise they are day colours, drawn by night in the night
+    // palette's fills and inks (NightPalette.h).
+    bool ownScheme = false;
 };
 
 struct PixelRect {
@@ -208,9 +212,13 @@ protected:
     // Called on every full repaint after the background; draw with drawImage() of
     // DialogImage.h.
     virtual void onPaint() {}
+    // The shown scheme changed (ShowNight of Shell.h), before the screen is repainted: a
+    // screen with colours of its own takes those of the new scheme. Nothing by default.
+    virtual void onSchemeChanged() {}
 
-private:
+  private:
     friend class DialogWidget;
+    friend void ShowNight(bool night);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

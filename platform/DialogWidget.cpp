@@ -1,5 +1,7 @@
 #include "platform/DialogWidget.h"
 
+#include "platform/NightPalette.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,7 +26,9 @@ bool DialogWidget::deliver(const Message& message) {
 
 ColourRef DialogWidget::backgroundColour() const {
     const ControlColours colours = coloursOf(BackgroundId);
-    return colours.brush ? colours.brush->colour : DefaultBackground;
+    if (colours.ownScheme && colours.brush)
+        return colours.brush->colour;
+    return ShownFill(colours.brush ? colours.brush->colour : DefaultBackground);
 }
 
 void DialogWidget::requestFullRepaint() {

@@ -21,6 +21,10 @@ inline constexpr ColourRef DefaultFieldBackground = MakeColour(0xFF, 0xFF, 0xFF)
 inline constexpr ColourRef DisabledText = MakeColour(0x80, 0x80, 0x80);
 
 QColor ToQColor(ColourRef colour);
+// A day colour in the shown scheme (NightPalette.h): as a fill (a face, a ground) or as an
+// ink (a text, a frame).
+QColor FillColour(ColourRef day);
+QColor InkColour(ColourRef day);
 
 class DialogWidget : public QWidget {
 public:
@@ -38,6 +42,7 @@ public:
     QImage& canvas() { return canvas_; }
     void requestFullRepaint();
     void canvasChanged(const QRect& area);
+    // The screen's background in the shown scheme.
     ColourRef backgroundColour() const;
 
     // Shell state the device window shows while this screen is the active one.

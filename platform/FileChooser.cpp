@@ -31,6 +31,8 @@
 #include "core/Windows1252.h"
 #include "platform/DeviceBox.h"
 #include "platform/DeviceWindow.h"
+#include "platform/DialogWidget.h"
+#include "platform/QtText.h"
 
 namespace marvenna::platform {
 
@@ -41,16 +43,6 @@ std::string g_lastFolder;  // the folder of the last choice, for the next choose
 
 constexpr int Spacing = 2;     // [px]
 constexpr int RowHeight = 24;  // [px]
-
-QString ToQString(const std::u16string& text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
-
-std::u16string ToU16(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                          static_cast<size_t>(text.size()));
-}
 
 QString Shown(const std::string& bytes) {
     return ToQString(ShownFileName(WideFileName(bytes)));
@@ -249,7 +241,7 @@ FileChooser::FileChooser(Mode mode, const std::u16string& filter,
     setAccessibleName(title);
     setFocusPolicy(Qt::NoFocus);
     QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Window, FillColour(MakeColour(0xFF, 0xFF, 0xFF)));
     setPalette(white);
     setFont(ChooserFont());
 
@@ -714,7 +706,7 @@ void FileChooser::keyPressEvent(QKeyEvent* event) {
 
 void FileChooser::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), FillColour(MakeColour(0xFF, 0xFF, 0xFF)));
 }
 
 }  // namespace marvenna::platform

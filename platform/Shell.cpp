@@ -11,11 +11,68 @@
 #include "platform/DeviceWindow.h"
 #include "platform/DialogImage.h"
 #include "platform/DialogWidget.h"
+#include "platform/NightPalette.h"
+#include "platform/QtText.h"
 
 namespace marvenna::platform {
 
 namespace {
 bool g_busy = false;
+}
+
+void ShowNight(bool night) {
+    if (night == IsNight())
+        return;
+    SetNightColours(night);
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (application == nullptr)
+        return;
+    // Qt's own widgets: the day palette as the application had it, or its night form.
+    static const QPalette day = QApplication::palette();
+    QPalette shown = day;
+    if (night) {
+        constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF), Black = MakeColour(0, 0, 0);
+        constexpr ColourRef QtButtonFace = MakeColour(0x90, 0x90, 0x90);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            for (QPalette::ColorRole ground :
+                 {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::ToolTipBase})
+                shown.setColor(group, ground, FillColour(White));
+            // The style lightens a button's colour into the gradient of its face: from a
+            // darker fill, the face comes out as dark as the other grounds.
+            shown.setColor(group, QPalette::Button, FillColour(QtButtonFace));
+            for (QPalette::ColorRole ink : {QPalette::WindowText, QPalette::Text,
+                                            QPalette::ButtonText, QPalette::ToolTipText,
+                                            QPalette::BrightText})
+                shown.setColor(group, ink, InkColour(Black));
+            // A chosen item stands out as by day: a blue bar (here the ink's light blue)
+            // under a dark text.
+            shown.setColor(group, QPalette::Highlight, InkColour(MakeColour(0x30, 0x8C, 0xC6)));
+            shown.setColor(group, QPalette::HighlightedText, FillColour(Black));
+            shown.setColor(group, QPalette::Light, FillColour(MakeColour(0xC0, 0xC0, 0xC0)));
+            shown.setColor(group, QPalette::Mid, FillColour(MakeColour(0x80, 0x80, 0x80)));
+            shown.setColor(group, QPalette::Dark, InkColour(MakeColour(0x80, 0x80, 0x80)));
+        }
+        shown.setColor(QPalette::Disabled, QPalette::Text, ToQColor(ShownDisabledInk(0)));
+        shown.setColor(QPalette::Disabled, QPalette::WindowText, ToQColor(ShownDisabledInk(0)));
+        shown.setColor(QPalette::Disabled, QPalette::ButtonText, ToQColor(ShownDisabledInk(0)));
+        for (QPalette::ColorRole ground : {QPalette::Window, QPalette::Base})
+            shown.setColor(QPalette::Disabled, ground, FillColour(White));
+        shown.setColor(QPalette::Disabled, QPalette::Button, FillColour(QtButtonFace));
+    }
+    QApplication::setPalette(shown);
+    if (DeviceWindow* window = DeviceWindow::current())
+        window->schemeChanged();
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* screen = dynamic_cast<DialogWidget*>(widget);
+        if (screen == nullptr) {
+            widget->update();
+            continue;
+        }
+        if (Dialog* owner = screen->owner()) {
+            owner->onSchemeChanged();
+            owner->repaint();
+        }
+    }
 }
 
 void ShowTaskBar(bool shown) { DeviceWindow::instance().showTaskBar(shown); }
@@ -26,8 +83,7 @@ bool IsStartIconShown() { return DeviceWindow::instance().isStartIconShown(); }
 bool IsInputPanelButtonShown() { return DeviceWindow::instance().isInputPanelButtonShown(); }
 
 void ShowNotice(std::u16string_view text) {
-    DeviceWindow::instance().showNotice(
-        QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+    DeviceWindow::instance().showNotice(ToQString(text));
 }
 
 void ShowSavedNotice(std::u16string_view fileName) {

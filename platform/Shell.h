@@ -27,6 +27,13 @@ void ShowSavedNotice(std::u16string_view fileName);
 void SetBusyCursor(bool busy);
 bool IsBusyCursor();
 
+// Shows the night scheme (or the day one) on every window at once: the colours of
+// NightPalette.h, the application's palette for Qt's own widgets (menus, lists, scroll
+// bars), the display's bars; every screen is told (Dialog::onSchemeChanged) and repainted,
+// shown or not. The same scheme again changes nothing. Without a QApplication only the
+// colours change. Stores nothing: the "NightMode" setting is the display setup's.
+void ShowNight(bool night);
+
 // The largest whole zoom at which the 240 x 320 display fits an area of the given size
 // [px], from 1 (also when not even zoom 1 fits) to 8.
 int FittingZoom(int availableWidth, int availableHeight);

@@ -7,6 +7,7 @@ add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/io ${CMAKE_CURRENT_BINARY_DIR}/io)
 add_library(marvenna_platform_services STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Surface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageLoader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NightPalette.cpp
 )
 target_include_directories(marvenna_platform_services PUBLIC ${PROJECT_SOURCE_DIR})
 # Qt is private: only Surface.h names QImage, by a forward declaration; code that calls

@@ -27,6 +27,8 @@ constexpr ControlLayout kControls[] = {
     // Not on the handheld: the format of the positions every screen shows and reads.
     {NoId,                  Label,        "Pos",                66, 53,  16,  9, StyleNone},
     {CoordFormatList,       DropDownList, "",                   84, 51,  42, 54, StyleNone},
+    // Not on the handheld: the night scheme of every screen (the HSI's scheme tap too).
+    {NightCheckBox,         AutoCheckBox, "Night",              78, 64,  40,  9, StyleNone},
     // Not on the handheld: where the position is shared (NMEA output, the team's broker).
     {ShareButton,           PushButton,   "Share...",           78, 75,  48, 14, StyleNone},
 };

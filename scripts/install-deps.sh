@@ -28,6 +28,9 @@ packages=(
   libgeographiclib-dev geographiclib-tools
   # charts calibrated by other tools: KML, KMZ, GeoTIFF
   libexpat1-dev libzip-dev libtiff-dev
+  # large scans: a JPEG read in one pass of scanlines into its tile pyramid, whose tiles are
+  # deflated
+  libjpeg-dev libjpeg62-turbo-dev zlib1g-dev
   # offline tile sets (MBTiles: SQLite databases) as maps, and a calibrated image stored as one
   libsqlite3-dev
   # independent readers and projection code as the charts' test oracle (not in the program)

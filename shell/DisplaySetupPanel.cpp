@@ -6,16 +6,14 @@
 #include "gps/NmeaOutputLink.h"
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
-#include "navigation/GoToPanel.h"
-#include "navigation/RoutePanel.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
+#include "platform/Shell.h"
 #include "platform/io/Registry.h"
-#include "recording/TraceScreen.h"
 #include "resources/DisplaySetupPanelLayout.h"
-#include "route/RouteEditorScreen.h"
+#include "shell/base/NightMode.h"
 #include "shell/base/Palette.h"
-#include "shell/base/Screens.h"
 #include "shell/base/ShownPositions.h"
 #include "team/TeamGlue.h"
 
@@ -49,6 +47,7 @@ const platform::MessageMapBase* DisplaySetupPanel::messageMap() const {
         OnCheckClick(ids::FeetCheckBox, &DisplaySetupPanel::onUnitsChanged),
         OnCheckClick(ids::KnotsCheckBox, &DisplaySetupPanel::onUnitsChanged),
         OnCheckClick(ids::NauticalMilesCheckBox, &DisplaySetupPanel::onUnitsChanged),
+        OnCheckClick(ids::NightCheckBox, &DisplaySetupPanel::onNightChanged),
         OnEditChange(ids::GeoidSeparationEdit, &DisplaySetupPanel::onSeparationChanged),
         OnCommand(ids::ShareButton, &DisplaySetupPanel::onShare),
         OnSelectionChange(ids::CoordFormatList, &DisplaySetupPanel::onCoordFormatChosen),
@@ -105,6 +104,7 @@ void DisplaySetupPanel::loadUnits() {
             setCheck(u.box, true);
         }
     }
+    const std::optional<uint32_t> night = key.readNumber(NightModeValue);
     // Missing or no format's name: the display form, DMS.
     const std::optional<std::u16string> format = key.readString(CoordFormatValue);
     key.close();
@@ -112,13 +112,33 @@ void DisplaySetupPanel::loadUnits() {
     applyCoordFormat(
         format ? CoordinateFormatFromSetting(ToUtf8(*format)).value_or(CoordinateFormat::Dms)
                : CoordinateFormat::Dms);
+    setCheck(ids::NightCheckBox, night && *night != 0);
+    platform::ShowNight(night && *night != 0);
+}
+
+void DisplaySetupPanel::onNightChanged() {
+    SwitchNightMode(isChecked(ids::NightCheckBox));
+}
+
+void DisplaySetupPanel::storeNightMode(bool night) {
+    setCheck(ids::NightCheckBox, night);
+    platform::RegistryKey key;
+    bool written = key.open();
+    if (written) {
+        const std::optional<uint32_t> stored = key.readNumber(NightModeValue);
+        if (!stored || (*stored != 0) != night)
+            written = key.writeNumber(NightModeValue, night ? 1 : 0);
+        key.close();
+    }
+    if (!written)
+        platform::ReportSettingsNotSaved();
 }
 
 void DisplaySetupPanel::onUnitsChanged() {
+    // A key that does not open changes nothing, not even for this run.
     platform::RegistryKey key;
     if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+        platform::ReportSettingsNotSaved();
         return;
     }
     // Only the value of the box that changed is written: another copy of the program on the
@@ -144,8 +164,7 @@ void DisplaySetupPanel::onUnitsChanged() {
     key.close();
     // Not stored (a read-only file, for one): the units still hold for this run.
     if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+        platform::ReportSettingsNotSaved();
 }
 
 void DisplaySetupPanel::onCoordFormatChosen() {
@@ -157,14 +176,9 @@ void DisplaySetupPanel::onCoordFormatChosen() {
         return;
     // The format holds for this run whether or not it is stored.
     applyCoordFormat(format);
-    platform::RegistryKey key;
-    const bool written =
-        key.open() &&
-        key.writeString(CoordFormatValue, FromWindows1252(CoordinateFormatSetting(format)));
-    key.close();
-    if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+    platform::SettingsSave()
+        .text(CoordFormatValue, FromWindows1252(CoordinateFormatSetting(format)))
+        .finish();
 }
 
 void DisplaySetupPanel::applyCoordFormat(CoordinateFormat format) {
@@ -172,22 +186,14 @@ void DisplaySetupPanel::applyCoordFormat(CoordinateFormat format) {
         if (CoordFormats[i] == format)
             comboSelect(ids::CoordFormatList, static_cast<int>(i));
     shownCoordinateFormat = format;
-    if (screens.map != nullptr)
-        screens.map->showCoordinateFormat();
-    if (screens.goTo != nullptr)
-        screens.goTo->showCoordinateFormat();
-    if (screens.route != nullptr)
-        screens.route->showCoordinateFormat();
-    if (screens.trace != nullptr)
-        screens.trace->showCoordinateFormat();
-    if (screens.routeEditor != nullptr)
-        screens.routeEditor->showCoordinateFormat();
+    if (coordinateFormatChanged_)
+        coordinateFormatChanged_();
 }
 
 void DisplaySetupPanel::applyUnits() {
-    if (screens.hsi != nullptr) screens.hsi->setUnits(feet, knots, nauticalMiles);
-    if (screens.map != nullptr)
-        screens.map->setUnits(feet, nauticalMiles);
+    if (hsi_ != nullptr) hsi_->setUnits(feet, knots, nauticalMiles);
+    if (map_ != nullptr)
+        map_->setUnits(feet, nauticalMiles);
 }
 
 }  // namespace marvenna
@@ -274,27 +280,20 @@ void DisplaySetupPanel::onShare() {
                            platform::BoxStyle::OkForeground);
         return;
     }
-    if (!key.open()) {
-        prompts.messageBox(u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground);
-        return;
-    }
-    bool written = true;
+    platform::SettingsSave save;
     for (size_t i = 0; i < edited.size(); ++i) {
         if (edited[i] == shown[i])
             continue;  // only what changed is written
         const SharingValue& s = SharingValues[i];
-        written = (s.number ? key.writeNumber(
-                                  s.value, texts[i].empty()
-                                               ? (s.value == team::TeamIntervalValue ? 10 : 0)
-                                               : static_cast<uint32_t>(ReadWholeNumber(texts[i])))
-                            : key.writeString(s.value, edited[i])) &&
-                  written;
+        if (!s.number)
+            save.text(s.value, edited[i]);
+        else if (texts[i].empty())
+            save.number(s.value, s.value == team::TeamIntervalValue ? 10 : 0);
+        else
+            save.number(s.value, static_cast<uint32_t>(ReadWholeNumber(texts[i])));
     }
-    key.close();
-    if (!written) {
-        prompts.messageBox(u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground);
+    if (!save.finish())
         return;
-    }
     if (sharingChanged_)
         sharingChanged_();
 }

@@ -131,6 +131,41 @@ bool SameText(const WideText& a, const WideText& b) {
 }  // namespace
 
 char* FormatFixed9(double value, char (&out)[Fixed9Room]) {
+    // A normal double of magnitude below 2^53 (every position and angle) is m * 2^-shift with
+    // 0 < shift <= 120: its whole part is m >> shift, and its nine decimals are the rest times
+    // 10^9, rounded to nearest with exact ties to even (the parity of the last decimal is that
+    // of the nine-decimal count, 10^9 being even), in 128 bits, without a division.
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const int shift = 1075 - exponent;
+    if (exponent != 0 && shift > 0 && shift <= 120) {
+        const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
+        uint64_t whole = shift < 64 ? mantissa >> shift : 0;
+        const uint64_t rest = shift < 64 ? mantissa - (whole << shift) : mantissa;
+        __extension__ typedef unsigned __int128 Wide;
+        constexpr uint32_t Billion = 1000000000;
+        const Wide scaled = static_cast<Wide>(rest) * Billion;
+        uint64_t decimals = static_cast<uint64_t>(scaled >> shift);
+        const Wide below = scaled - (static_cast<Wide>(decimals) << shift);
+        const Wide half = static_cast<Wide>(1) << (shift - 1);
+        if (below > half || (below == half && (decimals & 1) != 0)) {
+            if (++decimals == Billion) {
+                decimals = 0;
+                ++whole;
+            }
+        }
+        char* p = out;
+        if ((bits >> 63) != 0)
+            *p++ = '-';
+        p = std::to_chars(p, out + Fixed9Room, whole).ptr;
+        *p++ = '.';
+        for (int i = 8; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + decimals % 10);
+            decimals /= 10;
+        }
+        return p + 9;
+    }
     const std::to_chars_result r =
         std::to_chars(out, out + Fixed9Room, value, std::chars_format::fixed, 9);
     if (r.ec == std::errc())
@@ -209,16 +244,26 @@ const RowWriter::Text& RowWriter::SatelliteColumn::text(
     const SatelliteEntry (&table)[SatelliteCount]) {
     if (valid_ && generation_ == parseGenerations.satellites)
         return text_;
-    // Every entry's text plus a space fits 64 bytes; the whole column 12 of them.
+    // Every entry's text plus a space fits 64 bytes; the whole column 12 of them. The room
+    // only ever grows to this once, so the text of the last build stays in place.
     char* const start = text_.room(SatelliteCount * 64);
     char* p = start;
-    for (int i = 0; i < SatelliteCount && table[i].prn != 0; ++i) {
-        const SatelliteEntry& e = table[i];
-        Entry& kept = entries_[static_cast<size_t>(i)];
-        if (i > 0)
+    // While the entries are those of the last build, their texts are still in place.
+    bool inPlace = valid_;
+    int count = 0;
+    for (; count < SatelliteCount && table[count].prn != 0; ++count) {
+        const SatelliteEntry& e = table[count];
+        Entry& kept = entries_[static_cast<size_t>(count)];
+        const bool same = kept.valid && kept.prn == e.prn && kept.elevation == e.elevation &&
+                          kept.azimuth == e.azimuth && kept.snr == e.snr && kept.used == e.used;
+        inPlace = inPlace && same && count < builtCount_;
+        if (inPlace) {
+            p = start + kept.end;
+            continue;
+        }
+        if (count > 0)
             *p++ = ' ';
-        if (!kept.valid || kept.prn != e.prn || kept.elevation != e.elevation ||
-            kept.azimuth != e.azimuth || kept.snr != e.snr || kept.used != e.used) {
+        if (!same) {
             // Formatted twice, into the column and into the kept text: copying the bytes
             // just written would wait for the stores of the formatting to land.
             const char* end = FormatEntry(e, p);
@@ -236,7 +281,9 @@ const RowWriter::Text& RowWriter::SatelliteColumn::text(
             std::memcpy(p, kept.text.data(), kept.text.size());
         }
         p += kept.size;
+        kept.end = static_cast<uint16_t>(p - start);
     }
+    builtCount_ = count;
     text_.setSize(static_cast<size_t>(p - start));
     generation_ = parseGenerations.satellites;
     valid_ = true;

@@ -120,7 +120,9 @@ class RowWriter {
 
     // The satellite table: entries up to the first with prn 0, each "prn,el,az,snr,used",
     // separated by spaces. Each entry's text is kept apart and formatted again only when the
-    // entry changed.
+    // entry changed; the entries at the start that are those of the last build keep their
+    // place in the column (a GSV cycle grows the table four entries a sentence, and a GSA
+    // leaves it as it was).
     class SatelliteColumn {
       public:
         const Text& text(const SatelliteEntry (&table)[SatelliteCount]);
@@ -131,11 +133,13 @@ class RowWriter {
             int32_t prn = 0, elevation = 0, azimuth = 0, snr = 0;
             bool used = false;
             uint8_t size = 0;
+            uint16_t end = 0;  // where its text ends in the column of the last build
             // Five numbers of at most 11 characters, four commas and the flag fit in 64.
             std::array<char, 64> text{};
         };
         bool valid_ = false;
         uint64_t generation_ = 0;
+        int builtCount_ = 0;  // entries in the column of the last build
         std::array<Entry, SatelliteCount> entries_{};
         Text text_;
     };

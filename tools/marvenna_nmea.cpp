@@ -177,8 +177,10 @@ int main(int argc, char** argv) {
         rows.useGnssSky(!acceptedTalkers.empty());
         rows.header();
         char line[LineRoom];
-        while (!out.failed() && ReadLine(file, line, sizeof line)) {
-            const SentenceCode code = ParseSentence(line);
+        size_t length = 0;
+        while (!out.failed() && ReadLine(file, line, sizeof line, length)) {
+            // The text as far as its first zero byte, as the zero-terminated form reads it.
+            const SentenceCode code = ParseSentence(std::string_view(line, length));
             if (withTarget && code == SentenceCode::Gga)
                 ComputeCourseDistance();
             rows.row(code);

@@ -1,14 +1,18 @@
 // Parser and great-circle speed. One receiver second is GGA, RMC, GSA and three GSV; the
-// program's own sentences are mixed in as they come from files.
+// program's own sentences are mixed in as they come from files. The whole-number reader, the
+// field split and the parser also run over the demo flight's lines.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/GreatCircle.h"
 #include "core/LineFile.h"
 #include "core/NavState.h"
+#include "core/NumberReading.h"
 #include "core/SentenceParser.h"
 
 using namespace marvenna;
@@ -86,6 +90,105 @@ void BM_LineScanCeiling(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(log.size()));
 }
 BENCHMARK(BM_LineScanCeiling)->Unit(benchmark::kMillisecond);
+
+// The demo flight's lines, each with its line end, as the tool hands them to the parser.
+const std::vector<std::string>& DemoLines() {
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> out;
+        std::ifstream in(MARVENNA_DEMO_DIR "/demo-flight.nmea", std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) out.push_back(line + '\n');
+        return out;
+    }();
+    return lines;
+}
+
+// Every field of the demo flight the parser reads as a whole number: GSV's counts and
+// satellite quadruples, GSA's prns, GGA's satellites, altitude and separation, RMC's course.
+const std::vector<std::string_view>& DemoWholeNumberFields() {
+    static const std::vector<std::string_view> fields = [] {
+        std::vector<std::string_view> out;
+        for (const std::string& line : DemoLines()) {
+            SentenceFields f;
+            SplitSentence(line, f);
+            const std::string_view name = f.field[0];
+            auto take = [&](int from, int to) {
+                for (int i = from; i <= to && i < f.count; ++i) out.push_back(f.field[i]);
+            };
+            if (name == "$GPGSV")
+                take(1, 19);
+            if (name == "$GPGSA")
+                take(3, 14);
+            if (name == "$GPGGA") {
+                take(7, 7);
+                take(9, 9);
+                take(11, 11);
+            }
+            if (name == "$GPRMC")
+                take(8, 8);
+        }
+        return out;
+    }();
+    return fields;
+}
+
+template <int32_t (*Read)(std::string_view)>
+void WholeNumbers(benchmark::State& state) {
+    const std::vector<std::string_view>& fields = DemoWholeNumberFields();
+    for (auto _ : state) {
+        int32_t sum = 0;
+        for (std::string_view f : fields) sum += Read(f);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(fields.size()));
+}
+
+int32_t WholeNumberInline(std::string_view f) {
+    return ReadWholeNumber(f);
+}
+
+// The parser's whole-number reader over the demo flight's number fields, and beside it the
+// general form it falls back to (white space, sign, leading zeros, range).
+void BM_ReadWholeNumber(benchmark::State& state) {
+    WholeNumbers<WholeNumberInline>(state);
+}
+BENCHMARK(BM_ReadWholeNumber);
+
+void BM_ReadWholeNumberGeneral(benchmark::State& state) {
+    WholeNumbers<detail::ReadWholeNumberGeneral>(state);
+}
+BENCHMARK(BM_ReadWholeNumberGeneral);
+
+// The field split of every line of the demo flight.
+void BM_SplitSentence(benchmark::State& state) {
+    const std::vector<std::string>& lines = DemoLines();
+    size_t bytes = 0;
+    for (const std::string& l : lines) bytes += l.size();
+    SentenceFields f;
+    for (auto _ : state) {
+        for (const std::string& l : lines) {
+            SplitSentence(l, f);
+            benchmark::DoNotOptimize(f);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_SplitSentence);
+
+// ParseSentence over the demo flight's lines (zero-terminated, as the tool's line buffer).
+void BM_ParseDemoFlight(benchmark::State& state) {
+    const std::vector<std::string>& lines = DemoLines();
+    size_t bytes = 0;
+    for (const std::string& l : lines) bytes += l.size();
+    for (auto _ : state) {
+        for (const std::string& l : lines) benchmark::DoNotOptimize(ParseSentence(l.c_str()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_ParseDemoFlight);
 
 void BM_ComputeCourseDistance(benchmark::State& state) {
     InitDegToRad();

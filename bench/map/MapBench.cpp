@@ -141,6 +141,30 @@ BENCHMARK(BM_Redraw)
     ->ArgNames({"size", "zoom"})
     ->Unit(benchmark::kMicrosecond);
 
+// BM_RedrawByNight/<night>: the 1024 x 1024 redraw at 1:1, by day (0) and by night (1): the
+// night's chart dimming is one more pass over the area's pixels.
+void BM_RedrawByNight(benchmark::State& state) {
+    InitDegToRad();
+    const platform::Surface& image = Image(1024);
+    SlotGeometry slot = Slot(1024);
+    const MapView view = OneToOne(slot);
+    PlaceSlot(slot, view, slot.degPerPixelX, slot.degPerPixelY);
+    platform::Surface area(AreaSize, AreaSize);
+    AreaInputs in;
+    in.look = Look();
+    in.view = view;
+    in.current = {&image, slot.srcRect, slot.dstRect};
+    in.marker = true;
+    in.fix = {40.5, -10.5};
+    in.course = 45;
+    in.nightChart = state.range(0) == 1;
+    for (auto _ : state) {
+        DrawMapArea(area, in);
+        benchmark::DoNotOptimize(area.pixel(120, 120));
+    }
+}
+BENCHMARK(BM_RedrawByNight)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
 // BM_RedrawWithGeoreference/<kind>: the 1024 x 1024 redraw at View all with the fix placed
 // through a georeference as the screen does it (ToViewSpace): 0 none (a .cal), 1 an affine
 // UTM zone 32N chart over the same degree of ground, boxed like a chart of another tool.

@@ -1,10 +1,11 @@
 // Rows per second of marvenna-nmea in process: its line reader, the sentence parser and the
 // row writer over a log held in memory, the rows handed to a sink that drops them. Beside
-// it the same log read and parsed without rows, the ceiling of the tool.
+// it the same log read and parsed without rows, the ceiling of the tool, and the lines only
+// read, the ceiling of its line reader.
 //
 // The log is a synthetic 1 Hz receiver stream (GGA, GSA, three GSV, RMC a second; position,
 // altitude, time and signal strengths change from second to second as a receiver's do).
-// MARVENNA_BENCH_NMEA=FILE adds the same two measurements over FILE (real captures, say).
+// MARVENNA_BENCH_NMEA=FILE adds the same three measurements over FILE (real captures, say).
 
 #include <benchmark/benchmark.h>
 
@@ -108,8 +109,9 @@ void Reset() {
 }
 
 // The tool's loop over `log`: rows as the tool writes them (with the go-to target when
-// `withTarget`), or only reading and parsing.
-void RunTool(benchmark::State& state, const std::string& log, bool rows, bool withTarget) {
+// `withTarget`), or only reading and parsing, or (not `parse`) only reading the lines.
+void RunTool(benchmark::State& state, const std::string& log, bool rows, bool withTarget,
+             bool parse = true) {
     InitDegToRad();
     size_t lines = 0;
     size_t rowBytes = 0;
@@ -123,8 +125,14 @@ void RunTool(benchmark::State& state, const std::string& log, bool rows, bool wi
             nmea::RowWriter writer(sink, withTarget, false);
             if (rows)
                 writer.header();
-            while (ReadLine(file, line, sizeof line)) {
-                const SentenceCode code = ParseSentence(line);
+            size_t length = 0;
+            while (ReadLine(file, line, sizeof line, length)) {
+                if (!parse) {
+                    benchmark::DoNotOptimize(line[0]);
+                    ++lines;
+                    continue;
+                }
+                const SentenceCode code = ParseSentence(std::string_view(line, length));
                 if (withTarget && code == SentenceCode::Gga)
                     ComputeCourseDistance();
                 if (rows)
@@ -160,6 +168,12 @@ void ReadAndParseOnly(benchmark::State& state) {
 }
 BENCHMARK(ReadAndParseOnly)->Unit(benchmark::kMillisecond);
 
+// The line reader alone, the floor under the two above.
+void ReadLinesOnly(benchmark::State& state) {
+    RunTool(state, Synthetic(), false, false, false);
+}
+BENCHMARK(ReadLinesOnly)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +190,9 @@ int main(int argc, char** argv) {
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("ReadAndParseOnlyFile", [](benchmark::State& s) {
             RunTool(s, fileLog, false, false);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ReadLinesOnlyFile", [](benchmark::State& s) {
+            RunTool(s, fileLog, false, false, false);
         })->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -51,6 +51,22 @@ TEST(LineFile, LongerLineComesBackEmptyAndNothingIsWrittenPastTheBuffer) {
     EXPECT_EQ(guarded[7], '.');
 }
 
+// The length the reader gives is that of the bytes it wrote: a zero byte inside the line
+// counts, a line that did not fit is 0 long.
+TEST(LineFile, TheLengthIsThatOfTheLineInTheBuffer) {
+    const std::string content = std::string("ab\0c\n", 5) + "abcdefghij\n\nxy\n";
+    LineFile file;
+    file.openMemory(content.data(), content.size());
+    char buffer[6];
+    std::vector<std::string> lines;
+    size_t length = 99;
+    while (ReadLine(file, buffer, sizeof buffer, length)) {
+        EXPECT_EQ(buffer[length], '\0');
+        lines.emplace_back(buffer, length);
+    }
+    EXPECT_EQ(lines, (Lines{std::string("ab\0c\n", 5), "", "\n", "xy\n"}));
+}
+
 TEST(LineFile, ReadsFromADescriptorAcrossChunkBorders) {
     char path[] = "/tmp/marvenna-linefile-XXXXXX";
     const int fd = mkstemp(path);

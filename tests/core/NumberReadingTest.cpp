@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 
 #include "core/NumberReading.h"
@@ -27,6 +30,47 @@ const char* const NumberTexts[] = {
 TEST(NumberReading, WholeNumbersReadAsAtoiDoes) {
     for (const char* text : NumberTexts) {
         EXPECT_EQ(ReadWholeNumber(text), std::atoi(text)) << "text \"" << text << "\"";
+    }
+}
+
+// Every field of up to six bytes over an alphabet of digits, signs, white space and stops, and
+// random fields of up to 24 bytes, mostly digits: whether the short-field loop or the general
+// form reads it, it must read as atoi reads it. Each field lies in a heap block that ends one
+// byte after it, a digit: reading that byte changes the number, and reading further shows
+// under the address sanitizer.
+TEST(NumberReading, WholeNumbersOfEveryShapeReadAsAtoiDoes) {
+    auto check = [](const std::string& text) {
+        const std::unique_ptr<char[]> exact(new char[text.size() + 1]);
+        std::memcpy(exact.get(), text.data(), text.size());
+        exact[text.size()] = '7';
+        const std::string_view field(exact.get(), text.size());
+        const std::string copy(text.c_str());  // atoi stops at a zero byte; so does the field
+        const int32_t expected = std::atoi(copy.c_str());
+        const int32_t got = ReadWholeNumber(field);
+        if (got != expected)
+            ADD_FAILURE() << "field \"" << text << "\": " << got << ", atoi " << expected;
+        return got == expected;
+    };
+    const char alphabet[] = {'0', '1', '9', '-', '+', ' ', '.', ',', '/', ':', '\0', '\xB0'};
+    std::string text;
+    bool ok = true;
+    for (size_t length = 0; length <= 6 && ok; ++length) {
+        size_t total = 1;
+        for (size_t i = 0; i < length; ++i) total *= sizeof alphabet;
+        text.assign(length, '0');
+        for (size_t code = 0; code < total && ok; ++code) {
+            size_t rest = code;
+            for (size_t i = 0; i < length; ++i, rest /= sizeof alphabet)
+                text[i] = alphabet[rest % sizeof alphabet];
+            ok = check(text);
+        }
+    }
+    std::mt19937 random(2024);
+    const char digitsMostly[] = "000123456789999-+ \t.,x";
+    for (int round = 0; round < 200000 && ok; ++round) {
+        text.resize(random() % 25);
+        for (char& c : text) c = digitsMostly[random() % (sizeof digitsMostly - 1)];
+        ok = check(text);
     }
 }
 

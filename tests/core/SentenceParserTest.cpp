@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/Coordinates.h"
 #include "core/NavState.h"
@@ -286,6 +289,62 @@ TEST_F(SentenceParserTest, FieldSplit) {
     SplitSentence(std::string_view(withZero, sizeof withZero - 1), f);
     EXPECT_EQ(f.count, 2);
     EXPECT_EQ(f.field[1], "a");
+}
+
+// The split reads 32 bytes at a time; its fields must be those of the plain reading (a "," closes
+// a field, a "*" or a zero byte closes it and ends the split, so does the closing of field 19)
+// for texts of every length around the piece sizes, with stops at every place, runs of stops
+// and more than twenty fields. Each text lies in a heap block of exactly its size, so that a
+// read past its end shows under the address sanitizer; the same SentenceFields is reused, as
+// a caller may.
+TEST_F(SentenceParserTest, FieldSplitAgreesWithTheByteByByteReadingOnEveryShape) {
+    auto expectedSplit = [](std::string_view text, std::vector<std::string_view>& fields) {
+        fields.clear();
+        size_t start = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c != ',' && c != '*' && c != '\0')
+                continue;
+            fields.push_back(text.substr(start, i - start));
+            if (fields.size() == MaxSentenceFields || c != ',')
+                return;
+            start = i + 1;
+        }
+        fields.push_back(text.substr(start));
+    };
+    std::mt19937 random(77);
+    const char bytes[] = {'a', '1', ',', ',', ',', '*', '\0', '.', '\r', '\n', '\xFF'};
+    SentenceFields f;
+    std::vector<std::string_view> expected;
+    int failures = 0;
+    for (int round = 0; round < 60000 && failures < 5; ++round) {
+        const size_t length = round < 200 ? static_cast<size_t>(round) : random() % 140;
+        const std::unique_ptr<char[]> text(new char[length > 0 ? length : 1]);
+        // Mostly field bytes with a few stops, or mostly stops.
+        const auto stopShare = static_cast<unsigned>(random() % 3);
+        for (size_t i = 0; i < length; ++i) {
+            text[i] = random() % 4 < stopShare ? bytes[2 + random() % 5] : bytes[random() % 2];
+            if (random() % 50 == 0)
+                text[i] = bytes[random() % sizeof bytes];
+        }
+        const std::string_view view(text.get(), length);
+        SplitSentence(view, f);
+        expectedSplit(view, expected);
+        bool same = f.count == static_cast<int>(expected.size());
+        for (int i = 0; i < MaxSentenceFields; ++i) {
+            const std::string_view want = i < static_cast<int>(expected.size())
+                                              ? expected[static_cast<size_t>(i)]
+                                              : std::string_view();
+            same = same && f.field[i].size() == want.size() &&
+                   (want.empty() || f.field[i].data() == want.data());
+        }
+        if (!same) {
+            ++failures;
+            ADD_FAILURE() << "text \"" << std::string(view) << "\" (" << length
+                          << " bytes): " << f.count << " fields, " << expected.size()
+                          << " expected";
+        }
+    }
 }
 
 TEST_F(SentenceParserTest, TwentyFieldLimitAppliesToSentences) {

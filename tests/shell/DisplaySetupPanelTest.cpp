@@ -1,6 +1,8 @@
 #include <fstream>
 
 #include "core/Windows1252.h"
+#include "platform/NightPalette.h"
+#include "platform/Shell.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/team/Broker.h"
 
@@ -205,4 +207,56 @@ TEST_F(DisplaySetupPanelTest, ShareStoresCheckedValuesAndStartsTheOutputAgain) {
     EXPECT_EQ(text.find("TeamBroker"), std::string::npos) << text;
     EXPECT_EQ(text.find("TeamCA"), std::string::npos) << text;
     EXPECT_NE(text.find("TeamTopic=team/a"), std::string::npos) << text;
+}
+
+// The night mode is one state: the HSI's scheme tap and the panel's "Night" box switch it
+// for every screen, each shows what the other did, and "NightMode" keeps it across
+// start-ups (missing: day).
+TEST_F(DisplaySetupPanelTest, NightModeIsOneStateOfTheHsiTapAndTheBoxAndIsKept) {
+    Start();
+    EXPECT_FALSE(platform::IsNight());
+    EXPECT_FALSE(screens.displaySetup->isChecked(ids::NightCheckBox));
+    EXPECT_TRUE(screens.hsi->dayScheme);
+
+    Press(*screens.mainMenu, resources::mainmenu::HsiButton);
+    ASSERT_TRUE(screens.hsi->isVisible());
+    Tap(*screens.hsi, 50, 250);  // the scheme zone
+    EXPECT_TRUE(platform::IsNight());
+    EXPECT_FALSE(screens.hsi->dayScheme);
+    EXPECT_TRUE(screens.displaySetup->isChecked(ids::NightCheckBox));
+    EXPECT_NE(SettingsText().find("NightMode=1"), std::string::npos) << SettingsText();
+    Tap(*screens.hsi, 10, 10);  // a readout: back to the main menu
+
+    OpenPanel();
+    ASSERT_TRUE(Press(*screens.displaySetup, ids::NightCheckBox));
+    EXPECT_FALSE(platform::IsNight());
+    EXPECT_TRUE(screens.hsi->dayScheme);
+    EXPECT_FALSE(screens.displaySetup->isChecked(ids::NightCheckBox));
+    EXPECT_NE(SettingsText().find("NightMode=0"), std::string::npos) << SettingsText();
+    ASSERT_TRUE(Press(*screens.displaySetup, ids::NightCheckBox));
+    EXPECT_TRUE(platform::IsNight());
+    EXPECT_FALSE(screens.hsi->dayScheme);
+    EXPECT_TRUE(prompts.boxes().empty());
+    Stop();
+
+    platform::ShowNight(false);  // what a new run starts with
+    Start();
+    EXPECT_TRUE(platform::IsNight());
+    EXPECT_TRUE(screens.displaySetup->isChecked(ids::NightCheckBox));
+    EXPECT_FALSE(screens.hsi->dayScheme);
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+// A settings file that takes no write: the box says so, and the scheme holds for the run.
+TEST_F(DisplaySetupPanelTest, NightModeThatCannotBeStoredSaysSoAndStillShows) {
+    Start();
+    OpenPanel();
+    std::ofstream(folder.file("blocker")) << "x";
+    platform::RegistryKey::setSettingsFile(folder.file("blocker") + "/settings.ini");
+    ASSERT_TRUE(Press(*screens.displaySetup, ids::NightCheckBox));
+    EXPECT_TRUE(platform::IsNight());
+    EXPECT_FALSE(screens.hsi->dayScheme);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0],
+              (BoxRecord{u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground}));
 }

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/PortSetupPanel.h"
 #include "gps/SimulatePanel.h"
@@ -43,6 +44,7 @@
 #include "platform/Shell.h"
 #include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"
+#include "resources/Commands.h"
 #include "resources/NavigateLayout.h"
 #include "resources/SetupLayout.h"
 #include "route/RouteEditorScreen.h"
@@ -100,6 +102,25 @@ int main(int argc, char** argv) {
             save(t.name);
             t.screen->hide();
         }
+        // The map with the demo chart and a fix on it, loaded as a user loads it.
+        screens.map->show();
+        QTimer::singleShot(0, [&] {
+            platform::FileChooser* chooser = platform::FileChooser::current();
+            chooser->setFolder(MARVENNA_DEMO_DIR);
+            chooser->setNameText("erlenried.jpeg");
+            chooser->accept();
+        });
+        screens.map->deliver(
+            platform::Message{platform::MessageKind::Command, resources::commands::MapLoad});
+        navState.fixColat = 90 - 48.315;
+        navState.fixWest = -10.47;
+        navState.satsInUse = 7;
+        navState.courseOverGround = 60;
+        screens.map->setOnline(true);
+        screens.map->update(SentenceCode::Gga);
+        save("MapChart");
+        screens.map->setOnline(false);
+        screens.map->hide();
         // Panels open as a user opens them: their button on the host, pressed twice more
         // to close them again (OBS and GS appear once go-to is on).
         auto press = [](platform::Dialog& host, int id) {

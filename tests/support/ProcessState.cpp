@@ -6,9 +6,11 @@
 #include "gps/PortChoices.h"
 #include "gps/UpdateFanOut.h"
 #include "platform/DeviceWindow.h"
+#include "platform/Shell.h"
 #include "platform/io/Registry.h"
 #include "platform/io/SerialPort.h"
 #include "shell/base/Lifecycle.h"
+#include "shell/base/NightMode.h"
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenStack.h"
 #include "shell/base/ScreenSwitch.h"
@@ -27,6 +29,8 @@ void ResetProcessState() {
     acceptedTalkers = TalkerSet{};
     gnssSky = GnssSky{};
     platform::RegistryKey::setSettingsFile("");
+    SetNightModeStore(nullptr);
+    platform::ShowNight(false);
     for (const char* name : gps::PortNames) platform::ClearPortOverride(name);
     if (platform::DeviceWindow* window = platform::DeviceWindow::current()) {
         window->clearNotice();

@@ -5,8 +5,9 @@
 // What it resets: navState; the screen switch and the screen record; the back stack; the
 // lifecycle observer; the palette (released); the update fan-out's hooks; the serial link
 // and sentence assembler of GPS input (destroyed); the settings file (back to the default);
-// the port overrides of "COM0:" .. "COM8:"; the task bar, start icon and input panel button
-// of the display window (shown again, when a window exists) and its notice (taken away).
+// the port overrides of "COM0:" .. "COM8:"; the night mode (day, no store); the task bar, start
+// icon and input panel button of the display window (shown again, when a window exists) and its
+// notice (taken away).
 //
 // Declare it before the screens a fixture owns (a base class's member is), so that the
 // screens are gone when it resets.

@@ -69,8 +69,15 @@ TEST(FormatFixed9, WritesWhatPrintfWritesOnAnyBits) {
     for (int i = 0; i < 200000; ++i) {
         const uint64_t bits = random();
         double v;
-        if (i % 2 == 0) {
+        if (i % 3 == 0) {
             std::memcpy(&v, &bits, sizeof v);  // any double at all
+        } else if (i % 3 == 1) {
+            // Any double of the size of an angle or an altitude: every mantissa, exponents
+            // from 2^-40 to 2^20.
+            const uint64_t exponent = 1023 - 40 + (bits >> 52) % 61;
+            const uint64_t sized =
+                (bits & ((uint64_t{1} << 52) - 1)) | exponent << 52 | (bits & 1) << 63;
+            std::memcpy(&v, &sized, sizeof v);
         } else {
             // Binary fractions with up to 40 fraction bits: many exact ties at 9 decimals.
             v = static_cast<double>(static_cast<int64_t>(bits >> 20)) /
