@@ -21,6 +21,7 @@
 #include "platform/RectangleTracker.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/Shell.h"
 #include "resources/Commands.h"
 #include "resources/Layout.h"
@@ -62,26 +63,40 @@ std::u16string FileNameOf(const std::u16string& path) {
     return slash == std::u16string::npos ? path : path.substr(slash + 1);
 }
 
-// A TIFF's pixels, which the image loader does not decode; nullopt for any other file.
-std::optional<platform::Surface> LoadTiff(const std::string& path) {
-    {
-        platform::File f;
-        unsigned char magic[4] = {};
-        if (!f.open(path, platform::FileMode::Read, platform::FileSharing::Shared) ||
-            f.read(magic, sizeof magic) != 4 ||
-            !((magic[0] == 'I' && magic[1] == 'I' && magic[2] == 42) ||
-              (magic[0] == 'M' && magic[1] == 'M' && magic[3] == 42))) {
-            return std::nullopt;
-        }
+int64_t& WholeDecodeMaxPixels() {
+    static int64_t pixels = map::WholeDecodeMaxPixels;
+    return pixels;
+}
+
+// [px] the longest side of the scaled decode a large image is shown from where its tiles
+// cannot be built.
+constexpr int ScaledDecodeSide = 2048;
+
+std::string CacheHome() {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* entry = getpwuid(getuid());
+        home = entry != nullptr ? entry->pw_dir : nullptr;
     }
-    std::string bytes, error;
-    if (!map::ReadWholeFile(path, size_t{1} << 31, bytes, error))
+    return map::PyramidCacheFolder(std::getenv("XDG_CACHE_HOME"), home);
+}
+
+// The scaled decode of a large image whose tiles cannot be built, and what to tell the user.
+std::optional<MapPicture> ScaledPicture(const std::string& file, const std::string& why,
+                                        std::string& reason) {
+    std::unique_ptr<map::ScaledImageSource> scaled =
+        map::ScaledImageSource::open(file, ScaledDecodeSide, reason);
+    if (!scaled)
         return std::nullopt;
-    map::MemorySource source(bytes);
-    const std::optional<map::TiffPixels> pixels = map::DecodeTiff(source, error);
-    if (!pixels)
-        return std::nullopt;
-    return platform::Surface::FromArgb32(pixels->width, pixels->height, pixels->argb);
+    const int shown = std::max(scaled->scaled().width(), 1);
+    const int ratio = std::max(1, (scaled->width() + shown - 1) / shown);
+    MapPicture picture;
+    picture.notice = u"The tiles of this large map cannot be built:\n" + WideFileName(why) +
+                     u"\nIt is shown at 1:" + WideFileName(std::to_string(ratio)) +
+                     u" of its pixels.";
+    picture.source = std::move(scaled);
+    reason.clear();
+    return picture;
 }
 
 }  // namespace
@@ -128,6 +143,7 @@ const platform::MessageMapBase* MapScreen::messageMap() const {
         OnCommand(ids::CalibrateButton, &MapScreen::onCalibrationOk),
         OnCommand(ids::ModeButton, &MapScreen::onModeButton),
         OnCommand(ids::OnlineButton, &MapScreen::onOnlineButton),
+        OnTimer(BuildTimerId, &MapScreen::onBuildTimer),
         OnTap(&MapScreen::onPress),
         OnPointerMove(&MapScreen::onMove),
         OnPointerRelease(&MapScreen::onRelease),
@@ -204,7 +220,7 @@ std::optional<MapPicture> MapScreen::decodeImage(const std::u16string& path, std
             return std::nullopt;
         reason.clear();
         return MapPicture{platform::Surface(),
-                          std::make_unique<map::TileSetImageSource>(std::move(set))};
+                          std::make_unique<map::TileSetImageSource>(std::move(set)), u""};
     }
     // A KML or KMZ names or holds its image.
     if (map::NamesItsImage(file)) {
@@ -215,18 +231,101 @@ std::optional<MapPicture> MapScreen::decodeImage(const std::u16string& path, std
         }
         file = chart.imagePath;
     }
-    platform::ImageLoader loader;
-    std::optional<platform::Surface> image = loader.load(file);
-    reason = loader.lastError();
-    if (!image) {
-        std::optional<platform::Surface> tiff = LoadTiff(file);
-        if (tiff) {
-            reason.clear();
-            return MapPicture{std::move(*tiff), nullptr};
-        }
-        return std::nullopt;
+    // A large image is drawn from its tiles, never decoded whole.
+    const std::optional<map::ImageSize> size = map::ImageFileSize(file);
+    if (size && int64_t{size->width} * size->height > WholeDecodeMaxPixels() &&
+        (map::ReadsInStrips(file) || map::DecodesWholeWithinLimit(file))) {
+        const std::string folder = CacheHome();
+        std::string why = "no cache folder (neither XDG_CACHE_HOME nor HOME)";
+        std::unique_ptr<map::PyramidImageSource> pyramid =
+            folder.empty() ? nullptr : map::PyramidImageSource::open(file, folder, why);
+        if (pyramid)
+            return MapPicture{{}, std::move(pyramid), {}};
+        return ScaledPicture(file, why, reason);
     }
-    return MapPicture{std::move(*image), nullptr};
+    std::optional<platform::Surface> image = map::DecodeWholeImage(file, reason);
+    if (!image)
+        return std::nullopt;
+    return MapPicture{std::move(*image), nullptr, {}};
+}
+
+void MapScreen::setWholeDecodeMaxPixels(int64_t pixels) {
+    WholeDecodeMaxPixels() = pixels;
+}
+
+void MapScreen::showNotice(const std::u16string& notice) {
+    if (!notice.empty()) {
+        platform::Services::prompts().messageBox(notice, u"Map", platform::BoxStyle::OkInformation);
+    }
+}
+
+// ---- large images ----
+
+map::PyramidImageSource* MapScreen::buildingSource(const MapSlot& slot) {
+    auto* pyramid = dynamic_cast<map::PyramidImageSource*>(slot.source.get());
+    return pyramid != nullptr && pyramid->building() ? pyramid : nullptr;
+}
+
+bool MapScreen::building() const {
+    return buildingSource(slots_[0]) != nullptr || buildingSource(slots_[1]) != nullptr;
+}
+
+void MapScreen::watchBuilds() {
+    if (building())
+        startTimer(BuildTimerId, BuildTimerMs);
+}
+
+void MapScreen::onBuildTimer() {
+    for (MapSlot& slot : slots_) {
+        map::PyramidImageSource* pyramid = buildingSource(slot);
+        if (pyramid == nullptr || !pyramid->buildEnded())
+            continue;
+        std::string reason;
+        if (pyramid->finish(reason) || reason == "cancelled")
+            continue;
+        // The build failed (the cache filled up, the image is damaged further down): shown
+        // from a scaled decode instead, and the user told so.
+        std::string unshown;
+        std::optional<MapPicture> scaled = ScaledPicture(ToUtf8(slot.file), reason, unshown);
+        if (scaled) {
+            slot.source = std::move(scaled->source);
+            showNotice(scaled->notice);
+        } else {
+            reportUnshownImage(slot.file, unshown);
+        }
+    }
+    if (!building())
+        stopTimer(BuildTimerId);
+    if (isVisible())
+        redraw();
+}
+
+bool MapScreen::cancelBuildAt(int y) {
+    if (!building() || y < map::AreaTop || y >= map::AreaTop + BuildBarHeight)
+        return false;
+    for (MapSlot& slot : slots_) {
+        if (map::PyramidImageSource* pyramid = buildingSource(slot))
+            pyramid->cancelBuild();
+    }
+    return true;
+}
+
+void MapScreen::drawBuildBar() {
+    int permille = 1000;
+    for (const MapSlot& slot : slots_) {
+        if (const map::PyramidImageSource* pyramid = buildingSource(slot))
+            permille = std::min(permille, pyramid->buildPermille());
+    }
+    const int right = map::AreaSize;
+    area_.fillRect({0, 0, right, BuildBarHeight}, palette.WhiteBrush.brush);
+    area_.fillRect({0, 0, right * permille / 1000, BuildBarHeight}, palette.GreenBrush.brush);
+    area_.fillRect({0, BuildBarHeight - 1, right, BuildBarHeight}, palette.BlackBrush.brush);
+    area_.setBackgroundMode(platform::BackgroundMode::Transparent);
+    area_.setTextColour(palette.BlackBrush.brush.colour);
+    area_.drawTextInBox(
+        u"Building tiles " + WideFileName(std::to_string(permille / 10)) + u"% - tap to cancel",
+        {0, 2, right, BuildBarHeight});
+    area_.setBackgroundMode(platform::BackgroundMode::Opaque);
 }
 
 void MapScreen::reportUnshownImage(const std::u16string& path, const std::string& reason) {
@@ -243,7 +342,9 @@ bool MapScreen::loadSlot(const std::u16string& path, MapSlot& slot) {
     std::optional<MapPicture> image = decodeImage(path, reason);
     if (!image)
         return false;
-    return takeImage(path, std::move(*image), slot);
+    const bool complete = takeImage(path, std::move(*image), slot);
+    watchBuilds();
+    return complete;
 }
 
 bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlot& slot) {
@@ -263,10 +364,9 @@ bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlo
     // regular file (a FIFO, a device) counts as missing.
     const std::string user = userCalibrationFile(path);
     const std::string beside = map::CalibrationFileName(ToUtf8(path));
-    platform::File opened;
-    if ((user.empty() ||
-         !opened.open(user, platform::FileMode::Read, platform::FileSharing::Shared)) &&
-        !opened.open(beside, platform::FileMode::Read, platform::FileSharing::Shared)) {
+    LineFile lines;
+    if ((user.empty() || platform::OpenLines(user, lines) != 0) &&
+        platform::OpenLines(beside, lines) != 0) {
         // No ".cal": the calibration of another tool beside the image, if any.
         const std::string file = ToUtf8(path);
         // A tile set carries its georeference (Web Mercator from its bounds and levels); its
@@ -305,8 +405,6 @@ bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlo
         map::SetPixelCalibration(g);
         return false;
     }
-    LineFile lines;
-    lines.adopt(opened.release());
     const map::CalibrationRead read = map::ReadCalibration(lines, g);
     setMapNameLabel(currentSlot->geometry.name);
     lines.close();
@@ -345,6 +443,7 @@ void MapScreen::openMap(const std::u16string& path, const std::u16string& name) 
         reportUnshownImage(path, reason);
         return;
     }
+    const std::u16string notice = image->notice;
     unloadSlot(*secondarySlot);
     mapPath = FolderOf(path);
     mapName = name.empty() ? FileNameOf(path) : name;
@@ -357,7 +456,9 @@ void MapScreen::openMap(const std::u16string& path, const std::u16string& name) 
         setMapNameLabel(mapName);
     }
     saveMapSettings();
+    watchBuilds();
     onMapViewAll();
+    showNotice(notice);
 }
 
 void MapScreen::onMapClose() {
@@ -392,16 +493,13 @@ void MapScreen::viewAllMap() {
 // ---- settings ----
 
 void MapScreen::saveMapSettings() {
-    platform::RegistryKey key;
-    if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
-        return;
-    }
-    key.writeNumber(IsMapLoadedValue, mapLoaded ? 1 : 0);
-    key.writeString(MapPathValue, mapPath);
-    key.writeString(MapNameValue, mapName);
-    key.close();
+    // A value that did not reach the file is said like a key that did not open: the map
+    // would otherwise come back as another one at the next start without a word.
+    platform::SettingsSave save;
+    save.number(IsMapLoadedValue, mapLoaded ? 1 : 0)
+        .text(MapPathValue, mapPath)
+        .text(MapNameValue, mapName)
+        .finish();
 }
 
 void MapScreen::loadMapSettings() {
@@ -427,8 +525,11 @@ void MapScreen::loadMapSettings() {
     std::string reason;
     std::optional<MapPicture> image = decodeImage(path, reason);
     if (image) {
+        const std::u16string notice = image->notice;
         setOnline(takeImage(path, std::move(*image), *currentSlot));
         mapLoaded = true;
+        watchBuilds();
+        showNotice(notice);
     } else {
         // The settings keep naming it: a card that is not mounted now may be next time.
         setOnline(false);
@@ -540,9 +641,38 @@ map::AreaInputs MapScreen::areaInputs() {
 }
 
 platform::Rect MapScreen::drawArea() {
-    const platform::Rect changed = composer_.compose(area_, areaInputs());
+    // While a pyramid is built its overview fills in under the same inputs, and the bar lies
+    // over the composition: the background is drawn anew, and once more when the bar goes.
+    const bool building = this->building();
+    if (building || buildBarShown_)
+        composer_.invalidate();
+    platform::Rect changed = composer_.compose(area_, areaInputs());
     scaleBar_ = composer_.scaleBar();
+    if (building) {
+        drawBuildBar();
+        changed = {0, 0, map::AreaSize, map::AreaSize};
+    }
+    buildBarShown_ = building;
+    rebuildDamaged();
     return changed;
+}
+
+void MapScreen::rebuildDamaged() {
+    for (MapSlot& slot : slots_) {
+        auto* pyramid = dynamic_cast<map::PyramidImageSource*>(slot.source.get());
+        if (pyramid == nullptr || !pyramid->damaged())
+            continue;
+        // Its file is gone already: opened again, the pyramid is built anew while the
+        // overview shows.
+        std::string why;
+        std::unique_ptr<map::PyramidImageSource> again =
+            map::PyramidImageSource::open(pyramid->imagePath(), CacheHome(), why);
+        if (again && again->width() == slot.geometry.width &&
+            again->height() == slot.geometry.height) {
+            slot.source = std::move(again);
+            watchBuilds();
+        }
+    }
 }
 
 void MapScreen::setUnits(bool feet, bool nauticalMiles) {

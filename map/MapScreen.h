@@ -24,6 +24,7 @@
 #include "map/CalibrationFile.h"
 #include "map/Georeference.h"
 #include "map/MapImageSource.h"
+#include "map/TilePyramid.h"
 #include "map/MapLayers.h"
 #include "map/MapTrack.h"
 #include "map/MapView.h"
@@ -49,6 +50,9 @@ class RectangleTracker;
 struct MapPicture {
     platform::Surface image;
     std::unique_ptr<map::MapImageSource> source;
+    // What the user is told on Map > Load and at start-up besides (a large image shown from a
+    // scaled decode); "" when nothing.
+    std::u16string notice;
     int width() const { return source ? source->width() : image.width(); }
     int height() const { return source ? source->height() : image.height(); }
 };
@@ -87,6 +91,19 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // For this run only (`--demo`): the map shown when the settings hold none; nothing is
     // stored unless the user loads or calibrates a map.
     static void setRunDefaultMap(const std::u16string& path);
+    // [px] images of more pixels are shown from their tile pyramid (TilePyramid.h); tests
+    // lower it to take that path with small images.
+    static void setWholeDecodeMaxPixels(int64_t pixels);
+
+    // ---- large images ----
+    // The build of a pyramid shown as a bar over the top of the map area; a tap on the bar
+    // cancels it. The bar's height [px] in the area.
+    static constexpr int BuildBarHeight = 18;
+    static constexpr int BuildTimerId = 1;
+    static constexpr int BuildTimerMs = 250;
+    // The slot's pyramid while it is being built, else null.
+    static map::PyramidImageSource* buildingSource(const MapSlot& slot);
+    bool building() const;
 
     // ---- view and drawing ----
     void setOnline(bool on);
@@ -223,6 +240,15 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // loadSlot with the image decoded: `slot` takes it and its calibration file.
     bool takeImage(const std::u16string& path, MapPicture picture, MapSlot& slot);
     void repaintOnlineButton();
+    // The build's timer: ends what has ended, redraws the bar.
+    void onBuildTimer();
+    void watchBuilds();
+    void drawBuildBar();
+    // A pyramid whose tiles were found damaged while drawing is built anew.
+    void rebuildDamaged();
+    // A tap at window row `y` on the bar: cancels the builds.
+    bool cancelBuildAt(int y);
+    static void showNotice(const std::u16string& notice);
 
     // Map menu.
     void onMapLoad();
@@ -285,7 +311,8 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     std::unique_ptr<platform::RectangleTracker> band_;
     map::ScaleUnits scaleUnits_;
     std::optional<map::DrawnScaleBar> scaleBar_;
-    gps::ScopedHook hook_;  // the Map slot: empty until the default map is set up
+    bool buildBarShown_ = false;  // the last drawing drew the build's bar
+    gps::ScopedHook hook_;        // the Map slot: empty until the default map is set up
 };
 
 }  // namespace marvenna

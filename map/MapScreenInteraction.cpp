@@ -77,6 +77,8 @@ void MapScreen::onToolViewAll() {
 // ---- the pointer ----
 
 void MapScreen::onPress(int x, int y) {
+    if (cancelBuildAt(y))
+        return;
     if (!online && geoView) {
         showPosition(positionAt({x, y}));
     }

@@ -20,6 +20,9 @@ packages=(
   fonts-comic-neue fonts-liberation2 fonts-wine fonts-dejavu-core fontconfig
   # headless display for the end-to-end tests and screenshots
   xvfb xauth x11-apps
+  # the running program's measurement (bench/program/measure.py): taps and keys through
+  # the XTEST extension
+  python3 libxtst6
   # accessibility bridge (AT-SPI) used by screen readers and UI test tools; a session bus
   # (dbus-run-session) and gdbus for the test of what a listening client is told
   at-spi2-core dbus-daemon libglib2.0-bin
@@ -28,6 +31,9 @@ packages=(
   libgeographiclib-dev geographiclib-tools
   # charts calibrated by other tools: KML, KMZ, GeoTIFF
   libexpat1-dev libzip-dev libtiff-dev
+  # large scans: a JPEG read in one pass of scanlines into its tile pyramid, whose tiles are
+  # deflated
+  libjpeg-dev libjpeg62-turbo-dev zlib1g-dev
   # offline tile sets (MBTiles: SQLite databases) as maps, and a calibrated image stored as one
   libsqlite3-dev
   # independent readers and projection code as the charts' test oracle (not in the program)

@@ -1,0 +1,460 @@
+#include "map/PyramidFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "map/CalibrationFile.h"
+
+namespace marvenna::map {
+
+namespace {
+
+constexpr char Magic[8] = {'M', 'V', 'N', 'P', 'Y', 'R', '0', '1'};
+constexpr int EntryBytes = 16;
+constexpr int BytesPerPixel = 3;
+// Offsets of the header's fields.
+enum : size_t {
+    AtVersion = 8,
+    AtWidth = 12,
+    AtHeight = 16,
+    AtTileSize = 20,
+    AtLevels = 24,
+    AtPixelBytes = 28,
+    AtSourceSize = 32,
+    AtSourceTime = 40,
+    AtPathBytes = 48,
+    AtIndexOffset = 52,
+    AtIndexBytes = 60,
+    AtIndexCrc = 68,
+    AtHeaderCrc = 72,
+};
+
+void Put(std::vector<uint8_t>& b, size_t at, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+uint64_t Get(std::span<const uint8_t> b, size_t at, int bytes) {
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= uint64_t{b[at + i]} << (8 * i);
+    return value;
+}
+
+uint32_t Crc(std::span<const uint8_t> bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GB at once; a tile or an index is far below.
+    crc = crc32(crc, bytes.data(), static_cast<uInt>(bytes.size()));
+    return static_cast<uint32_t>(crc);
+}
+
+bool WriteAll(int fd, const void* data, size_t bytes, uint64_t at) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (bytes > 0) {
+        const ssize_t n = pwrite(fd, p, bytes, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        at += static_cast<uint64_t>(n);
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, void* data, size_t bytes, uint64_t at) {
+    auto* p = static_cast<uint8_t*>(data);
+    while (bytes > 0) {
+        const ssize_t n = pread(fd, p, bytes, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        at += static_cast<uint64_t>(n);
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+uint64_t TileCount(const std::vector<PyramidLevel>& levels) {
+    if (levels.empty())
+        return 0;
+    const PyramidLevel& last = levels.back();
+    return last.firstTile + uint64_t(last.columns) * uint64_t(last.rows);
+}
+
+size_t TilePixels(const PyramidLevel& level, int column, int row) {
+    const int w = std::min(PyramidTileSize, level.width - column * PyramidTileSize);
+    const int h = std::min(PyramidTileSize, level.height - row * PyramidTileSize);
+    return size_t(w) * size_t(h);
+}
+
+}  // namespace
+
+std::vector<PyramidLevel> PyramidLevels(int width, int height) {
+    std::vector<PyramidLevel> levels;
+    if (width <= 0 || height <= 0)
+        return levels;
+    uint64_t first = 0;
+    for (int l = 0; l < PyramidMaxLevels; ++l) {
+        PyramidLevel level;
+        const int64_t step = int64_t{1} << l;
+        level.width = static_cast<int>((width + step - 1) / step);
+        level.height = static_cast<int>((height + step - 1) / step);
+        level.columns = (level.width + PyramidTileSize - 1) / PyramidTileSize;
+        level.rows = (level.height + PyramidTileSize - 1) / PyramidTileSize;
+        level.firstTile = first;
+        first += uint64_t(level.columns) * uint64_t(level.rows);
+        levels.push_back(level);
+        if (level.width <= PyramidTileSize && level.height <= PyramidTileSize)
+            break;
+    }
+    return levels;
+}
+
+int PyramidSample(int level, int v, int size) {
+    if (level == 0)
+        return v;
+    const int64_t at = (int64_t{v} << level) + (int64_t{1} << (level - 1));
+    return static_cast<int>(std::min<int64_t>(at, size - 1));
+}
+
+std::vector<uint8_t> EncodePyramidHeader(const PyramidHeader& h) {
+    std::vector<uint8_t> b(PyramidHeaderBytes, 0);
+    std::memcpy(b.data(), Magic, sizeof Magic);
+    Put(b, AtVersion, PyramidVersion, 4);
+    Put(b, AtWidth, static_cast<uint32_t>(h.width), 4);
+    Put(b, AtHeight, static_cast<uint32_t>(h.height), 4);
+    Put(b, AtTileSize, PyramidTileSize, 4);
+    Put(b, AtLevels, static_cast<uint32_t>(h.levels), 4);
+    Put(b, AtPixelBytes, BytesPerPixel, 4);
+    Put(b, AtSourceSize, h.sourceSize, 8);
+    Put(b, AtSourceTime, static_cast<uint64_t>(h.sourceModifiedNs), 8);
+    Put(b, AtPathBytes, h.pathBytes, 4);
+    Put(b, AtIndexOffset, h.indexOffset, 8);
+    Put(b, AtIndexBytes, h.indexBytes, 8);
+    Put(b, AtIndexCrc, h.indexCrc, 4);
+    Put(b, AtHeaderCrc, Crc(std::span(b).first(AtHeaderCrc)), 4);
+    return b;
+}
+
+std::optional<PyramidHeader> ParsePyramidHeader(std::span<const uint8_t> b, std::string& reason) {
+    if (b.size() < size_t{PyramidHeaderBytes} || std::memcmp(b.data(), Magic, sizeof Magic) != 0) {
+        reason = "not a tile pyramid";
+        return std::nullopt;
+    }
+    if (Get(b, AtHeaderCrc, 4) != Crc(b.first(AtHeaderCrc))) {
+        reason = "damaged header";
+        return std::nullopt;
+    }
+    if (Get(b, AtVersion, 4) != PyramidVersion || Get(b, AtTileSize, 4) != PyramidTileSize ||
+        Get(b, AtPixelBytes, 4) != BytesPerPixel) {
+        reason = "another version of the tile pyramid";
+        return std::nullopt;
+    }
+    PyramidHeader h;
+    const uint64_t width = Get(b, AtWidth, 4);
+    const uint64_t height = Get(b, AtHeight, 4);
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) {
+        reason = "no image size";
+        return std::nullopt;
+    }
+    h.width = static_cast<int>(width);
+    h.height = static_cast<int>(height);
+    const uint64_t levels = Get(b, AtLevels, 4);
+    if (levels != PyramidLevels(h.width, h.height).size()) {
+        reason = "levels that do not fit the size";
+        return std::nullopt;
+    }
+    h.levels = static_cast<int>(levels);
+    h.sourceSize = Get(b, AtSourceSize, 8);
+    h.sourceModifiedNs = static_cast<int64_t>(Get(b, AtSourceTime, 8));
+    h.pathBytes = static_cast<uint32_t>(Get(b, AtPathBytes, 4));
+    if (h.pathBytes > PyramidMaxPathBytes) {
+        reason = "a path beyond its room";
+        return std::nullopt;
+    }
+    h.indexOffset = Get(b, AtIndexOffset, 8);
+    h.indexBytes = Get(b, AtIndexBytes, 8);
+    h.indexCrc = static_cast<uint32_t>(Get(b, AtIndexCrc, 4));
+    return h;
+}
+
+std::optional<std::vector<PyramidTileEntry>> ParsePyramidIndex(const PyramidHeader& h,
+                                                               std::span<const uint8_t> b,
+                                                               uint64_t fileBytes,
+                                                               std::string& reason) {
+    const std::vector<PyramidLevel> levels = PyramidLevels(h.width, h.height);
+    const uint64_t count = TileCount(levels);
+    const uint64_t tilesStart = uint64_t{PyramidHeaderBytes} + h.pathBytes;
+    if (h.indexBytes != count * EntryBytes || b.size() != h.indexBytes ||
+        h.indexOffset < tilesStart || h.indexOffset > fileBytes ||
+        fileBytes - h.indexOffset != h.indexBytes) {
+        reason = "an index that does not fit the file";
+        return std::nullopt;
+    }
+    if (Crc(b) != h.indexCrc) {
+        reason = "damaged index";
+        return std::nullopt;
+    }
+    std::vector<PyramidTileEntry> index(count);
+    for (uint64_t i = 0; i < count; ++i) {
+        PyramidTileEntry& e = index[i];
+        e.offset = Get(b, i * EntryBytes, 8);
+        e.length = static_cast<uint32_t>(Get(b, i * EntryBytes + 8, 4));
+        e.crc = static_cast<uint32_t>(Get(b, i * EntryBytes + 12, 4));
+        if (e.length == 0 || e.offset < tilesStart || e.offset > h.indexOffset ||
+            h.indexOffset - e.offset < e.length) {
+            reason = "a tile outside the file";
+            return std::nullopt;
+        }
+    }
+    return index;
+}
+
+// ---- writer ----
+
+PyramidWriter::~PyramidWriter() {
+    abandon();
+}
+
+bool PyramidWriter::fail(const std::string& what) {
+    reason_ = what + ": " + std::strerror(errno);
+    abandon();
+    return false;
+}
+
+bool PyramidWriter::open(const std::string& path, const PyramidKey& key, int width, int height) {
+    abandon();
+    reason_.clear();
+    levels_ = PyramidLevels(width, height);
+    if (levels_.empty() || key.canonicalPath.size() > PyramidMaxPathBytes) {
+        reason_ = "no image to build tiles of";
+        return false;
+    }
+    path_ = path;
+    std::random_device random;
+    for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
+        temporary_ = path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(random());
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        temporary_.clear();
+        reason_ = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    header_ = {};
+    header_.width = width;
+    header_.height = height;
+    header_.levels = static_cast<int>(levels_.size());
+    header_.sourceSize = key.size;
+    header_.sourceModifiedNs = key.modifiedNs;
+    header_.pathBytes = static_cast<uint32_t>(key.canonicalPath.size());
+    index_.assign(TileCount(levels_), PyramidTileEntry{});
+    // The header is written last, whole: until then the file is no pyramid at all.
+    const std::vector<uint8_t> blank(PyramidHeaderBytes, 0);
+    if (!WriteAll(fd_, blank.data(), blank.size(), 0) ||
+        !WriteAll(fd_, key.canonicalPath.data(), key.canonicalPath.size(), PyramidHeaderBytes)) {
+        return fail("cannot write " + temporary_);
+    }
+    end_ = uint64_t{PyramidHeaderBytes} + key.canonicalPath.size();
+    return true;
+}
+
+void PyramidWriter::Pack(std::span<const uint8_t> rgb, PackedTile& packed) {
+    uLongf length = compressBound(static_cast<uLong>(rgb.size()));
+    packed.deflated.resize(length);
+    packed.ok = compress2(packed.deflated.data(), &length, rgb.data(),
+                          static_cast<uLong>(rgb.size()), 1) == Z_OK;
+    packed.deflated.resize(packed.ok ? length : 0);
+    packed.crc = Crc(rgb);
+    packed.pixelBytes = rgb.size();
+}
+
+bool PyramidWriter::addTile(int level, int column, int row, std::span<const uint8_t> rgb) {
+    PackedTile packed;
+    Pack(rgb, packed);
+    return addPackedTile(level, column, row, packed);
+}
+
+bool PyramidWriter::addPackedTile(int level, int column, int row, const PackedTile& packed) {
+    if (fd_ < 0 || level < 0 || level >= int(levels_.size()))
+        return false;
+    const PyramidLevel& l = levels_[size_t(level)];
+    if (column < 0 || row < 0 || column >= l.columns || row >= l.rows ||
+        packed.pixelBytes != TilePixels(l, column, row) * BytesPerPixel) {
+        reason_ = "a tile of another size";
+        return false;
+    }
+    if (!packed.ok || packed.deflated.empty()) {
+        reason_ = "cannot compress a tile";
+        return false;
+    }
+    if (!WriteAll(fd_, packed.deflated.data(), packed.deflated.size(), end_))
+        return fail("cannot write " + temporary_);
+    PyramidTileEntry& e =
+        index_[l.firstTile + uint64_t(row) * uint64_t(l.columns) + uint64_t(column)];
+    e.offset = end_;
+    e.length = static_cast<uint32_t>(packed.deflated.size());
+    e.crc = packed.crc;
+    end_ += packed.deflated.size();
+    return true;
+}
+
+bool PyramidWriter::commit() {
+    if (fd_ < 0)
+        return false;
+    for (const PyramidTileEntry& e : index_) {
+        if (e.length == 0) {
+            reason_ = "tiles missing";
+            abandon();
+            return false;
+        }
+    }
+    std::vector<uint8_t> index(index_.size() * EntryBytes);
+    for (size_t i = 0; i < index_.size(); ++i) {
+        Put(index, i * EntryBytes, index_[i].offset, 8);
+        Put(index, i * EntryBytes + 8, index_[i].length, 4);
+        Put(index, i * EntryBytes + 12, index_[i].crc, 4);
+    }
+    header_.indexOffset = end_;
+    header_.indexBytes = index.size();
+    header_.indexCrc = Crc(index);
+    const std::vector<uint8_t> header = EncodePyramidHeader(header_);
+    if (!WriteAll(fd_, index.data(), index.size(), end_) ||
+        !WriteAll(fd_, header.data(), header.size(), 0) || fsync(fd_) != 0) {
+        return fail("cannot write " + temporary_);
+    }
+    if (::close(fd_) != 0) {
+        fd_ = -1;
+        return fail("cannot write " + temporary_);
+    }
+    fd_ = -1;
+    if (std::rename(temporary_.c_str(), path_.c_str()) != 0)
+        return fail("cannot write " + path_);
+    temporary_.clear();
+    // The rename itself is made lasting with the folder.
+    const size_t slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void PyramidWriter::abandon() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+// ---- reader ----
+
+PyramidReader::~PyramidReader() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool PyramidReader::open(const std::string& path, const PyramidKey& key) {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    reason_.clear();
+    auto refuse = [this](const std::string& why) {
+        reason_ = why;
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    };
+    if (fd_ < 0) {
+        reason_ = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+        return refuse("not a file");
+    const auto fileBytes = static_cast<uint64_t>(st.st_size);
+    std::vector<uint8_t> head(PyramidHeaderBytes);
+    if (fileBytes < head.size() || !ReadAll(fd_, head.data(), head.size(), 0))
+        return refuse("not a tile pyramid");
+    const std::optional<PyramidHeader> header = ParsePyramidHeader(head, reason_);
+    if (!header)
+        return refuse(reason_);
+    if (header->sourceSize != key.size || header->sourceModifiedNs != key.modifiedNs ||
+        header->pathBytes != key.canonicalPath.size()) {
+        return refuse("built from another file");
+    }
+    std::string named(header->pathBytes, '\0');
+    if (!ReadAll(fd_, named.data(), named.size(), PyramidHeaderBytes) || named != key.canonicalPath)
+        return refuse("built from another file");
+    if (header->indexBytes > fileBytes)
+        return refuse("an index that does not fit the file");
+    std::vector<uint8_t> indexBytes(header->indexBytes);
+    if (!ReadAll(fd_, indexBytes.data(), indexBytes.size(), header->indexOffset))
+        return refuse("an index that does not fit the file");
+    std::optional<std::vector<PyramidTileEntry>> index =
+        ParsePyramidIndex(*header, indexBytes, fileBytes, reason_);
+    if (!index)
+        return refuse(reason_);
+    header_ = *header;
+    levels_ = PyramidLevels(header_.width, header_.height);
+    index_ = std::move(*index);
+    return true;
+}
+
+bool PyramidReader::readTile(int level, int column, int row, std::vector<uint8_t>& rgb) const {
+    if (fd_ < 0 || level < 0 || level >= int(levels_.size()))
+        return false;
+    const PyramidLevel& l = levels_[size_t(level)];
+    if (column < 0 || row < 0 || column >= l.columns || row >= l.rows)
+        return false;
+    const PyramidTileEntry& e =
+        index_[l.firstTile + uint64_t(row) * uint64_t(l.columns) + uint64_t(column)];
+    const size_t expected = TilePixels(l, column, row) * BytesPerPixel;
+    deflated_.resize(e.length);
+    if (!ReadAll(fd_, deflated_.data(), e.length, e.offset))
+        return false;
+    rgb.resize(expected);
+    uLongf length = static_cast<uLongf>(expected);
+    if (uncompress(rgb.data(), &length, deflated_.data(), e.length) != Z_OK || length != expected ||
+        Crc(rgb) != e.crc) {
+        return false;
+    }
+    return true;
+}
+
+std::string PyramidCacheFolder(const char* xdgCacheHome, const char* home) {
+    auto withoutSlashes = [](std::string path) {
+        while (!path.empty() && path.back() == '/') path.pop_back();
+        return path;
+    };
+    if (xdgCacheHome != nullptr && xdgCacheHome[0] == '/')
+        return withoutSlashes(xdgCacheHome) + "/marvenna/tiles/";
+    if (home != nullptr && home[0] == '/')
+        return withoutSlashes(home) + "/.cache/marvenna/tiles/";
+    return {};
+}
+
+std::string PyramidFileName(const std::string& folder, const std::string& canonicalPath) {
+    std::string name = UserCalibrationFileName(
+        folder.empty() || folder.back() != '/' ? folder : folder.substr(0, folder.size() - 1),
+        canonicalPath);
+    name.resize(name.size() - 4);  // ".cal"
+    return name + ".tiles";
+}
+
+}  // namespace marvenna::map
