@@ -321,8 +321,12 @@ void SplitSentence(std::string_view text, SentenceFields& out) {
 }
 
 SentenceCode ParseSentence(std::string_view text, ParseChanges& changed) {
-    SentenceFields f;  // every field empty
+    // The record of the last sentence, kept: zeroing twenty fields on every line costs more
+    // than emptying the few the split did not reach that the last sentence had.
+    thread_local SentenceFields f;  // every field empty
+    const int lastCount = f.count;
     SplitInto(text, f);
+    for (int i = f.count; i < lastCount; ++i) f.field[i] = {};
     NavState& s = navState;
     int source = 0;
     changed = 0;
