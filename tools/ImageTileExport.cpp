@@ -184,7 +184,7 @@ ImageExportResult ExportImageFile(const std::string& imagePath, const std::strin
     ScaledImages source(image);
     image = QImage();
     ImageExportResult r;
-    r.written = WriteTileSet(out, *chart.georeference, source, EncodeTile, options, writing);
+    r.written = WriteTileSet(out, *chart.georeference, source, EncodeTile, options);
     return r;
 }
 

@@ -22,8 +22,8 @@ struct ImageExportSettings {
     // The pyramids' cache folder (with its trailing "/"). Where none is given or it takes no
     // file, a large image is decoded whole as before, within the image loader's limit.
     std::string cacheFolder;
-    // Told "build" while the pyramid is built and "write" while the tiles are written, with
-    // the per mille done; may be empty.
+    // For an image read through its pyramid: told "build" while the pyramid is built and
+    // "write" while the tiles are written, with the per mille done; may be empty.
     std::function<void(const char* stage, int permille)> progress;
 };
 
