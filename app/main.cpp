@@ -23,6 +23,7 @@
 
 #include "platform/DeviceWindow.h"
 #include "platform/QtPrompts.h"
+#include "platform/QtText.h"
 #include "platform/QtTimers.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
@@ -243,6 +244,11 @@ int main(int argc, char** argv) {
     // The zoom's look at the screen must use the platform the program will run on.
     if (!options.platform.empty())
         setenv("QT_QPA_PLATFORM", options.platform.c_str(), 1);
+    // On X, Qt flushes through shared memory and the server answers every flush with an
+    // event that wakes two of our threads: for a 240 x 320 window the plain image request
+    // costs no more and wakes nobody (bench/README: the running program). Set only where the
+    // environment has no value of its own.
+    setenv("QT_XCB_NO_MITSHM", "1", 0);
     LoadProgramFonts();
     ApplyZoom(options.zoom);
     QApplication application(argc, argv);
@@ -254,7 +260,7 @@ int main(int argc, char** argv) {
         if (!demo) return 1;
         // The demo chart, for this run only, when the settings hold no map of the user's.
         if (const std::optional<std::string> chart = FindDemoFile(DemoMapName)) {
-            marvenna::SetRunDefaultMap(QString::fromStdString(*chart).toStdU16String());
+            marvenna::SetRunDefaultMap(marvenna::platform::U16FromUtf8(*chart));
         }
     }
 
@@ -263,6 +269,7 @@ int main(int argc, char** argv) {
     Services::install(timers, prompts);
     {
         DeviceWindow display;
+        display.watchBattery(SystemPowerSupplyFolder);
         display.show();
         marvenna::RunProgram();
     }

@@ -16,7 +16,9 @@ public:
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
 
-    // Opens `path` for reading; false when it cannot be opened (errno tells why).
+    // Opens `path` for reading; false when it cannot be opened (errno tells why). Any path
+    // that opens (a pipe too) and no lock: for the command-line tool. The program's own files
+    // open through platform::OpenLines (platform/io/Files.h), with the regular-file rule.
     bool open(const std::string& path);
     // Reads from an open descriptor, which the LineFile then owns and closes.
     void adopt(int fd);

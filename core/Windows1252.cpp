@@ -26,6 +26,17 @@ char WideToByte(char16_t c) {
     return '?';
 }
 
+// Appends one code point (at most U+10FFFF, no surrogate): itself, or its surrogate pair.
+void AppendUtf16(std::u16string& out, uint32_t code) {
+    if (code >= 0x10000) {
+        code -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (code >> 10));
+        out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(code);
+    }
+}
+
 }  // namespace
 
 void AssignFromWindows1252(std::u16string& out, std::string_view bytes) {
@@ -120,13 +131,7 @@ std::u16string WideFileName(std::string_view bytes) {
             ++i;
             continue;
         }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
+        AppendUtf16(out, c);
         i += length;
     }
     return out;
@@ -142,6 +147,47 @@ std::u16string ShownFileName(std::u16string_view name) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             out[i] = 0xFFFD;
         }
+    }
+    return out;
+}
+
+std::u16string FromUtf8(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        uint32_t code = 0;
+        size_t extra = 0;
+        uint32_t least = 0;
+        if (b < 0x80) {
+            code = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            code = b & 0x1Fu, extra = 1, least = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            code = b & 0x0Fu, extra = 2, least = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            code = b & 0x07u, extra = 3, least = 0x10000;
+        } else {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        size_t j = 1;
+        for (; j <= extra && i + j < text.size(); ++j) {
+            const auto c = static_cast<unsigned char>(text[i + j]);
+            if ((c & 0xC0) != 0x80)
+                break;
+            code = (code << 6) | (c & 0x3Fu);
+        }
+        if (j != extra + 1 || code < least || code > 0x10FFFF ||
+            (code >= 0xD800 && code <= 0xDFFF)) {
+            out += u'\uFFFD';
+            i += j;
+            continue;
+        }
+        AppendUtf16(out, code);
+        i += extra + 1;
     }
     return out;
 }

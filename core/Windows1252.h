@@ -24,6 +24,10 @@ std::string ToWindows1252(std::u16string_view text);
 // become U+FFFD.
 std::string ToUtf8(std::u16string_view text);
 
+// UTF-8 as wide text, for texts that are only shown or compared (a system's error text, a
+// folder path proposed to the user): an invalid sequence becomes one U+FFFD.
+std::u16string FromUtf8(std::string_view text);
+
 // Appends the UTF-8 form of one code point (at most U+10FFFF, no surrogate) to `out`.
 void AppendUtf8(std::string& out, uint32_t codePoint);
 

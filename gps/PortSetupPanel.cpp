@@ -8,6 +8,7 @@
 #include "platform/io/NetSource.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "resources/DialogFonts.h"
 
 namespace marvenna {
@@ -152,19 +153,13 @@ void PortSetupPanel::LoadPortSettings() {
 }
 
 void PortSetupPanel::SavePortSettings() {
-    platform::RegistryKey key;
-    if (!key.open()) {
-        ShowError(u"can't set preferences! ");
-        return;
-    }
-    // The indices are list positions, never negative.
-    bool written = key.writeNumber(gps::BaudIndexValue, static_cast<uint32_t>(baudIndex));
-    written = key.writeNumber(gps::PortIndexValue, static_cast<uint32_t>(portIndex)) && written;
-    written = key.writeNumber(gps::ReceiverIndexValue, static_cast<uint32_t>(receiverIndex)) &&
-              written;
-    key.close();
-    // A write that did not reach the file would come back as the old choice next time.
-    if (!written) ShowError(u"can't set preferences! ");
+    // The indices are list positions, never negative. A write that did not reach the file
+    // would come back as the old choice next time: said.
+    platform::SettingsSave save;
+    save.number(gps::BaudIndexValue, static_cast<uint32_t>(baudIndex))
+        .number(gps::PortIndexValue, static_cast<uint32_t>(portIndex))
+        .number(gps::ReceiverIndexValue, static_cast<uint32_t>(receiverIndex))
+        .finish();
 }
 
 void PortSetupPanel::ShowCurrentSettings() {

@@ -2,7 +2,9 @@
 // The port setup panel (dialog 138), a child of the setup screen: serial port, receiver type
 // and baud rate, kept in the settings and applied to the serial link; and the echo of what
 // arrives (raw bytes of the last tick, the largest tick, the last sentence). It owns timer
-// 151, whose ticks run the sentence assembler whether the panel is shown or not. Beside the
+// 151, whose ticks run the sentence assembler whether the panel is shown or not: the
+// program's receiver input hangs on this panel's timer by design, not by a wiring left over,
+// so the panel is created at start-up like a screen and lives until tear-down. Beside the
 // port list it shows the device the chosen port name resolves to.
 //
 // It reaches the process-wide gps::serialLink and gps::sentenceAssembler (gps/GpsInput.h);

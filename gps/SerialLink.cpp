@@ -82,7 +82,9 @@ void SerialLink::ReaderThread() {
             }
         } else {
             idleAck.store(IdleAckSeen);
-            waitForWork(-1, ReaderWaitLimitMs);
+            // Nothing to read: only a change of linkState (setLinkState wakes the wait) gives
+            // the thread work, so it sleeps until one comes.
+            waitForWork(-1, -1);
         }
     }
     readerRunning_.store(false);
@@ -164,8 +166,11 @@ void SerialLink::beforeTick() {
 }
 
 void SerialLink::ClosePort() {
-    setLinkState(LinkIdle);
+    // Cleared before the change is told: an acknowledgement given at once, by a thread that
+    // was idle already and is woken by the change, is never wiped out after the fact (the
+    // thread waits for the next change without a limit and would not give it again).
     idleAck.store(IdleAckCleared);
+    setLinkState(LinkIdle);
     // The thread answers within one of its sleeps once the device has nothing more for it.
     // Without a running thread nobody can answer, and nobody reads the port either.
     while (idleAck.load() != IdleAckSeen && readerRunning_.load()) SleepMs(CloseAckPollMs);

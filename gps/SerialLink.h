@@ -55,9 +55,10 @@ inline constexpr char16_t UnableToConfigureText[] = u"Unable to configure the se
 inline constexpr char16_t UnableToSetTimeoutsText[] = u"Unable to set the time-out parameters";
 
 // Waits of the reader thread [ms]. A serial port's thread waits for bytes or a change of
-// linkState (at most ReaderWaitLimitMs, then it looks again); a network source, a port that
+// linkState (at most ReaderWaitLimitMs, then it looks again); without a source (linkState 0)
+// it waits for a change of linkState alone, without a limit; a network source, a port that
 // failed, and ClosePort's wait for the acknowledgement sleep in slices.
-inline constexpr int ReaderWaitLimitMs = 1000;   // linkState 0, or 1 and the port had nothing
+inline constexpr int ReaderWaitLimitMs = 1000;   // linkState 1 and the port had nothing
 inline constexpr int ReaderNoByteSleepMs = 50;   // network source without bytes, a failed read
 inline constexpr int CloseAckPollMs = 10;        // ClosePort's wait for idleAck
 
@@ -156,6 +157,7 @@ public:
     // The open port is a network source.
     bool hasNetworkSource() const { return network_ != nullptr; }
 
+    // Written through setLinkState only, which wakes the reader thread's wait.
     std::atomic<int32_t> linkState{LinkIdle};
     std::atomic<int32_t> idleAck{IdleAckCleared};
     // NetConnecting .. NetDropped of the network source (the reader thread writes it).

@@ -154,18 +154,10 @@ bool SimulatePanel::openReplayFile(const std::u16string& path) {
     closeReplayFile();
     if (path.empty())
         return false;
-    // A regular file only (a pipe or a device is refused without waiting), read through the
-    // descriptor that holds the shared lock.
-    platform::File file;
-    if (!file.open(ToUtf8(path), platform::FileMode::Read, platform::FileSharing::Shared))
-        return false;
-    // The replay ends where the file ended at the start: a trace recording appending to the
-    // replayed file would otherwise feed the replay its own lines without end.
-    const int64_t length = file.length();
-    lines_.adopt(file.release());
-    if (length >= 0)
-        lines_.limitTo(static_cast<uint64_t>(length));
-    return true;
+    // A regular file only (a pipe or a device is refused without waiting). The replay ends
+    // where the file ended at the start: a trace recording appending to the replayed file
+    // would otherwise feed the replay its own lines without end.
+    return platform::OpenLines(ToUtf8(path), lines_, platform::LinesEnd::AtOpenLength) == 0;
 }
 
 void SimulatePanel::closeReplayFile() {

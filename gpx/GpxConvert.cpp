@@ -11,10 +11,10 @@
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
 #include "core/PositionsFile.h"
-#include "core/ReplaceFile.h"
 #include "gpx/GpxReader.h"
 #include "gpx/GpxText.h"
 #include "platform/io/Files.h"
+#include "platform/io/ReplaceFile.h"
 
 namespace marvenna::gpx {
 
@@ -152,12 +152,10 @@ ConvertResult WriteGpx(const std::string& path,
 }
 
 bool OpenLines(const std::string& path, LineFile& lines, ConvertResult& result) {
-    platform::File file;
-    if (!file.open(path, platform::FileMode::Read)) {
-        result.message = "can't open " + path + ": " + file.errorText();
+    if (const int error = platform::OpenLines(path, lines)) {
+        result.message = "can't open " + path + ": " + platform::OpenErrorText(error);
         return false;
     }
-    lines.adopt(file.release());
     return true;
 }
 

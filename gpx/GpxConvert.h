@@ -43,9 +43,9 @@ struct ConvertResult {
 };
 
 // Every file a conversion writes goes through here: replaced atomically
-// (core/ReplaceFile.h), and refused with EBUSY while a recording of ours holds it (a track or
-// log being recorded is locked exclusively): a replacement would cut the recording off its
-// file. 0 or the errno.
+// (platform/io/ReplaceFile.h), and refused with EBUSY while a recording of ours holds it (a track
+// or log being recorded is locked exclusively): a replacement would cut the recording off its file.
+// 0 or the errno.
 int ReplaceConvertedFile(
     const std::string& path,
     const std::function<int(const std::function<int(std::string_view)>&)>& produce);

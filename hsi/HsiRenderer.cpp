@@ -558,6 +558,8 @@ void DrawSatelliteView(Surface& surface, const SkyInputs& in) {
         }
         const int64_t rho = ((90 - static_cast<int64_t>(sat.elevation)) * SkyRadius) / 90;
         const double a = Rad(az);
+        // The one output of a renderer that goes back into shared state: where each
+        // satellite was drawn is kept in navState's entry, as the satellite table defines it.
         sat.skyX = PixelTrunc(static_cast<double>(rho) * std::sin(a) + Centre);
         sat.skyY = PixelTrunc(Centre - static_cast<double>(rho) * std::cos(a));
         return Rect{sat.skyX - SatelliteRadius, sat.skyY - SatelliteRadius,

@@ -43,6 +43,7 @@ struct HsiLook {
     platform::Pen centreLine;           // glide slope centre line (green, 1 px)
     platform::Brush usedSatellite;      // satellites used in the fix (red)
     platform::Font font;                // every text of the image (Tahoma 18 px bold)
+    bool operator==(const HsiLook&) const = default;
 };
 
 // One corner of the bearing pointer in polar form: `angle` [rad] clockwise from straight
@@ -72,6 +73,8 @@ struct InstrumentInputs {
     const PointerOutline* pointerOutline = nullptr;  // required while bearingActive
     bool glideSlopeActive = false;           // glide slope scale and marker drawn
     int32_t glideSlopeTenths = 30;           // [0.1 deg] selected glide slope
+    // Equal inputs draw equal pixels.
+    bool operator==(const InstrumentInputs&) const = default;
 };
 
 struct SkyInputs {

@@ -135,6 +135,7 @@ void HsiScreen::onInit() {
     setGlideSlope(false, 3);
     northUp = false;
     image_ = platform::Surface(hsi::ImageSize, hsi::ImageSize);
+    drawnInstrument_.reset();
     image_.selectPen(thinPen);
     image_.selectFont(ImageFont);
     instrumentView = true;
@@ -224,8 +225,12 @@ void HsiScreen::update(SentenceCode code) {
         setText(ids::VdopValue, navState.vdopText);
         setText(ids::HdopValue, navState.hdopText);
     }
-    drawView();
-    copyImage();
+    // The image is copied only when it changed: an unchanged instrument paints nothing.
+    if (!instrumentView || drawInstrument()) {
+        if (!instrumentView)
+            drawSatelliteView();
+        copyImage();
+    }
 }
 
 // ---- drawing ----
@@ -245,7 +250,7 @@ hsi::HsiLook HsiScreen::look() const {
     return l;
 }
 
-void HsiScreen::drawInstrument() {
+bool HsiScreen::drawInstrument() {
     hsi::InstrumentInputs in;
     in.look = look();
     in.course = navState.courseOverGround;
@@ -260,7 +265,11 @@ void HsiScreen::drawInstrument() {
     in.pointerOutline = &pointerOutline;
     in.glideSlopeActive = glideSlopeActive;
     in.glideSlopeTenths = glideSlopeTenths;
+    if (drawnInstrument_ == in)
+        return false;
     hsi::DrawInstrument(image_, in);
+    drawnInstrument_ = in;
+    return true;
 }
 
 void HsiScreen::drawSatelliteView() {
@@ -273,6 +282,7 @@ void HsiScreen::drawSatelliteView() {
     in.multiGnss = !acceptedTalkers.empty();
     in.gnss = std::span<GnssSatellite>(gnssSky.satellites, static_cast<size_t>(gnssSky.count));
     hsi::DrawSatelliteView(image_, in);
+    drawnInstrument_.reset();
 }
 
 void HsiScreen::drawView() {
@@ -302,6 +312,8 @@ void HsiScreen::onPaint() {
 // ---- colours ----
 
 void HsiScreen::setSatelliteColours(bool used) {
+    const ColourRef textBefore = satText;
+    const ColourRef backBefore = satBack;
     satellitesUsed_ = used;
     if (used) {
         satText = Black;
@@ -317,7 +329,8 @@ void HsiScreen::setSatelliteColours(bool used) {
         satBack = Red;
         satBrush = palette.RedBrush.brush;
     }
-    repaintControl(ids::SatellitesValue);
+    if (satText != textBefore || satBack != backBefore)
+        repaintControl(ids::SatellitesValue);
 }
 
 void HsiScreen::applyScheme() {

@@ -13,8 +13,10 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <optional>
 
 #include "core/SentenceParser.h"
+#include "hsi/HsiControls.h"
 #include "hsi/HsiRenderer.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
@@ -23,23 +25,17 @@
 
 namespace marvenna {
 
-class HsiScreen : public platform::Dialog {
+class HsiScreen : public platform::Dialog, public HsiControls {
 public:
     HsiScreen();
     ~HsiScreen() override;
 
-    // The navigation display (go-to, track following): bearing and home distance readouts
-    // and the bearing pointer.
-    void setBearingActive(bool on);
-    // The OBS display: the OBS readout; the course pointer and deviation arrow follow
-    // `course` [deg]. Off keeps the last course.
-    void setObs(bool on, int32_t course);
-    // The glide slope scale, `angle` in whole degrees.
-    void setGlideSlope(bool on, int32_t angle);
-    // Fill of the bearing pointer (green while track following is on, blue otherwise).
-    void setPointerBrush(const platform::Brush& brush);
-    // Display units (display setup); relabels.
-    void setUnits(bool feet, bool knots, bool nauticalMiles);
+    // The named operations of the other screens (hsi/HsiControls.h).
+    void setBearingActive(bool on) override;
+    void setObs(bool on, int32_t course) override;
+    void setGlideSlope(bool on, int32_t angle) override;
+    void setPointerBrush(const platform::Brush& brush) override;
+    void setUnits(bool feet, bool knots, bool nauticalMiles) override;
     // The update hook of the fan-out and of trace replay: on GGA while shown, the readouts,
     // and the instrument (while moving) or the satellite view, drawn and copied.
     void update(SentenceCode code);
@@ -95,7 +91,8 @@ private:
     void setSatelliteColours(bool used);
     void showFields(std::initializer_list<int> ids, bool shown);
     hsi::HsiLook look() const;
-    void drawInstrument();
+    // False when the image holds the instrument of these inputs already (nothing drawn).
+    bool drawInstrument();
     void drawSatelliteView();
     void copyImage();
     // Speed in the display unit: km/h, or knots.
@@ -106,6 +103,8 @@ private:
     void onOk();
 
     platform::Surface image_;
+    // What the image shows now when it shows the instrument; empty after the satellite view.
+    std::optional<hsi::InstrumentInputs> drawnInstrument_;
     bool hookPlugged_ = false;
     bool satellitesUsed_ = false;  // the satellite count's colours: a fix's, or none
 };

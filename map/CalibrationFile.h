@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "core/LineFile.h"
-#include "core/ReplaceFile.h"
 #include "map/SlotGeometry.h"
 
 namespace marvenna::map {
@@ -78,12 +77,6 @@ std::string UserCalibrationFileName(const std::string& folder, const std::string
 // field or the line) become "_", and the name is cut to CalibrationNameRoom bytes. Returns
 // "" when an edge is not a finite number or its line would not fit the reader's room.
 std::string CalibrationText(std::string_view name, const SlotGeometry& slot);
-
-// Replaces the file at `path` by `text` atomically (core/ReplaceFile.h). False, with the
-// former file untouched, when any step fails.
-inline bool ReplaceFileAtomically(const std::string& path, std::string_view text) {
-    return marvenna::ReplaceFileAtomically(path, text) == 0;
-}
 
 // One reference point of the interactive calibration.
 struct ReferencePoint {

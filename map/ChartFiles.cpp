@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 
 #include "core/LineFile.h"
-#include "core/ReplaceFile.h"
 #include "core/Windows1252.h"
 #include "map/CalibrationFile.h"
 #include "platform/io/Files.h"
+#include "platform/io/ReplaceFile.h"
 
 namespace marvenna::map {
 

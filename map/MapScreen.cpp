@@ -21,6 +21,7 @@
 #include "platform/RectangleTracker.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/Shell.h"
 #include "resources/Commands.h"
 #include "resources/Layout.h"
@@ -223,7 +224,7 @@ std::optional<MapPicture> MapScreen::decodeImage(const std::u16string& path, std
             return std::nullopt;
         reason.clear();
         return MapPicture{platform::Surface(),
-                          std::make_unique<map::TileSetImageSource>(std::move(set))};
+                          std::make_unique<map::TileSetImageSource>(std::move(set)), u""};
     }
     // A KML or KMZ names or holds its image.
     if (map::NamesItsImage(file)) {
@@ -367,10 +368,9 @@ bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlo
     // regular file (a FIFO, a device) counts as missing.
     const std::string user = userCalibrationFile(path);
     const std::string beside = map::CalibrationFileName(ToUtf8(path));
-    platform::File opened;
-    if ((user.empty() ||
-         !opened.open(user, platform::FileMode::Read, platform::FileSharing::Shared)) &&
-        !opened.open(beside, platform::FileMode::Read, platform::FileSharing::Shared)) {
+    LineFile lines;
+    if ((user.empty() || platform::OpenLines(user, lines) != 0) &&
+        platform::OpenLines(beside, lines) != 0) {
         // No ".cal": the calibration of another tool beside the image, if any.
         const std::string file = ToUtf8(path);
         // A tile set carries its georeference (Web Mercator from its bounds and levels); its
@@ -409,8 +409,6 @@ bool MapScreen::takeImage(const std::u16string& path, MapPicture picture, MapSlo
         map::SetPixelCalibration(g);
         return false;
     }
-    LineFile lines;
-    lines.adopt(opened.release());
     const map::CalibrationRead read = map::ReadCalibration(lines, g);
     setMapNameLabel(currentSlot->geometry.name);
     lines.close();
@@ -499,16 +497,13 @@ void MapScreen::viewAllMap() {
 // ---- settings ----
 
 void MapScreen::saveMapSettings() {
-    platform::RegistryKey key;
-    if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
-        return;
-    }
-    key.writeNumber(IsMapLoadedValue, mapLoaded ? 1 : 0);
-    key.writeString(MapPathValue, mapPath);
-    key.writeString(MapNameValue, mapName);
-    key.close();
+    // A value that did not reach the file is said like a key that did not open: the map
+    // would otherwise come back as another one at the next start without a word.
+    platform::SettingsSave save;
+    save.number(IsMapLoadedValue, mapLoaded ? 1 : 0)
+        .text(MapPathValue, mapPath)
+        .text(MapNameValue, mapName)
+        .finish();
 }
 
 void MapScreen::loadMapSettings() {

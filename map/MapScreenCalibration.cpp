@@ -12,12 +12,12 @@
 #include "core/CLocaleScope.h"
 #include "core/Coordinates.h"
 #include "core/NavState.h"
-#include "core/ReplaceFile.h"
 #include "core/Windows1252.h"
 #include "map/MapScreen.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/io/Files.h"
+#include "platform/io/ReplaceFile.h"
 #include "resources/Commands.h"
 #include "shell/base/ShownPositions.h"
 

@@ -6,26 +6,16 @@
 #include <memory>
 #include <new>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/io/Files.h"
 
 namespace marvenna::map {
 
 namespace {
 
 // Reads up to `size` bytes; the count delivered.
-size_t ReadUpTo(int fd, char* buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, buffer + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return done;
+size_t ReadUpTo(platform::File& file, char* buffer, size_t size) {
+    const int64_t got = file.read(buffer, size);
+    return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
 }  // namespace
@@ -92,29 +82,26 @@ TrackReadResult ReadTrackFile(const std::string& path, MapTrack& track) {
     // Read only: showing and following a track never write it, and a track on a card or a
     // folder that may only be read loads like any other. Non-blocking, so that a FIFO or a
     // device cannot hang the program; anything but a regular file is refused as not openable.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    // No lock: a track that a recording of ours is writing shows as far as it goes.
+    platform::File file;
+    if (!file.open(path, platform::FileMode::Read, platform::FileSharing::Unlocked))
         return TrackReadResult::CannotOpen;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    const int64_t length = file.length();
+    if (length < 0)
         return TrackReadResult::CannotOpen;
-    }
-    const uint64_t count = TrackPointCount(static_cast<uint64_t>(info.st_size));
+    const uint64_t count = TrackPointCount(static_cast<uint64_t>(length));
     if (count < TrackMinimumPoints) {
-        ::close(fd);
         ++track.generation;
         return TrackReadResult::TooFewPoints;
     }
     const uint64_t size = count * TrackRecordBytes;
     std::unique_ptr<char[]> bytes(size <= SIZE_MAX ? new (std::nothrow) char[size] : nullptr);
     if (!bytes) {
-        ::close(fd);
         ++track.generation;
         return TrackReadResult::NoMemory;
     }
-    const size_t delivered = ReadUpTo(fd, bytes.get(), size);
-    ::close(fd);
+    const size_t delivered = ReadUpTo(file, bytes.get(), size);
+    file.close();
     return ReadTrackBytes(std::string_view(bytes.get(), delivered), track);
 }
 

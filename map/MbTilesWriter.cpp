@@ -14,7 +14,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "core/ReplaceFile.h"
+#include "platform/io/ReplaceFile.h"
 
 namespace marvenna::map {
 

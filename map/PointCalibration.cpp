@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ReplaceFile.h"
+#include "platform/io/ReplaceFile.h"
 
 namespace marvenna::map {
 

@@ -1,19 +1,17 @@
 #include "navigation/GlideSlopePanel.h"
 
-#include "hsi/HsiScreen.h"
 #include "navigation/ButtonGlue.h"
 #include "platform/MessageMap.h"
 #include "resources/GlideSlopePanelLayout.h"
 #include "shell/base/Palette.h"
-#include "shell/base/Screens.h"
 
 namespace marvenna {
 
 namespace ids = resources::glideslopepanel;
 
-GlideSlopePanel::GlideSlopePanel(NavigateScreen& host)
+GlideSlopePanel::GlideSlopePanel(platform::Dialog& host, NavModes& modes)
     : Dialog(resources::GlideSlopePanelLayout, &host),
-      host_(host),
+      modes_(modes),
       plus_(std::make_unique<StepButton>(*this, ids::PlusButton, [this] { step(+1); })),
       minus_(std::make_unique<StepButton>(*this, ids::MinusButton, [this] { step(-1); })) {}
 
@@ -36,15 +34,15 @@ void GlideSlopePanel::onInit() {
 
 platform::ControlColours GlideSlopePanel::colours(int controlId) {
     if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
-    if (controlId == ids::SwitchButton) return {host_.glideSlopeStateBrush, {}, {}};
+    if (controlId == ids::SwitchButton) return {modes_.glideSlopeStateBrush, {}, {}};
     return {};
 }
 
 void GlideSlopePanel::switchGlideSlope(bool on) {
-    host_.glideSlopeStateBrush = on ? palette.GreenBrush.brush : palette.RedBrush.brush;
+    modes_.glideSlopeStateBrush = on ? palette.GreenBrush.brush : palette.RedBrush.brush;
     setText(ids::SwitchButton, on ? u"switch OFF" : u"switch ON");
-    host_.gsOn = on;
-    if (screens.hsi != nullptr) screens.hsi->setGlideSlope(on, glideSlopeAngle);
+    modes_.gsOn = on;
+    if (hsi_ != nullptr) hsi_->setGlideSlope(on, glideSlopeAngle);
 }
 
 // Clamped to MinAngle..MaxAngle, no wrap. The HSI is handed the angle on every press, also
@@ -53,7 +51,7 @@ void GlideSlopePanel::step(int32_t delta) {
     if (delta > 0 && glideSlopeAngle < MaxAngle) ++glideSlopeAngle;
     if (delta < 0 && glideSlopeAngle > MinAngle) --glideSlopeAngle;
     setInt(ids::AngleLabel, glideSlopeAngle);
-    if (screens.hsi != nullptr) screens.hsi->setGlideSlope(host_.gsOn, glideSlopeAngle);
+    if (hsi_ != nullptr) hsi_->setGlideSlope(modes_.gsOn, glideSlopeAngle);
 }
 
 }  // namespace marvenna

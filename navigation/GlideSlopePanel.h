@@ -8,20 +8,26 @@
 
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
-#include "navigation/NavigateScreen.h"
+#include "hsi/HsiControls.h"
+#include "navigation/NavModes.h"
+#include "navigation/NavPeers.h"
 
 namespace marvenna {
 
 class StepButton;
 
-class GlideSlopePanel : public platform::Dialog {
+class GlideSlopePanel : public platform::Dialog, public GlideSlopeSwitch {
 public:
-    explicit GlideSlopePanel(NavigateScreen& host);
+    // A child of `host` (the Navigate screen), switching the glide slope mode of `modes`;
+    // both outlive the panel.
+    GlideSlopePanel(platform::Dialog& host, NavModes& modes);
+    // The HSI it hands the angle to, at start-up; nullptr: none.
+    void setHsi(HsiControls* hsi) { hsi_ = hsi; }
     ~GlideSlopePanel() override;
 
-    // The glide slope display on or off: state colour, switch caption, the host's gsOn, and
+    // The glide slope display on or off: state colour, switch caption, the modes' gsOn, and
     // the HSI's glide slope display with glideSlopeAngle.
-    void switchGlideSlope(bool on);
+    void switchGlideSlope(bool on) override;
 
     static constexpr int32_t MinAngle = 0;      // [deg]
     static constexpr int32_t MaxAngle = 9;      // [deg]
@@ -35,11 +41,12 @@ protected:
     platform::ControlColours colours(int controlId) override;
 
 private:
-    void onSwitch() { switchGlideSlope(!host_.gsOn); }
+    void onSwitch() { switchGlideSlope(!modes_.gsOn); }
     void step(int32_t delta);
     void onOk() {}
 
-    NavigateScreen& host_;
+    NavModes& modes_;
+    HsiControls* hsi_ = nullptr;
     // "Tahoma" bold, 42 px, for the angle and both "+" and "-".
     const platform::Font bigFont_{"Tahoma", 42, true};
     std::unique_ptr<StepButton> plus_;

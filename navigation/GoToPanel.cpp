@@ -11,11 +11,9 @@
 #include "core/Windows1252.h"
 #include "gpx/GpxConvert.h"
 #include "gpx/GpxReader.h"
-#include "hsi/HsiScreen.h"
-#include "navigation/GlideSlopePanel.h"
-#include "navigation/ObsPanel.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/io/Files.h"
 #include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
@@ -64,8 +62,14 @@ constexpr size_t AltitudeTextRoom = 24;
 
 }  // namespace
 
-GoToPanel::GoToPanel(NavigateScreen& host)
-    : Dialog(resources::GoToPanelLayout, &host), host_(host) {}
+GoToPanel::GoToPanel(platform::Dialog& host, NavModes& modes, ModeButtonRow& buttons)
+    : Dialog(resources::GoToPanelLayout, &host), modes_(modes), buttons_(buttons) {}
+
+void GoToPanel::setPeers(ObsSwitch* obs, GlideSlopeSwitch* glideSlope, HsiControls* hsi) {
+    obs_ = obs;
+    glideSlope_ = glideSlope;
+    hsi_ = hsi;
+}
 
 const platform::MessageMapBase* GoToPanel::messageMap() const {
     using namespace platform;
@@ -87,7 +91,7 @@ void GoToPanel::onInit() {
 
 platform::ControlColours GoToPanel::colours(int controlId) {
     if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
-    if (controlId == ids::SwitchButton) return {host_.goToStateBrush, {}, {}};
+    if (controlId == ids::SwitchButton) return {modes_.goToStateBrush, {}, {}};
     return {};
 }
 
@@ -146,13 +150,11 @@ bool GoToPanel::loadTarget(const std::u16string& path, const std::u16string& tit
         showTarget(first.point->name.empty() ? title : WideFileName(first.point->name));
         return true;
     }
-    // Others may read the file meanwhile, but no writer of ours may hold it. Only a regular
-    // file opens: a FIFO or a device named by the settings would stall the start-up.
-    platform::File file;
-    if (!file.open(ToUtf8(path), platform::FileMode::Read, platform::FileSharing::Shared))
-        return false;
+    // Only a regular file opens: a FIFO or a device named by the settings would stall the
+    // start-up.
     LineFile lines;
-    lines.adopt(file.release());  // the lock goes with the descriptor
+    if (platform::OpenLines(ToUtf8(path), lines) != 0)
+        return false;
     PositionsRecord record;
     // No line feed at all (an empty file among them), or a first line too long for a
     // positions line: nothing that could be a target, so nothing changes.
@@ -194,61 +196,53 @@ std::u16string GoToPanel::shownTitle() const { return getText(ids::FileNameLabel
 
 void GoToPanel::switchGoTo(bool on) {
     if (on) {
-        host_.goToStateBrush = palette.GreenBrush.brush;
+        modes_.goToStateBrush = palette.GreenBrush.brush;
         setText(ids::SwitchButton, u"switch OFF");
         if (navState.targetHasObs) {
-            if (screens.obs != nullptr) screens.obs->switchObs(true);
-            host_.obsOn = true;
-            host_.obsButtonBrush = host_.obsStateBrush;
-            if (screens.obs != nullptr) screens.obs->showCourse(navState.selectedObsCourse);
+            if (obs_ != nullptr) obs_->switchObs(true);
+            modes_.obsOn = true;
+            modes_.obsButtonBrush = modes_.obsStateBrush;
+            if (obs_ != nullptr) obs_->showCourse(navState.selectedObsCourse);
         } else {
             // The OBS display keeps its state and the HSI the course it was given last.
             navState.selectedObsCourse = 0;
-            if (screens.obs != nullptr) screens.obs->showCourse(0);
+            if (obs_ != nullptr) obs_->showCourse(0);
         }
-        host_.navOn = true;
+        modes_.navOn = true;
     } else {
         const platform::Brush red = palette.RedBrush.brush;
-        host_.obsButtonBrush = red;
-        host_.glideSlopeButtonBrush = red;
-        host_.goToStateBrush = red;
-        if (screens.obs != nullptr) screens.obs->switchObs(false);
-        host_.hideObsButton();
-        if (screens.glideSlope != nullptr) screens.glideSlope->switchGlideSlope(false);
-        host_.hideGlideSlopeButton();
+        modes_.obsButtonBrush = red;
+        modes_.glideSlopeButtonBrush = red;
+        modes_.goToStateBrush = red;
+        if (obs_ != nullptr) obs_->switchObs(false);
+        buttons_.hideObsButton();
+        if (glideSlope_ != nullptr) glideSlope_->switchGlideSlope(false);
+        buttons_.hideGlideSlopeButton();
         setText(ids::SwitchButton, u"switch ON");
-        host_.navOn = false;
+        modes_.navOn = false;
     }
     repaintControl(ids::SwitchButton);
-    if (screens.hsi != nullptr) screens.hsi->setBearingActive(on);
-    host_.refreshModeButtons();
+    if (hsi_ != nullptr) hsi_->setBearingActive(on);
+    buttons_.refreshModeButtons();
 }
 
 void GoToPanel::onSwitch() {
-    switchGoTo(!host_.navOn);
+    switchGoTo(!modes_.navOn);
     saveNavSettings();
 }
 
 void GoToPanel::saveNavSettings() {
-    platform::RegistryKey key;
-    if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
-        return;
-    }
-    bool written = key.writeNumber(NavOnValue, host_.navOn ? 1 : 0);
-    written = key.writeNumber(GsOnValue, host_.gsOn ? 1 : 0) && written;
-    written = key.writeNumber(ObsOnValue, host_.obsOn ? 1 : 0) && written;
-    written = key.writeString(PosPathValue, posPath) && written;
-    written = key.writeString(PosTitleValue, posTitle) && written;
+    platform::SettingsSave save;
+    save.number(NavOnValue, modes_.navOn ? 1 : 0)
+        .number(GsOnValue, modes_.gsOn ? 1 : 0)
+        .number(ObsOnValue, modes_.obsOn ? 1 : 0)
+        .text(PosPathValue, posPath)
+        .text(PosTitleValue, posTitle);
     // Only for a GPX file, so that a settings file of positions files stays as it was.
     if (IsGpxPath(posPath))
-        written = key.writeNumber(PosWaypointValue, static_cast<uint32_t>(posWaypoint)) && written;
-    key.close();
+        save.number(PosWaypointValue, static_cast<uint32_t>(posWaypoint));
     // A file that may be read but not written: the panel goes on with what it has.
-    if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+    save.finish();
 }
 
 void GoToPanel::restoreNavSettings() {
@@ -261,7 +255,7 @@ void GoToPanel::restoreNavSettings() {
         // would leave the target at colatitude 0, the North Pole: go-to navigation stays off.
         posWaypoint = IsGpxPath(posPath) ? key.readNumber(PosWaypointValue).value_or(0) : 0;
         if (loadTarget(posPath, posTitle, posWaypoint)) {
-            host_.goToButtonBrush = palette.GreenBrush.brush;
+            modes_.goToButtonBrush = palette.GreenBrush.brush;
             switchGoTo(true);
         }
     }

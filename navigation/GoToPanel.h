@@ -9,15 +9,22 @@
 #include <string>
 
 #include "core/PositionsFile.h"
-#include "navigation/NavigateScreen.h"
+#include "hsi/HsiControls.h"
+#include "navigation/NavModes.h"
+#include "navigation/NavPeers.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
 
 namespace marvenna {
 
-class GoToPanel : public platform::Dialog {
+class GoToPanel : public platform::Dialog, public GoToSwitch {
 public:
-    explicit GoToPanel(NavigateScreen& host);
+    // A child of `host` (the Navigate screen), showing and switching the go-to mode of
+    // `modes` and driving `buttons`; all three outlive the panel.
+    GoToPanel(platform::Dialog& host, NavModes& modes, ModeButtonRow& buttons);
+    // The displays that go-to navigation switches with it, handed over at start-up; a peer
+    // left out (nullptr) is not called.
+    void setPeers(ObsSwitch* obs, GlideSlopeSwitch* glideSlope, HsiControls* hsi);
 
     // The file dialog's filter of "Load GoTo": positions files, and GPX files of waypoints.
     static constexpr const char16_t* PositionsFilter = u"Positions|*.pos|txt|*.txt|GPX|*.gpx||";
@@ -34,7 +41,7 @@ public:
     // positions line its conversion writes (gpx/GpxConvert.h), through the same parser and
     // checks; its name is shown when it has one; no such waypoint gives false.
     bool loadTarget(const std::u16string& path, const std::u16string& title,
-                    size_t waypoint = 0);
+                    size_t waypoint = 0) override;
 
     // Shows `title` as the file name and navState's target (latitude, longitude, altitude)
     // in the target texts; changes no navigation state.
@@ -46,10 +53,10 @@ public:
     // after the display setup changed it; nothing before a target was shown.
     void showCoordinateFormat();
 
-    // Go-to navigation on or off with all its side effects on the host's flags and brushes,
-    // the OBS and glide slope displays and buttons, and the HSI; ends with the host's
+    // Go-to navigation on or off with all its side effects on the modes' flags and brushes,
+    // the OBS and glide slope displays and buttons, and the HSI; ends with the mode buttons'
     // refreshModeButtons().
-    void switchGoTo(bool on);
+    void switchGoTo(bool on) override;
 
     // Writes the five settings values; "can't set preferences! " when the key cannot be
     // opened or a value cannot be written (the file is read-only, for one).
@@ -79,7 +86,11 @@ private:
     void onSwitch();
     void onOk() {}
 
-    NavigateScreen& host_;
+    NavModes& modes_;
+    ModeButtonRow& buttons_;
+    ObsSwitch* obs_ = nullptr;
+    GlideSlopeSwitch* glideSlope_ = nullptr;
+    HsiControls* hsi_ = nullptr;
     bool targetShown_ = false;  // the target texts hold a target, not their captions
     // "Tahoma" bold 22 px for the file name, normal 18 px for the three target texts.
     const platform::Font titleFont_{"Tahoma", 22, true};

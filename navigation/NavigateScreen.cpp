@@ -38,34 +38,35 @@ struct NavigateScreen::ModeEntry {
     Mode mode;
     int button;
     ScreenId panel;
-    bool NavigateScreen::*on;
-    bool NavigateScreen::*shown;
-    platform::Brush NavigateScreen::*buttonBrush;
-    platform::Brush NavigateScreen::*stateBrush;
+    bool NavModes::*on;
+    bool NavModes::*shown;
+    platform::Brush NavModes::*buttonBrush;
+    platform::Brush NavModes::*stateBrush;
     Mode closes[4];
     int closeCount;
     bool hidesMain;
 };
 
 const NavigateScreen::ModeEntry NavigateScreen::Modes[ModeCount] = {
-    {Mode::GoTo, ids::GoToButton, ScreenId::GoTo, &NavigateScreen::navOn,
-     &NavigateScreen::goToShown, &NavigateScreen::goToButtonBrush, &NavigateScreen::goToStateBrush,
+    {Mode::GoTo, ids::GoToButton, ScreenId::GoTo, &NavModes::navOn,
+     &NavModes::goToShown, &NavModes::goToButtonBrush, &NavModes::goToStateBrush,
      {Mode::GlideSlope, Mode::Obs, Mode::Track, Mode::Route}, 4, false},
-    {Mode::GlideSlope, ids::GlideSlopeButton, ScreenId::GlideSlope, &NavigateScreen::gsOn,
-     &NavigateScreen::glideSlopeShown, &NavigateScreen::glideSlopeButtonBrush,
-     &NavigateScreen::glideSlopeStateBrush, {Mode::GoTo, Mode::Obs}, 2, false},
-    {Mode::Obs, ids::ObsButton, ScreenId::Obs, &NavigateScreen::obsOn, &NavigateScreen::obsShown,
-     &NavigateScreen::obsButtonBrush, &NavigateScreen::obsStateBrush,
+    {Mode::GlideSlope, ids::GlideSlopeButton, ScreenId::GlideSlope, &NavModes::gsOn,
+     &NavModes::glideSlopeShown, &NavModes::glideSlopeButtonBrush,
+     &NavModes::glideSlopeStateBrush, {Mode::GoTo, Mode::Obs}, 2, false},
+    {Mode::Obs, ids::ObsButton, ScreenId::Obs, &NavModes::obsOn, &NavModes::obsShown,
+     &NavModes::obsButtonBrush, &NavModes::obsStateBrush,
      {Mode::GoTo, Mode::GlideSlope}, 2, false},
-    {Mode::Track, ids::TrackButton, ScreenId::Track, &NavigateScreen::trackOn,
-     &NavigateScreen::trackShown, &NavigateScreen::trackButtonBrush,
-     &NavigateScreen::trackStateBrush, {Mode::GoTo, Mode::Route}, 2, true},
-    {Mode::Route, ids::RouteButton, ScreenId::Route, &NavigateScreen::routeOn,
-     &NavigateScreen::routeShown, &NavigateScreen::routeButtonBrush,
-     &NavigateScreen::routeStateBrush, {Mode::GoTo, Mode::Track}, 2, true},
+    {Mode::Track, ids::TrackButton, ScreenId::Track, &NavModes::trackOn,
+     &NavModes::trackShown, &NavModes::trackButtonBrush,
+     &NavModes::trackStateBrush, {Mode::GoTo, Mode::Route}, 2, true},
+    {Mode::Route, ids::RouteButton, ScreenId::Route, &NavModes::routeOn,
+     &NavModes::routeShown, &NavModes::routeButtonBrush,
+     &NavModes::routeStateBrush, {Mode::GoTo, Mode::Track}, 2, true},
 };
 
-NavigateScreen::NavigateScreen() : Dialog(resources::NavigateLayout) {
+NavigateScreen::NavigateScreen(NavModes& modes)
+    : Dialog(resources::NavigateLayout), modes_(modes) {
     resetState();
     gps::updateFanOut.plug(gps::UpdateHookSlot::Navigate,
                            [this](SentenceCode code, const char*) { update(code); });
@@ -92,10 +93,10 @@ const platform::MessageMapBase* NavigateScreen::messageMap() const {
 void NavigateScreen::resetState() {
     const platform::Brush red = palette.RedBrush.brush;
     for (const ModeEntry& m : Modes) {
-        this->*m.on = false;
-        this->*m.shown = false;
-        this->*m.buttonBrush = red;
-        this->*m.stateBrush = red;
+        modes_.*m.on = false;
+        modes_.*m.shown = false;
+        modes_.*m.buttonBrush = red;
+        modes_.*m.stateBrush = red;
     }
 }
 
@@ -108,7 +109,7 @@ void NavigateScreen::onInit() {
 platform::ControlColours NavigateScreen::colours(int controlId) {
     if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
     for (const ModeEntry& m : Modes) {
-        if (controlId == m.button) return {this->*m.buttonBrush, {}, {}};
+        if (controlId == m.button) return {modes_.*m.buttonBrush, {}, {}};
     }
     return {};
 }
@@ -159,15 +160,15 @@ void NavigateScreen::showMode(Mode mode, bool show) {
         for (int i = 0; i < m.closeCount; ++i) showMode(m.closes[i], false);
         if (m.hidesMain) hideControl(ids::BackButton);
         showMapAndHsi(false);
-        this->*m.buttonBrush = palette.YellowBrush.brush;
+        modes_.*m.buttonBrush = palette.YellowBrush.brush;
         showPanel(ScreenOf(m.panel));
-        this->*m.shown = true;
+        modes_.*m.shown = true;
     } else {
         hidePanel(ScreenOf(m.panel));
         if (m.hidesMain) showControl(ids::BackButton);
         showMapAndHsi(true);
-        this->*m.shown = false;
-        this->*m.buttonBrush = this->*m.stateBrush;
+        modes_.*m.shown = false;
+        modes_.*m.buttonBrush = modes_.*m.stateBrush;
     }
     refreshModeButtons();
 }
@@ -180,7 +181,7 @@ void NavigateScreen::showRoute(bool show) { showMode(Mode::Route, show); }
 
 void NavigateScreen::refreshModeButtons() {
     repaintControl(ids::GoToButton);
-    if (navOn && (goToShown || obsShown || glideSlopeShown)) {
+    if (modes_.navOn && (modes_.goToShown || modes_.obsShown || modes_.glideSlopeShown)) {
         hideControl(ids::RouteButton);
         hideControl(ids::TrackButton);
         showControl(ids::ObsButton);
@@ -201,9 +202,9 @@ void NavigateScreen::update(SentenceCode code) {
     if (code == SentenceCode::Gga) ComputeCourseDistance();
 }
 
-void NavigateScreen::onTrack() { if (!routeOn) showTrack(!trackShown); }
+void NavigateScreen::onTrack() { if (!modes_.routeOn) showTrack(!modes_.trackShown); }
 
-void NavigateScreen::onRoute() { if (!trackOn) showRoute(!routeShown); }
+void NavigateScreen::onRoute() { if (!modes_.trackOn) showRoute(!modes_.routeShown); }
 
 void NavigateScreen::onMap() { OpenScreen(*this, ScreenId::Map); }
 

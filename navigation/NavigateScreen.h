@@ -7,22 +7,25 @@
 // Its update hook (first in the fan-out) computes distance and course to the target on
 // every GGA, whether the screen is shown or not.
 //
-// The panels read and write the mode flags and brushes below directly. User-interface
-// thread only.
+// The modes (which is on, which panel is open, the buttons' brushes) live in the NavModes
+// record that start-up hands to this screen and to the panels, which read and write it.
+// User-interface thread only.
 
 #include <cstddef>
 
 #include "core/SentenceParser.h"
+#include "navigation/NavModes.h"
+#include "navigation/NavPeers.h"
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
 
 namespace marvenna {
 
-class NavigateScreen : public platform::Dialog {
+class NavigateScreen : public platform::Dialog, public ModeButtonRow {
 public:
     // Plugs the update hook into the fan-out's Navigate slot; the destructor unplugs it.
-    // The palette must have been created.
-    NavigateScreen();
+    // The palette must have been created; `modes` outlives the screen.
+    explicit NavigateScreen(NavModes& modes);
     ~NavigateScreen() override;
 
     // Open (true) or close (false) a panel. Opening one closes the others that could be
@@ -36,36 +39,19 @@ public:
     // Repaints the mode buttons with their brushes and chooses the top row: "OBS", "GS",
     // "Nav  To" while go-to navigation is on and the go-to, OBS or glide slope panel is open,
     // otherwise "Track", "ROUTE", "Nav  To".
-    void refreshModeButtons();
+    void refreshModeButtons() override;
 
     // Hide the "OBS" or the "GS" mode button (go-to navigation switched off); the next
     // refreshModeButtons() chooses the top row again.
-    void hideObsButton();
-    void hideGlideSlopeButton();
+    void hideObsButton() override;
+    void hideGlideSlopeButton() override;
 
     // The update hook: on a GGA (code 1) ComputeCourseDistance(); other codes do nothing.
     void update(SentenceCode code);
 
-    // Modes switched on, written by their panels.
-    bool navOn = false;    // go-to navigation (GoToPanel)
-    bool gsOn = false;     // glide slope display (GlideSlopePanel)
-    bool obsOn = false;    // OBS course display (ObsPanel)
-    bool trackOn = false;  // track following (TrackPanel)
-    bool routeOn = false;  // route following (RoutePanel)
-    // Panels open, written by this screen.
-    bool goToShown = false;
-    bool glideSlopeShown = false;
-    bool obsShown = false;
-    bool trackShown = false;
-    bool routeShown = false;
-
-    // The brush each mode button is painted with now (yellow while its panel is open).
-    platform::Brush goToButtonBrush, obsButtonBrush, glideSlopeButtonBrush, trackButtonBrush,
-        routeButtonBrush;
-    // Each mode's state colour: green while on, red while off; set by the panels, which
-    // paint their switch buttons with it.
-    platform::Brush goToStateBrush, obsStateBrush, glideSlopeStateBrush, trackStateBrush,
-        routeStateBrush;
+    // The modes this screen shows (the record handed in).
+    NavModes& modes() { return modes_; }
+    const NavModes& modes() const { return modes_; }
 
 protected:
     void onInit() override;
@@ -81,6 +67,7 @@ private:
     // The one show/hide routine of the five panels.
     void showMode(Mode mode, bool show);
 
+    NavModes& modes_;
     void resetState();
     // Shows `panel` with its group frame just below the top row, the row kept above it.
     void showPanel(platform::Dialog* panel);
@@ -88,9 +75,9 @@ private:
     platform::PixelRect mainHome_;  // where the layout puts "Main"
     void showMapAndHsi(bool shown);
 
-    void onGoTo() { showGoTo(!goToShown); }
-    void onGlideSlope() { showGlideSlope(!glideSlopeShown); }
-    void onObs() { showObs(!obsShown); }
+    void onGoTo() { showGoTo(!modes_.goToShown); }
+    void onGlideSlope() { showGlideSlope(!modes_.glideSlopeShown); }
+    void onObs() { showObs(!modes_.obsShown); }
     void onTrack();
     void onRoute();
     void onMap();

@@ -1,12 +1,10 @@
 #include "navigation/ObsPanel.h"
 
 #include "core/NavState.h"
-#include "hsi/HsiScreen.h"
 #include "navigation/ButtonGlue.h"
 #include "platform/MessageMap.h"
 #include "resources/ObsPanelLayout.h"
 #include "shell/base/Palette.h"
-#include "shell/base/Screens.h"
 
 namespace marvenna {
 
@@ -27,9 +25,9 @@ constexpr int32_t FullCircle = 360;  // [deg]
 
 }  // namespace
 
-ObsPanel::ObsPanel(NavigateScreen& host)
+ObsPanel::ObsPanel(platform::Dialog& host, NavModes& modes)
     : Dialog(resources::ObsPanelLayout, &host),
-      host_(host),
+      modes_(modes),
       plus_(std::make_unique<AutoRepeatButton>(
           *this, ids::PlusButton, [this] { onPlusPressed(); }, [this] { onPlusReleased(); })),
       minus_(std::make_unique<AutoRepeatButton>(
@@ -57,15 +55,15 @@ void ObsPanel::onInit() {
 
 platform::ControlColours ObsPanel::colours(int controlId) {
     if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
-    if (controlId == ids::SwitchButton) return {host_.obsStateBrush, {}, {}};
+    if (controlId == ids::SwitchButton) return {modes_.obsStateBrush, {}, {}};
     return {};
 }
 
 void ObsPanel::switchObs(bool on) {
-    host_.obsStateBrush = on ? palette.GreenBrush.brush : palette.RedBrush.brush;
+    modes_.obsStateBrush = on ? palette.GreenBrush.brush : palette.RedBrush.brush;
     setText(ids::SwitchButton, on ? u"switch OFF" : u"switch ON");
-    host_.obsOn = on;
-    if (screens.hsi != nullptr) screens.hsi->setObs(on, navState.selectedObsCourse);
+    modes_.obsOn = on;
+    if (hsi_ != nullptr) hsi_->setObs(on, navState.selectedObsCourse);
 }
 
 void ObsPanel::startRepeat() {
@@ -95,7 +93,7 @@ void ObsPanel::onMinusReleased() {
 }
 
 void ObsPanel::handCourseToHsi() {
-    if (screens.hsi != nullptr) screens.hsi->setObs(host_.obsOn, navState.selectedObsCourse);
+    if (hsi_ != nullptr) hsi_->setObs(modes_.obsOn, navState.selectedObsCourse);
 }
 
 // Only the repeat timer runs on this panel, so the id is not looked at.

@@ -9,22 +9,28 @@
 
 #include "platform/Colour.h"
 #include "platform/Dialog.h"
-#include "navigation/NavigateScreen.h"
+#include "hsi/HsiControls.h"
+#include "navigation/NavModes.h"
+#include "navigation/NavPeers.h"
 
 namespace marvenna {
 
 class AutoRepeatButton;
 
-class ObsPanel : public platform::Dialog {
+class ObsPanel : public platform::Dialog, public ObsSwitch {
 public:
-    explicit ObsPanel(NavigateScreen& host);
+    // A child of `host` (the Navigate screen), switching the OBS mode of `modes`; both
+    // outlive the panel.
+    ObsPanel(platform::Dialog& host, NavModes& modes);
+    // The HSI it hands the course to, at start-up; nullptr: none.
+    void setHsi(HsiControls* hsi) { hsi_ = hsi; }
     ~ObsPanel() override;
 
-    // The OBS display on or off: state colour, switch caption, the host's obsOn, and the
+    // The OBS display on or off: state colour, switch caption, the modes' obsOn, and the
     // HSI's OBS display with navState.selectedObsCourse.
-    void switchObs(bool on);
+    void switchObs(bool on) override;
     // Shows `course` [deg] as the selected course; navState is left alone.
-    void showCourse(int32_t course);
+    void showCourse(int32_t course) override;
 
     // The repeat timer of "+" and "-".
     static constexpr int RepeatTimerId = 150;
@@ -41,7 +47,7 @@ protected:
     platform::ControlColours colours(int controlId) override;
 
 private:
-    void onSwitch() { switchObs(!host_.obsOn); }
+    void onSwitch() { switchObs(!modes_.obsOn); }
     void onPlusPressed();
     void onMinusPressed();
     void onPlusReleased();
@@ -51,7 +57,8 @@ private:
     void handCourseToHsi();
     void onOk() {}
 
-    NavigateScreen& host_;
+    NavModes& modes_;
+    HsiControls* hsi_ = nullptr;
     // "Tahoma" bold, 42 px, for the course and both "+" and "-".
     const platform::Font bigFont_{"Tahoma", 42, true};
     std::unique_ptr<AutoRepeatButton> plus_;

@@ -9,7 +9,6 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "navigation/GoToPanel.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
 #include "route/RouteFile.h"
@@ -31,8 +30,8 @@ std::u16string Decimal(int32_t value) {
 
 }  // namespace
 
-RoutePanel::RoutePanel(NavigateScreen& host)
-    : Dialog(resources::RoutePanelLayout, &host), host_(host) {
+RoutePanel::RoutePanel(platform::Dialog& host, NavModes& modes)
+    : Dialog(resources::RoutePanelLayout, &host), modes_(modes) {
     followed_.route.toNextRadius = DefaultToNextRadius;
     gps::updateFanOut.plug(gps::UpdateHookSlot::RoutePanel,
                            [this](SentenceCode code, const char*) { update(code); });
@@ -66,7 +65,7 @@ platform::ControlColours RoutePanel::colours(int controlId) {
     if (controlId == platform::BackgroundId)
         return {palette.BlueBrush.brush, {}, {}};
     if (controlId == ids::SwitchButton)
-        return {host_.routeStateBrush, {}, {}};
+        return {modes_.routeStateBrush, {}, {}};
     return {};
 }
 
@@ -98,7 +97,7 @@ void RoutePanel::onLoad() {
 
 void RoutePanel::onSwitch() {
     if (followed_.route.count() >= 1)
-        switchRoute(!host_.routeOn);
+        switchRoute(!modes_.routeOn);
 }
 
 void RoutePanel::switchRoute(bool on) {
@@ -116,23 +115,23 @@ void RoutePanel::switchRoute(bool on) {
         }
         followed_.current = target;
         showCurrent();
-        host_.goToButtonBrush = palette.GreenBrush.brush;
-        if (screens.goTo != nullptr)
-            screens.goTo->switchGoTo(true);
-        host_.routeStateBrush = palette.GreenBrush.brush;
+        modes_.goToButtonBrush = palette.GreenBrush.brush;
+        if (goTo_ != nullptr)
+            goTo_->switchGoTo(true);
+        modes_.routeStateBrush = palette.GreenBrush.brush;
         setText(ids::SwitchButton, u"switch OFF");
         if (display_ != nullptr)
             display_->showWaypoints();
     } else {
-        host_.routeStateBrush = palette.RedBrush.brush;
+        modes_.routeStateBrush = palette.RedBrush.brush;
         setText(ids::SwitchButton, u"switch ON");
         if (display_ != nullptr)
             display_->hideWaypoints();
-        host_.goToButtonBrush = palette.RedBrush.brush;
-        if (screens.goTo != nullptr)
-            screens.goTo->switchGoTo(false);
+        modes_.goToButtonBrush = palette.RedBrush.brush;
+        if (goTo_ != nullptr)
+            goTo_->switchGoTo(false);
     }
-    host_.routeOn = on;
+    modes_.routeOn = on;
     repaintControl(ids::SwitchButton);
     reportUnreadable(unreadable, false);
 }
@@ -147,7 +146,7 @@ void RoutePanel::step(bool forward, bool automatic) {
     Waypoint* next = followed_.route.step(followed_.current, forward);
     if (next == nullptr)
         next = followed_.current;
-    if (!host_.routeOn) {
+    if (!modes_.routeOn) {
         followed_.current = next;
         showCurrent();
         return;
@@ -157,9 +156,9 @@ void RoutePanel::step(bool forward, bool automatic) {
     if (Waypoint* target = steerTo(*next, forward, followed_.current, unreadable))
         followed_.current = target;
     showCurrent();
-    host_.goToButtonBrush = palette.GreenBrush.brush;
-    if (screens.goTo != nullptr)
-        screens.goTo->switchGoTo(true);
+    modes_.goToButtonBrush = palette.GreenBrush.brush;
+    if (goTo_ != nullptr)
+        goTo_->switchGoTo(true);
     reportUnreadable(unreadable, automatic);
 }
 
@@ -180,12 +179,12 @@ Waypoint* RoutePanel::steerTo(Waypoint& from, bool forward, const Waypoint* stop
 }
 
 bool RoutePanel::loadAsTarget(Waypoint& w) {
-    if (screens.goTo == nullptr)
+    if (goTo_ == nullptr)
         return false;
     // The waypoint's file is read again, and what it holds now is what the panel shows: a
     // file that is gone, or no positions file any more, is never half taken as the target.
     std::optional<Waypoint> now = MakeWaypoint(w.path, w.title);
-    if (!now || !screens.goTo->loadTarget(w.path, w.title))
+    if (!now || !goTo_->loadTarget(w.path, w.title))
         return false;
     w.latitude = now->latitude;
     w.longitude = now->longitude;
@@ -221,7 +220,7 @@ void RoutePanel::reportUnreadable(const std::vector<const Waypoint*>& unreadable
 
 void RoutePanel::update(SentenceCode code) {
     const Route& route = followed_.route;
-    if (code == SentenceCode::Gga && host_.routeOn && route.toNext &&
+    if (code == SentenceCode::Gga && modes_.routeOn && route.toNext &&
         navState.targetDistance < route.toNextRadius)
         step(true, true);
 }

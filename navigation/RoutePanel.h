@@ -7,14 +7,15 @@
 // once the fix is within the route's radius of the current waypoint. While following is on,
 // the map draws the route (read from this panel, never owned there).
 //
-// Whether following is on lives in the host's `routeOn`, which locks the host's "Track"
-// button while it is set. User-interface thread only.
+// Whether following is on lives in the modes' `routeOn`, which locks the Navigate screen's
+// "Track" button while it is set. User-interface thread only.
 
 #include <vector>
 
 #include "core/SentenceParser.h"
 #include "map/WaypointOverlay.h"
-#include "navigation/NavigateScreen.h"
+#include "navigation/NavModes.h"
+#include "navigation/NavPeers.h"
 #include "platform/Dialog.h"
 #include "resources/RoutePanelLayout.h"
 #include "route/RouteModel.h"
@@ -24,7 +25,12 @@ namespace marvenna {
 class RoutePanel : public platform::Dialog, public map::WaypointFollower {
   public:
     // Plugs the update hook into the fan-out's route slot; the destructor unplugs it.
-    explicit RoutePanel(NavigateScreen& host);
+    // A child of `host` (the Navigate screen), switching the route mode of `modes`; both
+    // outlive the panel.
+    RoutePanel(platform::Dialog& host, NavModes& modes);
+    // Go-to navigation, which following switches and steers to each waypoint, at start-up;
+    // nullptr: none (following then takes no waypoint as the target).
+    void setGoTo(GoToSwitch* goTo) { goTo_ = goTo; }
     ~RoutePanel() override;
 
     // The map that shows the waypoints while following is on (start-up wires it; null: none).
@@ -34,7 +40,7 @@ class RoutePanel : public platform::Dialog, public map::WaypointFollower {
     // Following on: the first waypoint becomes current and the go-to target, go-to
     // navigation on, "Nav  To" green, the waypoints shown on the map. Off: go-to navigation
     // off (with the OBS and glide slope displays), "Nav  To" red, the waypoints hidden.
-    // Either way the state colour and caption, then the host's routeOn. A waypoint whose
+    // Either way the state colour and caption, then the modes' routeOn. A waypoint whose
     // positions file cannot be read is passed over (see stepWaypoint); when none can be,
     // following stays off, the first waypoint shown, the target as it was.
     void switchRoute(bool on);
@@ -92,7 +98,8 @@ class RoutePanel : public platform::Dialog, public map::WaypointFollower {
     // each was named since following went on).
     void reportUnreadable(const std::vector<const Waypoint*>& unreadable, bool automatic);
 
-    NavigateScreen& host_;
+    NavModes& modes_;
+    GoToSwitch* goTo_ = nullptr;
     FollowedRoute followed_;
     map::WaypointDisplay* display_ = nullptr;
     // Waypoints named as unreadable since following went on (the automatic advance names

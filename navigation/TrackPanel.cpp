@@ -4,12 +4,10 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "hsi/HsiScreen.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "shell/base/Palette.h"
-#include "shell/base/Screens.h"
 
 namespace marvenna {
 
@@ -21,8 +19,8 @@ constexpr const char16_t* TrackFilter = u"TRACK|*.trk||";
 
 }  // namespace
 
-TrackPanel::TrackPanel(NavigateScreen& host)
-    : Dialog(resources::TrackPanelLayout, &host), host_(host) {
+TrackPanel::TrackPanel(platform::Dialog& host, NavModes& modes, ModeButtonRow& buttons)
+    : Dialog(resources::TrackPanelLayout, &host), modes_(modes), buttons_(buttons) {
     gps::updateFanOut.plug(gps::UpdateHookSlot::TrackPanel,
                            [this](SentenceCode code, const char*) { update(code); });
 }
@@ -68,7 +66,7 @@ platform::ControlColours TrackPanel::colours(int controlId) {
     if (controlId == platform::BackgroundId)
         return {palette.BlueBrush.brush, {}, {}};
     if (controlId == ids::SwitchButton)
-        return {host_.trackStateBrush, {}, {}};
+        return {modes_.trackStateBrush, {}, {}};
     return {};
 }
 
@@ -100,13 +98,13 @@ void TrackPanel::onRadiusEdited() {
 
 void TrackPanel::onBack() {
     following_.back = !following_.back;
-    if (host_.trackOn)
+    if (modes_.trackOn)
         acquireTrackPoint();
 }
 
 void TrackPanel::onNearest() {
     following_.nearest = !following_.nearest;
-    if (host_.trackOn)
+    if (modes_.trackOn)
         acquireTrackPoint();
 }
 
@@ -121,7 +119,7 @@ void TrackPanel::onLoad() {
 }
 
 void TrackPanel::onTrackChanged() {
-    if (host_.trackOn && owner_ != nullptr && owner_->trackGeneration() != followedGeneration_)
+    if (modes_.trackOn && owner_ != nullptr && owner_->trackGeneration() != followedGeneration_)
         switchFollowing(false);
 }
 
@@ -152,30 +150,30 @@ void TrackPanel::switchFollowing(bool on) {
         if (owner_ == nullptr || owner_->trackCount() <= 0)
             return;
         acquireTrackPoint();
-        host_.trackStateBrush = palette.GreenBrush.brush;
+        modes_.trackStateBrush = palette.GreenBrush.brush;
         setText(ids::SwitchButton, u"switch OFF");
     } else {
-        host_.trackStateBrush = palette.RedBrush.brush;
+        modes_.trackStateBrush = palette.RedBrush.brush;
         setText(ids::SwitchButton, u"switch ON");
     }
-    if (screens.hsi != nullptr) {
-        screens.hsi->setBearingActive(on);
-        screens.hsi->setPointerBrush(on ? palette.GreenBrush.brush : palette.BlueBrush.brush);
+    if (hsi_ != nullptr) {
+        hsi_->setBearingActive(on);
+        hsi_->setPointerBrush(on ? palette.GreenBrush.brush : palette.BlueBrush.brush);
     }
-    host_.trackOn = on;
+    modes_.trackOn = on;
     repaintControl(ids::SwitchButton);
     // Following can end while the panel is closed (the end of the track, the map closing
     // it): the "Track" button then shows the new state at once.
-    if (!host_.trackShown) {
-        host_.trackButtonBrush = host_.trackStateBrush;
-        host_.refreshModeButtons();
+    if (!modes_.trackShown) {
+        modes_.trackButtonBrush = modes_.trackStateBrush;
+        buttons_.refreshModeButtons();
     }
 }
 
 // ---- the update hook ----
 
 void TrackPanel::update(SentenceCode code) {
-    if (code != SentenceCode::Gga || !host_.trackOn)
+    if (code != SentenceCode::Gga || !modes_.trackOn)
         return;
     // Points of a track that was replaced or closed are never read.
     if (owner_ == nullptr || owner_->trackGeneration() != followedGeneration_ ||

@@ -7,14 +7,16 @@
 // the map's track is replaced or closed (its points are then never read again). The rules
 // are TrackFollowing.h's; this panel is their glue.
 //
-// Whether following is on lives in the host's `trackOn`, which locks the host's "ROUTE"
-// button while it is set. User-interface thread only.
+// Whether following is on lives in the modes' `trackOn`, which locks the Navigate screen's
+// "ROUTE" button while it is set. User-interface thread only.
 
 #include <cstdint>
 
 #include "core/SentenceParser.h"
 #include "map/MapTrack.h"
-#include "navigation/NavigateScreen.h"
+#include "hsi/HsiControls.h"
+#include "navigation/NavModes.h"
+#include "navigation/NavPeers.h"
 #include "navigation/TrackFollowing.h"
 #include "platform/Dialog.h"
 #include "resources/TrackPanelLayout.h"
@@ -23,8 +25,12 @@ namespace marvenna {
 
 class TrackPanel : public platform::Dialog {
   public:
-    // Plugs the update hook into the fan-out's track slot; the destructor unplugs it.
-    explicit TrackPanel(NavigateScreen& host);
+    // A child of `host` (the Navigate screen), switching the track mode of `modes` and
+    // driving `buttons`; all three outlive the panel. Plugs the update hook into the
+    // fan-out's track slot; the destructor unplugs it.
+    TrackPanel(platform::Dialog& host, NavModes& modes, ModeButtonRow& buttons);
+    // The HSI whose navigation display following switches, at start-up; nullptr: none.
+    void setHsi(HsiControls* hsi) { hsi_ = hsi; }
     ~TrackPanel() override;
 
     // The map's loaded track, which this panel loads and follows (start-up wires it; null:
@@ -55,7 +61,7 @@ class TrackPanel : public platform::Dialog {
 
   private:
     void onLoad();
-    void onSwitch() { switchFollowing(!host_.trackOn); }
+    void onSwitch() { switchFollowing(!modes_.trackOn); }
     void onPlus();
     void onMinus();
     void onRadiusEdited();
@@ -68,7 +74,9 @@ class TrackPanel : public platform::Dialog {
     // The map's track changed: following the former one ends.
     void onTrackChanged();
 
-    NavigateScreen& host_;
+    NavModes& modes_;
+    ModeButtonRow& buttons_;
+    HsiControls* hsi_ = nullptr;
     map::TrackOwner* owner_ = nullptr;
     TrackFollowing following_;
     int radiusStep_ = SnapRadiusStartStep;

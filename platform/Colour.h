@@ -36,6 +36,7 @@ struct Font {
     const char* face = "System";  // "Comic Sans MS", "Arial", "Tahoma", "System"
     int pixelHeight = 12;         // [px]
     bool bold = false;
+    bool operator==(const Font&) const = default;  // the face by its pointer: the constants
 };
 
 }  // namespace marvenna::platform

@@ -9,8 +9,12 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <QWindow>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "platform/Battery.h"
 #include "platform/Timers.h"
 
 namespace marvenna::platform {
@@ -76,15 +80,43 @@ class DeviceWindow final : public QWidget, private TimerClient {
     // screen's title.
     QString taskBarText() const;
 
+    // The touch lock: while on, no press, move, release or touch of the pointer reaches
+    // anything in the window (keys still act, and so do a screen reader's actions, which
+    // come through the accessibility interface, not the pointer), and a padlock shows in the
+    // task bar (where a full-screen screen hides the task bar: in the display's top right
+    // corner). Holding the pointer down anywhere on the display for UnlockHoldMs (on the
+    // timers service) unlocks it; that press and its release reach nothing either. The
+    // command bars' TouchLock item toggles it and carries its check mark.
+    static constexpr int UnlockHoldMs = 2000;  // [ms]
+    void setTouchLocked(bool locked);
+    bool isTouchLocked() const { return touchLocked_; }
+
+    // The battery level in the task bar: read from `root` (a folder laid out as
+    // /sys/class/power_supply) now and every BatteryRefreshMs on the timers service. Where
+    // the folder holds no battery nothing shows and no timer runs.
+    static constexpr int BatteryRefreshMs = 60000;  // [ms]
+    void watchBattery(const std::filesystem::path& root);
+    std::optional<BatteryLevel> batteryLevel() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void onTimerExpired(int timerId) override;
+    void refreshBattery();
 
     TaskBarWidget* taskBar_;
+    QWidget* lockBadge_;  // the padlock where the task bar is hidden
     QWidget* commandBar_;
     QWidget* inputPanelButton_;
     DeviceWindow* previous_;
     bool taskBarWanted_ = true;
     QString notice_;
+    bool touchLocked_ = false;
+    bool holding_ = false;         // a press on the locked display is down
+    bool swallowRelease_ = false;  // the unlocking hold's release is still to come
+    QPointer<QWindow> filteredWindow_;
+    std::filesystem::path batteryRoot_;
     struct Prompt {
         QPointer<QWidget> widget;
         QString title;

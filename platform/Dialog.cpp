@@ -18,7 +18,9 @@
 #include "platform/DialogWidget.h"
 #include "platform/MessageMap.h"
 #include "platform/QtFont.h"
+#include "platform/QtText.h"
 #include "platform/Services.h"
+#include "resources/Commands.h"
 
 namespace marvenna::platform {
 
@@ -26,15 +28,6 @@ using resources::ControlKind;
 using resources::ControlLayout;
 
 namespace {
-
-QString ToQString(const std::u16string& text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string ToU16(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                          static_cast<size_t>(text.size()));
-}
 
 // The label a control without a caption of its own is known by: the nearest label to its
 // left whose middle lies within the control's rows, with no other control between the two
@@ -592,7 +585,12 @@ void Dialog::createCommandBar(const resources::MenuBar* menu, const resources::T
     delete w->commandBar.data();
     QPointer<DialogWidget> target = w;
     auto sink = [target](int command) {
-        if (target) target->deliver({MessageKind::Command, command});
+        if (command == resources::commands::TouchLock) {
+            DeviceWindow& window = DeviceWindow::instance();
+            window.setTouchLocked(!window.isTouchLocked());
+        } else if (target) {
+            target->deliver({MessageKind::Command, command});
+        }
     };
     w->commandBar =
         new CommandBarWidget(menu, tools, sink, DeviceWindow::instance().commandBarArea());

@@ -170,6 +170,8 @@ public:
     // The screen's command bar, shown in the display's bottom bar while this screen is the
     // active one: the menu buttons of `menu`, then the picture buttons of `tools`. Either
     // may be null; the resources must outlive the screen. Replaces an earlier command bar.
+    // The TouchLock command is the display's (DeviceWindow::setTouchLocked), never the
+    // screen's.
     void createCommandBar(const resources::MenuBar* menu, const resources::ToolBar* tools);
     void showCommandBar(bool shown);
     bool hasCommandBar() const;

@@ -32,6 +32,7 @@
 #include "platform/DeviceBox.h"
 #include "platform/DeviceWindow.h"
 #include "platform/DialogWidget.h"
+#include "platform/QtText.h"
 
 namespace marvenna::platform {
 
@@ -42,16 +43,6 @@ std::string g_lastFolder;  // the folder of the last choice, for the next choose
 
 constexpr int Spacing = 2;     // [px]
 constexpr int RowHeight = 24;  // [px]
-
-QString ToQString(const std::u16string& text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
-
-std::u16string ToU16(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                          static_cast<size_t>(text.size()));
-}
 
 QString Shown(const std::string& bytes) {
     return ToQString(ShownFileName(WideFileName(bytes)));

@@ -8,22 +8,9 @@
 #include "platform/Surface.h"
 #include "platform/DeviceList.h"
 #include "platform/FileChooser.h"
+#include "platform/QtText.h"
 
 namespace marvenna::platform {
-
-namespace {
-
-QString ToQString(const std::u16string& text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
-
-std::u16string ToU16(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                          static_cast<size_t>(text.size()));
-}
-
-}  // namespace
 
 FileChoice FileChoiceOf(const QString& path) {
     const QFileInfo info(path);

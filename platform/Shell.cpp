@@ -12,6 +12,7 @@
 #include "platform/DialogImage.h"
 #include "platform/DialogWidget.h"
 #include "platform/NightPalette.h"
+#include "platform/QtText.h"
 
 namespace marvenna::platform {
 
@@ -82,8 +83,7 @@ bool IsStartIconShown() { return DeviceWindow::instance().isStartIconShown(); }
 bool IsInputPanelButtonShown() { return DeviceWindow::instance().isInputPanelButtonShown(); }
 
 void ShowNotice(std::u16string_view text) {
-    DeviceWindow::instance().showNotice(
-        QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+    DeviceWindow::instance().showNotice(ToQString(text));
 }
 
 void ShowSavedNotice(std::u16string_view fileName) {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/QtText.h"
+
 namespace marvenna::platform {
 
 namespace {
@@ -430,16 +432,14 @@ void Surface::polygon(std::span<const Point> points) {
 void Surface::ellipse(const Rect& box) { impl_->drawEllipse(box); }
 
 int Surface::textWidth(std::u16string_view text) const {
-    const QString qtext =
-        QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    const QString qtext = ToQString(text);
     return QFontMetrics(impl_->qFont()).horizontalAdvance(qtext);
 }
 
 int Surface::fontCellHeight() const { return QFontMetrics(impl_->qFont()).height(); }
 
 int Surface::drawTextInBox(std::u16string_view text, const Rect& box) {
-    const QString qtext =
-        QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    const QString qtext = ToQString(text);
     const QFont& font = impl_->qFont();
     const QFontMetrics metrics(font);
     const int textW = metrics.horizontalAdvance(qtext);

@@ -56,7 +56,4 @@ std::string ResolveDocFolder(std::u16string_view docPath, const std::string& doc
 std::u16string ProposedPath(const DocNaming& naming, const std::string& documents,
                             const FolderCheck& isFolder);
 
-// UTF-8 and UTF-16 for paths; invalid UTF-8 bytes become U+FFFD.
-std::u16string FromUtf8(std::string_view text);
-
 }  // namespace marvenna::recording

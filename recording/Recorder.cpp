@@ -4,10 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/io/Files.h"
 
 namespace marvenna::recording {
 
@@ -80,35 +80,18 @@ int Recorder::start(RecordingKind kind, const std::string& path, StartMode mode)
     if (kind_)
         return EALREADY;
     // Not blocking at the open (a device waiting for a carrier) nor, for devices, at writes.
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                    0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return errno;
+    platform::File file;
+    if (!file.open(path, platform::FileMode::ReadAppend,
+                   IsSharedWhileRecording(kind) ? platform::FileSharing::Shared
+                                                : platform::FileSharing::Exclusive,
+                   platform::FileAccept::RegularOrDevice))
+        return file.error();
+    const int fd = file.release();  // with the lock
 
     struct stat info {};
     if (fstat(fd, &info) != 0)
         return Fail(fd, errno);
-    if (S_ISDIR(info.st_mode))
-        return Fail(fd, EISDIR);
     const bool regular = S_ISREG(info.st_mode);
-    if (!regular && !S_ISCHR(info.st_mode))
-        return Fail(fd, EINVAL);
-    if (regular) {
-        const int flags = fcntl(fd, F_GETFL);
-        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
-            return Fail(fd, errno);
-    }
-
-    const int lock = (IsSharedWhileRecording(kind) ? LOCK_SH : LOCK_EX) | LOCK_NB;
-    int locked = -1;
-    do {
-        locked = flock(fd, lock);
-    } while (locked < 0 && errno == EINTR);
-    if (locked < 0)
-        return Fail(fd, errno == EWOULDBLOCK ? EBUSY : errno);
 
     uint64_t length = 0;
     if (regular) {

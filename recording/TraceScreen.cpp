@@ -15,11 +15,12 @@
 #include "gps/UpdateFanOut.h"
 #include "navigation/GoToPanel.h"
 #include "platform/io/Files.h"
+#include "platform/io/ReplaceFile.h"
 #include "platform/MessageMap.h"
 #include "platform/io/Registry.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/Shell.h"
-#include "recording/PositionsWriter.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/TraceLayout.h"
 #include "shell/base/Palette.h"
@@ -192,13 +193,8 @@ std::u16string TraceScreen::proposedPath() const {
 
 void TraceScreen::confirmNaming(const std::u16string& chosenPath) {
     recording::ConfirmChosenPath(naming, chosenPath);
-    platform::RegistryKey key;
-    if (!key.open() || !key.writeNumber(DocTitleValue, naming.docCounter) ||
-        !key.writeString(DocPathValue, naming.docPath)) {
-        ErrorBox(u"can't set preferences! ");
-        return;
-    }
-    key.close();
+    platform::SettingsSave save;
+    save.number(DocTitleValue, naming.docCounter).text(DocPathValue, naming.docPath).finish();
 }
 
 // ---- positions ----
@@ -225,8 +221,8 @@ void TraceScreen::onCatch() {
 
     showPosition(navState.targetColat, navState.targetWest);
     setText(ids::AltitudeEdit, MetresText(navState.targetAltitude));
-    if (screens.goTo != nullptr)
-        screens.goTo->showTarget(CatchTitle);
+    if (goTo_ != nullptr)
+        goTo_->showTarget(CatchTitle);
     positionEdited = false;
     positionCaught = true;
 }
@@ -329,9 +325,9 @@ void TraceScreen::onSave() {
     if (!choice.chosen)
         return;
     confirmNaming(choice.path);
-    if (const int error = recording::ReplaceFileAtomically(ToUtf8(choice.path), line)) {
+    if (const int error = ReplaceFileAtomically(ToUtf8(choice.path), line)) {
         ErrorBox(u"can't write file! " + choice.name + u"\n" +
-                 recording::FromUtf8(platform::ErrorText(error)));
+                 FromUtf8(platform::ErrorText(error)));
         return;
     }
     platform::ShowSavedNotice(choice.name);
@@ -342,13 +338,9 @@ void TraceScreen::onLoad() {
         platform::Services::prompts().openFile(LoadPositionsFilter, u"");
     if (!choice.chosen)
         return;
-    // Others may read the file meanwhile, but no writer of ours may hold it; only a regular
-    // file opens (a pipe would stall the program).
-    platform::File file;
-    if (!file.open(ToUtf8(choice.path), platform::FileMode::Read, platform::FileSharing::Shared))
-        return;
     LineFile lines;
-    lines.adopt(file.release());  // the lock goes with the descriptor
+    if (platform::OpenLines(ToUtf8(choice.path), lines) != 0)
+        return;
     PositionsRecord record;
     // No line, or a first line too long for a positions line: nothing changes.
     const bool read = ReadPositionsFile(lines, record);
@@ -394,14 +386,14 @@ void TraceScreen::showRecordingState(RecordingKind kind) {
 
 void TraceScreen::reportFailure(RecordingKind kind, int error) {
     ErrorBox(u"can't write " + std::u16string(recording::TextsOf(kind).noun) +
-             u" file! recording stopped\n" + recording::FromUtf8(platform::ErrorText(error)));
+             u" file! recording stopped\n" + FromUtf8(platform::ErrorText(error)));
 }
 
 void TraceScreen::reportStartFailure(RecordingKind kind, const std::u16string& name, int error) {
     // The recorder's own refusals read better than the system's words for them.
     const std::u16string why = error == EBUSY    ? u"in use by another recording"
                                : error == EINVAL ? u"not a file that can be recorded into"
-                                                 : recording::FromUtf8(platform::ErrorText(error));
+                                                 : FromUtf8(platform::ErrorText(error));
     ErrorBox(u"can't open " + std::u16string(recording::TextsOf(kind).noun) + u" file! " + name +
              u"\n" + why);
 }
@@ -470,7 +462,7 @@ void TraceScreen::trackHook(SentenceCode code) {
 void TraceScreen::traceHook(SentenceCode code, const char* sentence) {
     static const recording::TraceFilter StartFilter;
     const recording::TraceFilter& filter =
-        screens.traceSetup != nullptr ? screens.traceSetup->filter : StartFilter;
+        traceSetup_ != nullptr ? traceSetup_->filter : StartFilter;
     handle(recorder_.recordTrace(code, sentence, navState.satsInUse, filter));
 }
 

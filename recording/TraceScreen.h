@@ -19,6 +19,9 @@
 
 namespace marvenna {
 
+class GoToPanel;
+class TraceSetupPanel;
+
 class TraceScreen : public platform::Dialog {
   public:
     TraceScreen();
@@ -31,6 +34,14 @@ class TraceScreen : public platform::Dialog {
     // A write that fails inside a hook is reported once the tick that called the hook has
     // ended (a message box there would run further ticks inside the sentence assembler).
     static constexpr int FailureReportTimerId = 153;
+
+    // The peers, handed over at start-up: the Go-To panel that shows a caught position as
+    // the target, and the trace setup whose filter a trace recording applies (without it,
+    // the filter as the setup starts). nullptr: left out.
+    void setPeers(GoToPanel* goTo, const TraceSetupPanel* traceSetup) {
+        goTo_ = goTo;
+        traceSetup_ = traceSetup;
+    }
 
     // Start-up: the file-naming settings. Defaults first (no stop confirmation skipped,
     // counter 1); silent when the key cannot be opened (the folder text then stays empty,
@@ -89,6 +100,9 @@ class TraceScreen : public platform::Dialog {
     platform::ControlColours colours(int controlId) override;
 
   private:
+    GoToPanel* goTo_ = nullptr;
+    const TraceSetupPanel* traceSetup_ = nullptr;
+
     void onCatch();
     void onSave();
     void onLoad();

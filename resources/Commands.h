@@ -15,6 +15,8 @@ inline constexpr int MapViewAll = 32783;
 inline constexpr int MapCalibrate = 32789;  // toggles; the item carries a check mark while on
 inline constexpr int MapAddPoint = 32855;   // while calibrating: a point of three or more
 inline constexpr int MapFitPoints = 32856;  // their fit, saved as an OziExplorer .map
+// Locks the display against taps (keys still work); the window handles it, not the screen.
+inline constexpr int TouchLock = 32857;
 // "Trk" menu.
 inline constexpr int TrackLoad = 32787;
 inline constexpr int TrackClose = 32788;

@@ -23,6 +23,8 @@ constexpr MenuItem kMapItems[] = {
     {CheckItem, MapCalibrate, "Calibrate"},
     {Item, MapAddPoint, "Add point"},
     {Item, MapFitPoints, "Fit points\u2026"},
+    kSeparator,
+    {CheckItem, TouchLock, "Touch lock"},
 };
 constexpr MenuItem kTrackItems[] = {
     {Item, TrackLoad, "Load"},

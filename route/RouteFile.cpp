@@ -1,11 +1,5 @@
 #include "route/RouteFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +9,7 @@
 #include "core/PositionsFile.h"
 #include "core/SentenceParser.h"
 #include "core/Windows1252.h"
+#include "platform/io/Files.h"
 
 namespace marvenna {
 namespace {
@@ -22,49 +17,11 @@ namespace {
 // "$GPWPT," title "," path "*12\r\n" and the terminating zero of the reader's buffer.
 constexpr size_t WaypointLineExtra = 7 + 1 + 5 + 1;
 
-// Closes a descriptor on every way out that did not hand it on.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int release() {
-        const int taken = fd;
-        fd = -1;
-        return taken;
-    }
-};
-
 }  // namespace
-
-bool OpenForSharedReading(const std::string& path, LineFile& file) {
-    Descriptor d;
-    d.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (d.fd < 0)
-        return false;
-    struct stat info {};
-    if (::fstat(d.fd, &info) != 0)
-        return false;
-    if (!S_ISREG(info.st_mode)) {
-        errno = EINVAL;
-        return false;
-    }
-    if (::flock(d.fd, LOCK_SH | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK)
-            errno = EBUSY;
-        return false;
-    }
-    const int flags = ::fcntl(d.fd, F_GETFL);
-    if (flags < 0 || ::fcntl(d.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return false;
-    file.adopt(d.release());
-    return true;
-}
 
 std::optional<Waypoint> MakeWaypoint(const std::u16string& path, const std::u16string& title) {
     LineFile file;
-    if (!OpenForSharedReading(ToUtf8(path), file))
+    if (platform::OpenLines(ToUtf8(path), file) != 0)
         return std::nullopt;
     PositionsRecord record;
     const bool gotLine = ReadPositionsFile(file, record);
@@ -96,7 +53,9 @@ bool ReadRouteLines(LineFile& file, const std::u16string& name, Route& route) {
     while (ReadLine(file, line.get(), RouteLineRoom)) {
         if (ParseSentence(line.get()) != SentenceCode::Waypoint)
             continue;
-        // The positions file goes through the parser too: take the texts first.
+        // The line's texts come back through navState, as every file line read through the
+        // sentence parser does; the positions file goes through the parser too, and would
+        // overwrite them: take the texts first.
         const std::u16string path = navState.wptPath;
         const std::u16string title = navState.wptTitle;
         std::optional<Waypoint> w = MakeWaypoint(path, title);

@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "core/LineFile.h"
-#include "core/ReplaceFile.h"
 #include "route/RouteModel.h"
 
 namespace marvenna {
@@ -31,11 +30,9 @@ inline constexpr const char16_t* RouteSaveFilter = u"Route|*.WPT||";
 // (RouteTextFault::TooLong), so that whatever is written reads back.
 inline constexpr size_t RouteLineRoom = 16 * 1024;
 
-// Opens `path` for reading as route and positions files are opened: only a regular file (a
-// named pipe would block the program, a device never end), without waiting, and with a shared
-// advisory lock, so that others may read it meanwhile but no writer of ours holds it.
-// False when it cannot be opened, is no regular file, or a writer of ours holds it.
-bool OpenForSharedReading(const std::string& path, LineFile& file);
+// Route and positions files are opened for reading through platform::OpenLines (a regular
+// file only, without waiting, with a shared lock) and replaced through the one atomic replace
+// (platform/io/ReplaceFile.h).
 
 // A waypoint from its positions file: the first line goes through the sentence parser, and
 // the position, altitude and OBS course are the position-file fields of navState after it.
@@ -93,12 +90,5 @@ struct RouteFileText {
     const Waypoint* faulty = nullptr;
 };
 RouteFileText RouteFileBytes(const RouteHeader& header, const Route& route);
-
-// Replaces the file at `path` with `bytes` atomically (core/ReplaceFile.h): a failure leaves
-// the former file as it was. False with `error` (errno) set on failure.
-inline bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, int& error) {
-    error = ReplaceFileAtomically(path, bytes);
-    return error == 0;
-}
 
 }  // namespace marvenna

@@ -2,6 +2,8 @@
 
 #include "core/LineFile.h"
 #include "core/Windows1252.h"
+#include "platform/io/Files.h"
+#include "platform/io/ReplaceFile.h"
 
 namespace marvenna {
 
@@ -28,7 +30,7 @@ bool ReadRouteFile(Route& route, platform::Prompts& prompts) {
 bool ReadChosenRouteFile(Route& route, const platform::FileChoice& choice,
                          platform::Prompts& prompts) {
     LineFile file;
-    if (!OpenForSharedReading(ToUtf8(choice.path), file))
+    if (platform::OpenLines(ToUtf8(choice.path), file) != 0)
         return false;
     const bool isRoute = ReadRouteLines(file, choice.title, route);
     file.close();
@@ -81,8 +83,7 @@ bool SaveRouteFile(const Route& route, const RouteHeader& header, platform::Prom
     const platform::FileChoice choice = prompts.saveFile(RouteSaveFilter, u"");
     if (!choice.chosen)
         return false;
-    int error = 0;
-    if (!ReplaceFileAtomically(ToUtf8(choice.path), text.bytes, error)) {
+    if (ReplaceFileAtomically(ToUtf8(choice.path), text.bytes) != 0) {
         prompts.messageBox(u"can't save File! ", u"Error", platform::BoxStyle::OkForeground);
         return false;
     }

@@ -11,11 +11,11 @@
 
 #include "core/NavState.h"
 #include "core/PositionsFile.h"
-#include "core/ReplaceFile.h"
 #include "core/SentenceParser.h"
 #include "core/Windows1252.h"
 #include "gpx/GpxReader.h"
 #include "platform/io/Files.h"
+#include "platform/io/ReplaceFile.h"
 #include "route/RouteFile.h"
 
 namespace marvenna {
@@ -54,9 +54,9 @@ gpx::ConvertResult WriteRoute(const gpx::RouteInfo& info, const std::vector<Titl
     std::vector<gpx::Point> points;
     for (const Titled& w : waypoints) {
         LineFile positions;
-        if (!OpenForSharedReading(w.path, positions)) {
+        if (const int error = platform::OpenLines(w.path, positions)) {
             if (onSkipped)
-                onSkipped(w.path, platform::ErrorText(errno));
+                onSkipped(w.path, platform::OpenErrorText(error));
             ++result.skipped;
             continue;
         }
@@ -95,8 +95,8 @@ gpx::ConvertResult RouteToGpx(const std::string& routePath, const std::string& g
                               const SkippedWaypoint& onSkipped) {
     gpx::ConvertResult result;
     LineFile lines;
-    if (!OpenForSharedReading(routePath, lines)) {
-        result.message = "can't open " + routePath + ": " + platform::ErrorText(errno);
+    if (const int error = platform::OpenLines(routePath, lines)) {
+        result.message = "can't open " + routePath + ": " + platform::OpenErrorText(error);
         return result;
     }
     const auto line = std::make_unique<char[]>(RouteLineRoom);

@@ -20,6 +20,9 @@ packages=(
   fonts-comic-neue fonts-liberation2 fonts-wine fonts-dejavu-core fontconfig
   # headless display for the end-to-end tests and screenshots
   xvfb xauth x11-apps
+  # the running program's measurement (bench/program/measure.py): taps and keys through
+  # the XTEST extension
+  python3 libxtst6
   # accessibility bridge (AT-SPI) used by screen readers and UI test tools; a session bus
   # (dbus-run-session) and gdbus for the test of what a listening client is told
   at-spi2-core dbus-daemon libglib2.0-bin

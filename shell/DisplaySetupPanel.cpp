@@ -6,18 +6,14 @@
 #include "gps/NmeaOutputLink.h"
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
-#include "navigation/GoToPanel.h"
-#include "navigation/RoutePanel.h"
 #include "platform/MessageMap.h"
 #include "platform/Services.h"
+#include "platform/SettingsSave.h"
 #include "platform/Shell.h"
 #include "platform/io/Registry.h"
-#include "recording/TraceScreen.h"
 #include "resources/DisplaySetupPanelLayout.h"
-#include "route/RouteEditorScreen.h"
 #include "shell/base/NightMode.h"
 #include "shell/base/Palette.h"
-#include "shell/base/Screens.h"
 #include "shell/base/ShownPositions.h"
 #include "team/TeamGlue.h"
 
@@ -135,15 +131,14 @@ void DisplaySetupPanel::storeNightMode(bool night) {
         key.close();
     }
     if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+        platform::ReportSettingsNotSaved();
 }
 
 void DisplaySetupPanel::onUnitsChanged() {
+    // A key that does not open changes nothing, not even for this run.
     platform::RegistryKey key;
     if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+        platform::ReportSettingsNotSaved();
         return;
     }
     // Only the value of the box that changed is written: another copy of the program on the
@@ -169,8 +164,7 @@ void DisplaySetupPanel::onUnitsChanged() {
     key.close();
     // Not stored (a read-only file, for one): the units still hold for this run.
     if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+        platform::ReportSettingsNotSaved();
 }
 
 void DisplaySetupPanel::onCoordFormatChosen() {
@@ -182,14 +176,9 @@ void DisplaySetupPanel::onCoordFormatChosen() {
         return;
     // The format holds for this run whether or not it is stored.
     applyCoordFormat(format);
-    platform::RegistryKey key;
-    const bool written =
-        key.open() &&
-        key.writeString(CoordFormatValue, FromWindows1252(CoordinateFormatSetting(format)));
-    key.close();
-    if (!written)
-        platform::Services::prompts().messageBox(u"can't set preferences! ", u"Error",
-                                                 platform::BoxStyle::OkForeground);
+    platform::SettingsSave()
+        .text(CoordFormatValue, FromWindows1252(CoordinateFormatSetting(format)))
+        .finish();
 }
 
 void DisplaySetupPanel::applyCoordFormat(CoordinateFormat format) {
@@ -197,22 +186,14 @@ void DisplaySetupPanel::applyCoordFormat(CoordinateFormat format) {
         if (CoordFormats[i] == format)
             comboSelect(ids::CoordFormatList, static_cast<int>(i));
     shownCoordinateFormat = format;
-    if (screens.map != nullptr)
-        screens.map->showCoordinateFormat();
-    if (screens.goTo != nullptr)
-        screens.goTo->showCoordinateFormat();
-    if (screens.route != nullptr)
-        screens.route->showCoordinateFormat();
-    if (screens.trace != nullptr)
-        screens.trace->showCoordinateFormat();
-    if (screens.routeEditor != nullptr)
-        screens.routeEditor->showCoordinateFormat();
+    if (coordinateFormatChanged_)
+        coordinateFormatChanged_();
 }
 
 void DisplaySetupPanel::applyUnits() {
-    if (screens.hsi != nullptr) screens.hsi->setUnits(feet, knots, nauticalMiles);
-    if (screens.map != nullptr)
-        screens.map->setUnits(feet, nauticalMiles);
+    if (hsi_ != nullptr) hsi_->setUnits(feet, knots, nauticalMiles);
+    if (map_ != nullptr)
+        map_->setUnits(feet, nauticalMiles);
 }
 
 }  // namespace marvenna
@@ -299,27 +280,20 @@ void DisplaySetupPanel::onShare() {
                            platform::BoxStyle::OkForeground);
         return;
     }
-    if (!key.open()) {
-        prompts.messageBox(u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground);
-        return;
-    }
-    bool written = true;
+    platform::SettingsSave save;
     for (size_t i = 0; i < edited.size(); ++i) {
         if (edited[i] == shown[i])
             continue;  // only what changed is written
         const SharingValue& s = SharingValues[i];
-        written = (s.number ? key.writeNumber(
-                                  s.value, texts[i].empty()
-                                               ? (s.value == team::TeamIntervalValue ? 10 : 0)
-                                               : static_cast<uint32_t>(ReadWholeNumber(texts[i])))
-                            : key.writeString(s.value, edited[i])) &&
-                  written;
+        if (!s.number)
+            save.text(s.value, edited[i]);
+        else if (texts[i].empty())
+            save.number(s.value, s.value == team::TeamIntervalValue ? 10 : 0);
+        else
+            save.number(s.value, static_cast<uint32_t>(ReadWholeNumber(texts[i])));
     }
-    key.close();
-    if (!written) {
-        prompts.messageBox(u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground);
+    if (!save.finish())
         return;
-    }
     if (sharingChanged_)
         sharingChanged_();
 }

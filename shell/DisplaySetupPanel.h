@@ -11,6 +11,9 @@
 
 namespace marvenna {
 
+class HsiControls;
+class MapScreen;
+
 class DisplaySetupPanel : public platform::Dialog {
 public:
     explicit DisplaySetupPanel(platform::Dialog& host);
@@ -41,6 +44,18 @@ public:
     // "Share...": the NMEA output's and the team's settings values in one form, checked and
     // stored; then `changed` (start-up restarts both with the new values).
     void setSharingChanged(std::function<void()> changed) { sharingChanged_ = std::move(changed); }
+    // The coordinate format chosen or loaded: `changed` shows it on the screens that show
+    // positions (start-up hands them over this way).
+    void setCoordinateFormatChanged(std::function<void()> changed) {
+        coordinateFormatChanged_ = std::move(changed);
+    }
+
+    // The screens that show the units, relabelled when they change; handed over at start-up
+    // (nullptr: left out).
+    void setUnitDisplays(HsiControls* hsi, MapScreen* map) {
+        hsi_ = hsi;
+        map_ = map;
+    }
 
     bool feet = false;           // altitude in feet
     bool knots = false;          // speed in knots
@@ -52,6 +67,8 @@ protected:
     platform::ControlColours colours(int controlId) override;
 
 private:
+    HsiControls* hsi_ = nullptr;
+    MapScreen* map_ = nullptr;
     void onUnitsChanged();
     void onNightChanged();
     void onShare();
@@ -62,6 +79,7 @@ private:
     void applyCoordFormat(CoordinateFormat format);
 
     std::function<void()> sharingChanged_;
+    std::function<void()> coordinateFormatChanged_;
 };
 
 }  // namespace marvenna

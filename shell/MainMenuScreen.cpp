@@ -11,7 +11,6 @@
 #include "shell/DisplaySetupPanel.h"
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenSwitch.h"
-#include "shell/base/Screens.h"
 
 #ifndef MARVENNA_BUILD_ID
 #define MARVENNA_BUILD_ID "source"
@@ -64,8 +63,8 @@ void MainMenuScreen::onRouteEdit() { OpenScreen(*this, ScreenId::RouteEditor); }
 void MainMenuScreen::onTrace() { OpenScreen(*this, ScreenId::Trace); }
 
 void MainMenuScreen::onSetup() {
-    if (screens.displaySetup != nullptr)
-        screens.displaySetup->showSeparation(navState.geoidSeparation);
+    if (displaySetup_ != nullptr)
+        displaySetup_->showSeparation(navState.geoidSeparation);
     OpenScreen(*this, ScreenId::Setup);
 }
 

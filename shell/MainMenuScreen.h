@@ -7,9 +7,15 @@
 
 namespace marvenna {
 
+class DisplaySetupPanel;
+
 class MainMenuScreen : public platform::Dialog {
 public:
     MainMenuScreen();
+
+    // The display setup, shown the current separation before Setup opens; handed over at
+    // start-up (nullptr: left out).
+    void setDisplaySetup(DisplaySetupPanel* displaySetup) { displaySetup_ = displaySetup; }
 
 protected:
     void onInit() override;
@@ -17,6 +23,7 @@ protected:
     platform::ControlColours colours(int controlId) override;
 
 private:
+    DisplaySetupPanel* displaySetup_ = nullptr;
     void onMap();
     void onHsi();
     void onNavigate();

@@ -6,7 +6,6 @@
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenStack.h"
 #include "shell/base/ScreenSwitch.h"
-#include "shell/base/Screens.h"
 
 namespace marvenna {
 
@@ -64,7 +63,7 @@ void SetupScreen::toggle(Panel panel) {
         e.screen->hide();
     }
     // The port panel comes back with the applied settings, not a choice left unapplied.
-    if (panel == Panel::PortSetup) screens.portSetup->ShowCurrentSettings();
+    if (panel == Panel::PortSetup && portSetup_ != nullptr) portSetup_->ShowCurrentSettings();
     own->screen->show();
     *own->shown = true;
 }

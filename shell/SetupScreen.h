@@ -6,9 +6,15 @@
 
 namespace marvenna {
 
+class PortSetupPanel;
+
 class SetupScreen : public platform::Dialog {
 public:
     SetupScreen();
+
+    // The port panel, which shows the applied settings each time it opens; handed over at
+    // start-up (nullptr: left out).
+    void setPortSetup(PortSetupPanel* port) { portSetup_ = port; }
 
     // True while that panel is shown; at most one is.
     bool simShown = false;
@@ -22,6 +28,7 @@ protected:
     platform::ControlColours colours(int controlId) override;
 
 private:
+    PortSetupPanel* portSetup_ = nullptr;
     enum class Panel { Simulate, TraceSetup, PortSetup, DisplaySetup };
     void toggle(Panel panel);
     void onSim() { toggle(Panel::Simulate); }

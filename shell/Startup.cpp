@@ -54,6 +54,8 @@ class TeamMapView final : public map::TeamView {
 
 // The screen objects of the run; `screens` points into them.
 struct ScreenObjects {
+    // The navigation modes, shown by the Navigate screen and switched by its panels.
+    NavModes navModes;
     std::unique_ptr<NavigateScreen> navigate;
     std::unique_ptr<GoToPanel> goTo;
     std::unique_ptr<ObsPanel> obs;
@@ -136,7 +138,7 @@ void TeamMapView::chooseTeamTarget() {
     const std::string name = members[static_cast<size_t>(chosen)].report.name;
     o_.teamTarget.reset();
     if (!o_.team->follow(name)) return;
-    if (o_.goTo && o_.navigate && !o_.navigate->navOn) o_.goTo->switchGoTo(true);
+    if (o_.goTo && o_.navigate && !o_.navModes.navOn) o_.goTo->switchGoTo(true);
 }
 
 void MoveTargetToTeamMember(ScreenObjects& o, const team::TeamMember& member) {
@@ -158,7 +160,7 @@ void MoveTargetToTeamMember(ScreenObjects& o, const team::TeamMember& member) {
 // the HSI, while go-to, OBS, track or route navigation is on.
 std::optional<gps::SteeringSnapshot> SteeringNow(const ScreenObjects& o) {
     if (!o.navigate || !o.goTo) return std::nullopt;
-    const NavigateScreen& nav = *o.navigate;
+    const NavModes& nav = o.navModes;
     if (!(nav.navOn || nav.obsOn || nav.trackOn || nav.routeOn)) return std::nullopt;
     gps::SteeringSnapshot s;
     s.targetColat = navState.targetColat;
@@ -215,12 +217,20 @@ void StartUp() {
     gps::CreateGpsInput(platform::Services::prompts());
 
     ScreenObjects& o = objects;
-    Create(ScreenId::Navigate, screens.navigate, o.navigate, "Navigate");
-    Create(ScreenId::GoTo, screens.goTo, o.goTo, "GoTo", *o.navigate);
-    Create(ScreenId::Obs, screens.obs, o.obs, "Obs", *o.navigate);
-    Create(ScreenId::GlideSlope, screens.glideSlope, o.glideSlope, "GlideSlope", *o.navigate);
-    Create(ScreenId::Track, screens.track, o.track, "Track", *o.navigate);
-    Create(ScreenId::Route, screens.route, o.route, "Route", *o.navigate);
+    // The Navigate screen hosts the five panels and drives their mode buttons; all six share
+    // the modes.
+    Create(ScreenId::Navigate, screens.navigate, o.navigate, "Navigate", o.navModes);
+    NavigateScreen& host = *o.navigate;
+    Create(ScreenId::GoTo, screens.goTo, o.goTo, "GoTo", host, o.navModes, host);
+    Create(ScreenId::Obs, screens.obs, o.obs, "Obs", host, o.navModes);
+    Create(ScreenId::GlideSlope, screens.glideSlope, o.glideSlope, "GlideSlope", host,
+           o.navModes);
+    Create(ScreenId::Track, screens.track, o.track, "Track", host, o.navModes, host);
+    Create(ScreenId::Route, screens.route, o.route, "Route", host, o.navModes);
+    // Following a route steers through go-to navigation, which switches the OBS and glide
+    // slope displays with it.
+    o.route->setGoTo(o.goTo.get());
+    o.goTo->setPeers(o.obs.get(), o.glideSlope.get(), nullptr);
     Create(ScreenId::Map, screens.map, o.map, "Map");
     // Following meets the map through the map model's interfaces: the track panel loads and
     // follows the map's track, the map draws and steps the route panel's route.
@@ -230,6 +240,11 @@ void StartUp() {
     // A Dist measurement makes its second point the target: the Go-To panel names it.
     o.map->setTargetDisplay(&goToTargetGlue);
     Create(ScreenId::Hsi, screens.hsi, o.hsi, "Hsi");
+    // The navigation panels switch the HSI's displays.
+    o.goTo->setPeers(o.obs.get(), o.glideSlope.get(), o.hsi.get());
+    o.obs->setHsi(o.hsi.get());
+    o.glideSlope->setHsi(o.hsi.get());
+    o.track->setHsi(o.hsi.get());
     Create(ScreenId::Trace, screens.trace, o.trace, "Trace");
     Create(ScreenId::Setup, screens.setup, o.setup, "Setup");
     Create(ScreenId::Simulate, screens.simulate, o.simulate, "Simulate", *o.setup);
@@ -237,7 +252,21 @@ void StartUp() {
     Create(ScreenId::PortSetup, screens.portSetup, o.portSetup, "PortSetup", *o.setup);
     Create(ScreenId::DisplaySetup, screens.displaySetup, o.displaySetup, "DisplaySetup", *o.setup);
     Create(ScreenId::RouteEditor, screens.routeEditor, o.routeEditor, "RouteEditor");
+    // Position capture names the target on the Go-To panel; a trace keeps what the trace
+    // setup's filter lets through.
+    o.trace->setPeers(o.goTo.get(), o.traceSetup.get());
 
+    // Setup opens the port panel with the applied settings; the display setup relabels the
+    // HSI and the map.
+    o.setup->setPortSetup(o.portSetup.get());
+    o.displaySetup->setUnitDisplays(o.hsi.get(), o.map.get());
+    o.displaySetup->setCoordinateFormatChanged([&o] {
+        o.map->showCoordinateFormat();
+        o.goTo->showCoordinateFormat();
+        o.route->showCoordinateFormat();
+        o.trace->showCoordinateFormat();
+        o.routeEditor->showCoordinateFormat();
+    });
     o.displaySetup->loadUnits();
     ReportStep("loadUnits");
     o.portSetup->LoadPortSettings();
@@ -271,6 +300,7 @@ void StartUp() {
 
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();
+    o.mainMenu->setDisplaySetup(o.displaySetup.get());
     RegisterScreen(ScreenId::MainMenu, screens.mainMenu, o.mainMenu.get());
 }
 
@@ -278,8 +308,10 @@ void TearDown() {
     palette.release();
     ScreenObjects& o = objects;
     SetNightModeStore(nullptr);
-    if (o.displaySetup)
+    if (o.displaySetup) {
         o.displaySetup->setSharingChanged(nullptr);
+        o.displaySetup->setCoordinateFormatChanged(nullptr);
+    }
     o.nmeaOutput.reset();  // read the screens: end before them
     if (o.map) o.map->setTeamView(nullptr);
     o.team.reset();

@@ -22,9 +22,9 @@
 
 #include <zip.h>
 
-#include "core/ReplaceFile.h"
 #include "map/ChartFiles.h"
 #include "map/ChartReaders.h"
+#include "platform/io/ReplaceFile.h"
 #include "tools/GeoTiffWriter.h"
 
 using namespace marvenna;

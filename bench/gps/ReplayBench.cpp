@@ -105,7 +105,8 @@ void PanelTickHsiAndMapShown(benchmark::State& state) {
     }
     gps::updateFanOut.plug(gps::UpdateHookSlot::TraceSetup,
                            [&lines](SentenceCode, const char*) { ++lines; });
-    NavigateScreen navigate;
+    NavModes modes;
+    NavigateScreen navigate(modes);
     navigate.create();
     platform::Dialog host(resources::SetupLayout);
     host.create();

@@ -24,14 +24,22 @@ int openFlags(FileMode mode) {
         return O_WRONLY | O_CREAT | O_APPEND;
     case FileMode::ReadWrite:
         return O_RDWR | O_CREAT;
+    case FileMode::ReadAppend:
+        return O_RDWR | O_CREAT | O_APPEND;
     }
     return O_RDONLY;
 }
 
-// Why a path that is no regular file is refused: EISDIR for a folder, ENODEV for the rest
-// (a FIFO, a socket, a device).
-int NotRegularError(mode_t mode) {
-    return S_ISDIR(mode) ? EISDIR : ENODEV;
+bool Accepted(mode_t mode, FileAccept accept) {
+    return S_ISREG(mode) || (accept == FileAccept::RegularOrDevice && S_ISCHR(mode));
+}
+
+// Why a path that is not accepted is refused: EISDIR for a folder; for the rest (a FIFO, a
+// socket, a device) ENODEV, or EINVAL where a device would have been taken.
+int NotAcceptedError(mode_t mode, FileAccept accept) {
+    if (S_ISDIR(mode))
+        return EISDIR;
+    return accept == FileAccept::RegularOrDevice ? EINVAL : ENODEV;
 }
 
 }  // namespace
@@ -61,15 +69,15 @@ int File::fail() {
     return -1;
 }
 
-bool File::open(const std::string& path, FileMode mode, FileSharing sharing) {
+bool File::open(const std::string& path, FileMode mode, FileSharing sharing, FileAccept accept) {
     close();
     error_ = 0;
     // A FIFO, a device or a folder is refused before it is opened (opening some devices has
     // effects of its own), and again after the open in case the path changed meanwhile. The
     // open itself never waits: a FIFO without a writer would block it.
     struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error_ = NotRegularError(info.st_mode);
+    if (stat(path.c_str(), &info) == 0 && !Accepted(info.st_mode, accept)) {
+        error_ = NotAcceptedError(info.st_mode, accept);
         return false;
     }
     int fd = -1;
@@ -80,23 +88,22 @@ bool File::open(const std::string& path, FileMode mode, FileSharing sharing) {
         fail();
         return false;
     }
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error_ = NotRegularError(info.st_mode);
+    if (fstat(fd, &info) != 0 || !Accepted(info.st_mode, accept)) {
+        error_ = NotAcceptedError(info.st_mode, accept);
         ::close(fd);
         return false;
     }
-    // Reads and writes of a regular file wait for the disk as usual.
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // Reads and writes of a regular file wait for the disk as usual; a device's writes do not.
+    const int flags = S_ISREG(info.st_mode) ? fcntl(fd, F_GETFL) : 0;
+    if (S_ISREG(info.st_mode) && (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
         fail();
         ::close(fd);
         return false;
     }
     const int lock = (sharing == FileSharing::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    int locked = -1;
-    do {
-        locked = flock(fd, lock);
-    } while (locked < 0 && errno == EINTR);
+    int locked = 0;
+    while (sharing != FileSharing::Unlocked && (locked = flock(fd, lock)) < 0 && errno == EINTR) {
+    }
     if (locked < 0) {
         error_ = (errno == EWOULDBLOCK) ? EBUSY : errno;
         ::close(fd);
@@ -190,9 +197,25 @@ int File::release() {
     return std::exchange(fd_, -1);
 }
 
-std::string File::errorText() const {
+int OpenLines(const std::string& path, LineFile& lines, LinesEnd end) {
+    lines.close();
+    File file;
+    if (!file.open(path, FileMode::Read, FileSharing::Shared))
+        return file.error();
+    const int64_t length = file.length();
+    lines.adopt(file.release());  // the lock goes with the descriptor
+    if (end == LinesEnd::AtOpenLength && length >= 0)
+        lines.limitTo(static_cast<uint64_t>(length));
+    return 0;
+}
+
+std::string OpenErrorText(int errorNumber) {
     // ENODEV from open() too means a device: no regular file either way.
-    return error_ == ENODEV ? std::string("Not a regular file") : ErrorText(error_);
+    return errorNumber == ENODEV ? std::string("Not a regular file") : ErrorText(errorNumber);
+}
+
+std::string File::errorText() const {
+    return OpenErrorText(error_);
 }
 
 }  // namespace marvenna::platform

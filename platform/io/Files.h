@@ -10,14 +10,16 @@
 // a folder (EISDIR), a FIFO, a socket or a device such as /dev/zero (ENODEV, "Not a regular
 // file") is refused as a file that cannot be opened, without waiting (the open does not block
 // on a FIFO) and without reading from it. Symbolic links are followed. A file read line by line
-// is opened here and handed to the line reader: `lines.adopt(file.release())`.
+// is opened through OpenLines below. A recording may also go to a character device (a
+// serial line, /dev/null): FileAccept::RegularOrDevice.
 //
 // Sharing: every open takes an advisory lock (flock) on the file, shared or exclusive,
 // without waiting. An exclusive holder (a track or log recording) keeps every other open of
 // the file through this class, in this or another of our processes, from succeeding; shared
 // holders (readers, a trace recording) only keep out an exclusive one. Programs that do not
 // lock are not kept out. A refused open reports EBUSY; for the write mode the file is
-// emptied only once the lock is held, so a refused open leaves it as it was.
+// emptied only once the lock is held, so a refused open leaves it as it was. A reader that
+// must see a file while a recording of ours holds it (the map showing a track) takes no lock.
 //
 // One thread at a time per File object.
 
@@ -26,18 +28,29 @@
 #include <string>
 #include <string_view>
 
+#include "core/LineFile.h"
+
 namespace marvenna::platform {
 
 enum class FileMode {
-    Read,       // reading only; the file must exist
-    Write,      // writing only; created when missing, emptied when present
-    Append,     // writing only; created when missing, contents kept, every write at the end
-    ReadWrite,  // reading and writing; created when missing, contents kept, position 0
+    Read,        // reading only; the file must exist
+    Write,       // writing only; created when missing, emptied when present
+    Append,      // writing only; created when missing, contents kept, every write at the end
+    ReadWrite,   // reading and writing; created when missing, contents kept, position 0
+    ReadAppend,  // reading and writing; created when missing, contents kept, every write at the end
 };
 
 enum class FileSharing {
     Shared,     // others may open the file too (except exclusively)
     Exclusive,  // no other open of the file while this one lasts
+    Unlocked,   // no lock taken: opens while others hold it, keeps nobody out
+};
+
+// What may be opened.
+enum class FileAccept {
+    Regular,          // regular files only (the rule above)
+    RegularOrDevice,  // a character device too, which stays non-blocking for its writes; a
+                      // FIFO or a socket is refused with EINVAL
 };
 
 enum class SeekFrom { Start, Current, End };
@@ -54,8 +67,8 @@ public:
     // Opens the regular file `path` (see above); a file open already is closed first. New
     // files get mode 0666 less the umask. Returns false (and sets error()) when it cannot be
     // opened, is no regular file, or cannot be locked.
-    bool open(const std::string& path, FileMode mode,
-              FileSharing sharing = FileSharing::Shared);
+    bool open(const std::string& path, FileMode mode, FileSharing sharing = FileSharing::Shared,
+              FileAccept accept = FileAccept::Regular);
     bool isOpen() const { return fd_ >= 0; }
 
     // Reads up to `size` bytes; fewer only at the end of the file. Returns the count, 0 at
@@ -85,7 +98,22 @@ private:
     int error_ = 0;
 };
 
+// Where the line reader of OpenLines stops.
+enum class LinesEnd {
+    AtFileEnd,     // wherever the file ends as it is read
+    AtOpenLength,  // where it ended at the open: a file that grows meanwhile (a trace being
+                   // recorded into) does not feed its reader without end
+};
+
+// Opens the regular file `path` for reading with a shared lock (File::open: others may read it
+// meanwhile, no writer of ours may hold it) and hands it, with the lock, to `lines`. Returns 0,
+// or the errno of the failed open (File::error(); `lines` is then closed).
+int OpenLines(const std::string& path, LineFile& lines, LinesEnd end = LinesEnd::AtFileEnd);
+
 // The text of an errno value, for messages.
 std::string ErrorText(int errorNumber);
+// The same for the errno of a failed File::open or OpenLines: ENODEV, which open gives a
+// device or a FIFO, reads "Not a regular file" (File::errorText).
+std::string OpenErrorText(int errorNumber);
 
 }  // namespace marvenna::platform

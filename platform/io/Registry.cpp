@@ -14,9 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/ReplaceFile.h"
 #include "core/Windows1252.h"
+#include "platform/io/Files.h"
 #include "platform/io/IniDocument.h"
+#include "platform/io/ReplaceFile.h"
 
 namespace marvenna::platform {
 
@@ -81,37 +82,25 @@ enum class ReadOutcome { Read, Missing, Failed, TooLarge };
 
 // Reads the whole of `path` when it is a regular file, without waiting on a FIFO or a
 // device and without reading more than MaxSettingsFileSize + 1 bytes.
-ReadOutcome readSettingsFile(const std::string& path, std::string& bytes, struct stat& info) {
+ReadOutcome readSettingsFile(const std::string& path, std::string& bytes) {
     bytes.clear();
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return ReadOutcome::Failed;
-    }
+    // No lock: the settings are replaced whole, never written in place.
+    File file;
+    if (!file.open(path, FileMode::Read, FileSharing::Unlocked))
+        return file.error() == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
     char chunk[16 * 1024];
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
+        const int64_t got = file.read(chunk, sizeof chunk);
+        if (got < 0)
             return ReadOutcome::Failed;
-        }
         if (got == 0)
             break;
         bytes.append(chunk, static_cast<size_t>(got));
         if (bytes.size() > MaxSettingsFileSize) {
-            ::close(fd);
             bytes.clear();
             return ReadOutcome::TooLarge;
         }
     }
-    ::close(fd);
     return ReadOutcome::Read;
 }
 
@@ -188,8 +177,8 @@ int RemoveStaleSettingsTemporaries() {
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.empty())
         return 0;
-    // The two names core/ReplaceFile has given its temporaries: the file's own name between
-    // dots, and a short name of the program's own.
+    // The two names the atomic replace (platform/io/ReplaceFile) has given its temporaries:
+    // the file's own name between dots, and a short name of the program's own.
     const std::string ownPrefix = "." + name + ".";
     constexpr std::string_view shortPrefix = ".marvenna-";
 
@@ -275,14 +264,13 @@ struct RegistryKey::Impl {
             return false;
         const std::string target = replacedPath(file);
         std::string bytes;
-        struct stat info {};
-        switch (readSettingsFile(target, bytes, info)) {
+        switch (readSettingsFile(target, bytes)) {
             case ReadOutcome::Read:
                 break;
             case ReadOutcome::Missing:
                 // Removed while the key was open: created again, then written.
                 if (!createEmptyFile(target) ||
-                    readSettingsFile(target, bytes, info) != ReadOutcome::Read)
+                    readSettingsFile(target, bytes) != ReadOutcome::Read)
                     return false;
                 break;
             case ReadOutcome::TooLarge:
@@ -320,12 +308,11 @@ bool RegistryKey::open(const std::u16string& keyPath, const std::u16string& keyC
         return false;
     const std::string file = settingsFile();
     std::string bytes;
-    struct stat info {};
-    ReadOutcome outcome = readSettingsFile(file, bytes, info);
+    ReadOutcome outcome = readSettingsFile(file, bytes);
     if (outcome == ReadOutcome::Missing) {
         if (!createEmptyFile(file))
             return false;
-        outcome = readSettingsFile(file, bytes, info);
+        outcome = readSettingsFile(file, bytes);
     }
     if (outcome != ReadOutcome::Read && outcome != ReadOutcome::TooLarge)
         return false;

@@ -11,6 +11,7 @@
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
 #include "gps/DemoReceiver.h"
+#include "tests/support/NmeaBuilder.h"
 
 using marvenna::navState;
 using marvenna::ParseSentence;
@@ -36,13 +37,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The NMEA checksum: exclusive or of the characters between "$" and "*".
-unsigned Checksum(const std::string& line) {
-    unsigned sum = 0;
-    for (size_t i = 1; i < line.size() && line[i] != '*'; ++i) sum ^= static_cast<unsigned char>(line[i]);
-    return sum;
-}
-
 TEST(DemoTrace, EveryLineIsAGpSentenceWithItsChecksumAndCrLf) {
     const std::vector<std::string> lines = Lines(ReadDemo("demo-flight.nmea"));
     ASSERT_GT(lines.size(), 600u);
@@ -54,7 +48,8 @@ TEST(DemoTrace, EveryLineIsAGpSentenceWithItsChecksumAndCrLf) {
         size_t star = line.find('*');
         ASSERT_EQ(star, line.size() - 5) << line;
         char expected[3];
-        std::snprintf(expected, sizeof expected, "%02X", Checksum(line));
+        std::snprintf(expected, sizeof expected, "%02X",
+                      marvenna::test::NmeaChecksum(std::string_view(line).substr(1, star - 1)));
         ASSERT_EQ(line.substr(star + 1, 2), expected) << line;
     }
 }

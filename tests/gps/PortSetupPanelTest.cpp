@@ -72,6 +72,7 @@ protected:
         traceSetup = std::make_unique<TraceSetupPanel>(*setup);
         port = std::make_unique<PortSetupPanel>(*setup);
         display = std::make_unique<DisplaySetupPanel>(*setup);
+        setup->setPortSetup(port.get());
         for (platform::Dialog* p : std::initializer_list<platform::Dialog*>{
                  simulate.get(), traceSetup.get(), port.get(), display.get()}) {
             p->create();

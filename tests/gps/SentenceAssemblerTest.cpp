@@ -9,6 +9,7 @@
 #include "core/NavState.h"
 #include "core/NmeaChecksum.h"
 #include "gps/SentenceAssembler.h"
+#include "tests/support/NmeaBuilder.h"
 #include "tests/support/ProcessState.h"
 
 using marvenna::SentenceCode;
@@ -172,6 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ChecksumTable,
     ::testing::Values(
         ChecksumCase{"right", Gga, marvenna::ChecksumCheck::Right},
+        ChecksumCase{
+            "right, from the tests' sentence builder",
+            marvenna::test::NmeaSentence({"GPGGA", "123519", "4807.038", "N", "01131.000", "E", "1",
+                                          "08", "0.9", "545.4", "M", "46.9", "M", "", ""}),
+            marvenna::ChecksumCheck::Right},
         ChecksumCase{"right in lower case",
                      "$GPHDT,008.0,T*3d\r\n",
                      marvenna::ChecksumCheck::Right},

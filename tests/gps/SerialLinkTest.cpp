@@ -3,6 +3,8 @@
 // 151 runs the assembler, and navState, the hooks and the echo show what arrived.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -464,6 +466,26 @@ TEST_F(SerialLinkTest, StopLinkEndsTheThreadAndClosesThePort) {
     EXPECT_FALSE(link.readerRunning());
     EXPECT_FALSE(link.hasPort());
     link.StopLink();  // a second time is harmless
+}
+
+// The reader thread without a port sleeps until linkState changes; closing (as the port
+// panel does before every open) is answered by that change alone, however often it comes.
+TEST_F(SerialLinkTest, ClosingWhileTheThreadIsIdleIsAnsweredAtOnceAndAPortOpenedThenIsRead) {
+    ASSERT_TRUE(link.readerRunning());
+    // The answer and the close race each other: many closes give the race its chances.
+    for (int i = 0; i < 400; ++i) {
+        auto closed = std::async(std::launch::async, [this] { link.ClosePort(); });
+        // A lost answer would leave it waiting for good: far longer than this. Ending the
+        // thread then lets the close return.
+        if (closed.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            link.StopLink();
+            FAIL() << "close " << i << " got no answer from the idle thread";
+        }
+        EXPECT_EQ(link.idleAck.load(), marvenna::gps::IdleAckSeen);
+    }
+    link.OpenPort("COM1:", 4800, 0);
+    ASSERT_TRUE(link.hasPort());
+    send("$GPGGA,1*00\r\n");
 }
 
 TEST(SerialLinkWithoutThread, ClosePortDoesNotWaitForAThreadThatIsNotRunning) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QString>
 
 #include <sys/stat.h>
 
@@ -29,6 +28,7 @@
 #include "map/MapScreen.h"
 #include "platform/io/Files.h"
 #include "platform/QtAccess.h"
+#include "platform/QtText.h"
 #include "platform/io/Registry.h"
 #include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"
@@ -43,6 +43,7 @@
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenSwitch.h"
 #include "shell/base/Screens.h"
+#include "tests/gps/support/ReceiverReport.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/ScreenInput.h"
 #include "tests/support/TempDir.h"
@@ -56,15 +57,7 @@ using testing::Press;
 
 // One receiver report, GGA, GSA, three GSV, RMC, for the second `s` of 10:14.
 std::string Report(int s) {
-    char t[24];
-    std::snprintf(t, sizeof t, "1014%02d.00", s);
-    const std::string time = t;
-    return "$GPGGA," + time + ",4819.1041,N,01027.1620,E,1,10,0.9,516.3,M,47.9,M,,*6A\r\n" +
-           "$GPGSA,A,3,02,05,07,09,13,15,18,20,24,29,,,1.5,0.9,1.2*35\r\n" +
-           "$GPGSV,3,1,10,02,63,048,49,05,38,121,39,07,71,283,49,09,22,205,33*71\r\n" +
-           "$GPGSV,3,2,10,13,47,167,43,15,14,082,29,18,09,251,27,20,30,312,36*78\r\n" +
-           "$GPGSV,3,3,10,24,55,229,47,29,18,140,31*71\r\n" + "$GPRMC," + time +
-           ",A,4819.1041,N,01027.1620,E,0.0,258.0,140624,,,A*51\r\n";
+    return testing::ReceiverReport(s);
 }
 std::string Reports(int count) {
     std::string text;
@@ -77,7 +70,7 @@ std::string LastLineOf(const std::string& text) {
 }
 
 std::u16string Wide(const std::string& utf8) {
-    return QString::fromStdString(utf8).toStdU16String();
+    return platform::U16FromUtf8(utf8);
 }
 
 QColor Face(platform::Brush brush) {
@@ -114,6 +107,7 @@ class SimulatePanelTest : public testing::ScreenTest {
         traceSetup = std::make_unique<TraceSetupPanel>(*setup);
         port = std::make_unique<PortSetupPanel>(*setup);
         display = std::make_unique<DisplaySetupPanel>(*setup);
+        setup->setPortSetup(port.get());
         for (platform::Dialog* p : std::initializer_list<platform::Dialog*>{
                  sim.get(), traceSetup.get(), port.get(), display.get()}) {
             p->create();
@@ -625,6 +619,7 @@ class ReplayRecordingTest : public SimulatePanelTest {
         SimulatePanelTest::SetUp();
         platform::RegistryKey::setSettingsFile(folder.file("settings.ini"));
         trace = std::make_unique<TraceScreen>();
+        trace->setPeers(nullptr, traceSetup.get());
         RegisterScreen(ScreenId::Trace, screens.trace, trace.get());
         trace->create();
         trace->loadDocSettings();

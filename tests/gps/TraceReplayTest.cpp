@@ -8,26 +8,21 @@
 #include "core/LineFile.h"
 #include "core/NavState.h"
 #include "gps/TraceReplay.h"
+#include "tests/gps/support/ReceiverReport.h"
+#include "tests/support/NmeaBuilder.h"
 
 namespace marvenna::gps {
 namespace {
 
 // One receiver report, GGA through RMC, for the second `s` of 10:14.
 std::string Report(int s) {
-    char t[24];
-    std::snprintf(t, sizeof t, "1014%02d.00", s);
-    const std::string time = t;
-    return "$GPGGA," + time + ",4819.1041,N,01027.1620,E,1,10,0.9,516.3,M,47.9,M,,*6A\r\n" +
-           "$GPGSA,A,3,02,05,07,09,13,15,18,20,24,29,,,1.5,0.9,1.2*35\r\n" +
-           "$GPGSV,3,1,10,02,63,048,49,05,38,121,39,07,71,283,49,09,22,205,33*71\r\n" +
-           "$GPGSV,3,2,10,13,47,167,43,15,14,082,29,18,09,251,27,20,30,312,36*78\r\n" +
-           "$GPGSV,3,3,10,24,55,229,47,29,18,140,31*71\r\n" + "$GPRMC," + time +
-           ",A,4819.1041,N,01027.1620,E,0.0,258.0,140624,,,A*51\r\n";
+    return testing::ReceiverReport(s);
 }
 
 const std::string Gga =
-    "$GPGGA,101500.00,4819.1041,N,01027.1620,E,1,10,0.9,516.3,M,47.9,M,,*6A\r\n";
-const std::string Rmc = "$GPRMC,101500.00,A,4819.1041,N,01027.1620,E,12.0,258.0,140624,,,A*51\r\n";
+    test::NmeaSentence("GPGGA,101500.00,4819.1041,N,01027.1620,E,1,10,0.9,516.3,M,47.9,M,,");
+const std::string Rmc =
+    test::NmeaSentence("GPRMC,101500.00,A,4819.1041,N,01027.1620,E,12.0,258.0,140624,,,A");
 
 // A trace in memory as a LineFile; the text lives as long as the fixture.
 class MemoryTrace {

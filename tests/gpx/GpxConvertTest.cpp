@@ -16,6 +16,7 @@
 #include "route/RouteFile.h"
 #include "route/RouteGpx.h"
 #include "tests/gpx/GpxFiles.h"
+#include "tests/support/NmeaBuilder.h"
 
 namespace marvenna::gpx {
 namespace {
@@ -262,7 +263,7 @@ TEST_F(GpxConvert, RouteRoundTrip) {
     EXPECT_EQ(ReadWhole(at("in/r/Hangar.pos")), ReadWhole(at("Hangar.pos")));
     // The program reads the imported route as it reads its own.
     LineFile lines;
-    ASSERT_TRUE(OpenForSharedReading(at("in/r.wpt"), lines));
+    ASSERT_EQ(platform::OpenLines(at("in/r.wpt"), lines), 0);
     Route read;
     ASSERT_TRUE(ReadRouteLines(lines, u"r", read));
     ASSERT_EQ(read.count(), 2);
@@ -333,20 +334,15 @@ TEST_F(GpxConvert, TraceBecomesATrackOfItsFixes) {
         EXPECT_EQ(GdalPoints(at("d.gpx"), "track_points").size(), 532u);
     }
     // Across midnight, a GGA before its RMC, a damaged checksum, no fix.
-    const auto sentence = [](const std::string& body) {
-        unsigned sum = 0;
-        for (char c : body) sum ^= static_cast<unsigned char>(c);
-        char tail[8];
-        std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-        return "$" + body + tail;
-    };
-    WriteWhole(at("m.trc"),
-               sentence("GPGGA,235959.00,4819.1041,N,01027.1620,E,1,10,0.9,516.3,M,47.9,M,,") +
-                   sentence("GPRMC,235959.00,A,4819.1041,N,01027.1620,E,0.0,258.0,311224,,,A") +
-                   sentence("GPGGA,000000.00,4819.1041,N,01027.1620,E,1,10,0.9,516.3,M,47.9,M,,") +
-                   "$GPGGA,000001.00,4819.1041,N,01027.1620,E,1,10,0.9,516.3,M,47.9,M,,*00\r\n" +
-                   sentence("GPGGA,000002.00,4819.1041,N,01027.1620,E,0,00,,,M,,M,,") +
-                   sentence("GPRMC,000000.00,A,4819.1041,N,01027.1620,E,0.0,258.0,010125,,,A"));
+    WriteWhole(
+        at("m.trc"),
+        test::NmeaSentence("GPGGA,235959.00,4819.1041,N,01027.1620,E,1,10,0.9,516.3,M,47.9,M,,") +
+            test::NmeaSentence("GPRMC,235959.00,A,4819.1041,N,01027.1620,E,0.0,258.0,311224,,,A") +
+            test::NmeaSentence(
+                "GPGGA,000000.00,4819.1041,N,01027.1620,E,1,10,0.9,516.3,M,47.9,M,,") +
+            "$GPGGA,000001.00,4819.1041,N,01027.1620,E,1,10,0.9,516.3,M,47.9,M,,*00\r\n" +
+            test::NmeaSentence("GPGGA,000002.00,4819.1041,N,01027.1620,E,0,00,,,M,,M,,") +
+            test::NmeaSentence("GPRMC,000000.00,A,4819.1041,N,01027.1620,E,0.0,258.0,010125,,,A"));
     const ConvertResult m = TraceToGpx(at("m.trc"), at("m.gpx"));
     ASSERT_TRUE(m.ok) << m.message;
     EXPECT_EQ(m.points, 2u);

@@ -2,9 +2,12 @@
 // swap, the back pattern, full screen, the update hook.
 
 #include <QAccessible>
+#include <QPaintEvent>
+#include <QRegion>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "platform/QtFont.h"
 
@@ -478,6 +481,85 @@ TEST_F(HsiScreenTest, PanelOperationsShowTheirFieldsInTheInstrumentView) {
     expectShown(BearingFields, false);
     hsi->setGlideSlope(true, 4);
     EXPECT_EQ(hsi->glideSlopeTenths, 40);
+}
+
+}  // namespace
+}  // namespace marvenna::testing
+
+namespace marvenna::testing {
+namespace {
+
+// Counts the paint events of the widgets it watches, and what they painted.
+class PaintCounter final : public QObject {
+  public:
+    void watch(QWidget* widget) {
+        widget->installEventFilter(this);
+        counts[widget] = 0;
+    }
+    std::map<QObject*, int> counts;
+    std::map<QObject*, QRegion> painted;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++counts[watched];
+            painted[watched] += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+// On every GGA the HSI repaints only what it draws differently: an unchanged fix paints
+// nothing (neither the instrument nor the satellite readout), a new UTC only its readout.
+TEST_F(HsiScreenTest, AnUnchangedFixRepaintsNothingAndANewTimeOnlyItsReadout) {
+    showHsi();
+    moving(50, 90);
+    navState.altitude = 500;
+    SetUtc("12:00:00");
+    gga();
+    Settle();
+    const QImage before = image().image().copy();
+    QWidget* screen = platform::ScreenWidget(*hsi);
+    QWidget* satellites = platform::ControlWidget(*hsi, hsiids::SatellitesValue);
+    QWidget* utc = platform::ControlWidget(*hsi, hsiids::UtcValue);
+    PaintCounter painted;
+    for (QWidget* w : {screen, satellites, utc}) painted.watch(w);
+
+    gga();
+    Settle();
+    EXPECT_EQ(painted.counts[screen], 0);
+    EXPECT_EQ(painted.counts[satellites], 0);
+    EXPECT_EQ(painted.counts[utc], 0);
+
+    SetUtc("12:00:01");
+    gga();
+    Settle();
+    EXPECT_EQ(painted.counts[satellites], 0);
+    EXPECT_EQ(painted.counts[utc], 1);
+    // The screen paints at most the ground beneath the readout.
+    const QRect utcBox(utc->mapTo(screen, QPoint(0, 0)), utc->size());
+    EXPECT_TRUE(QRegion(utcBox).contains(painted.painted[screen].boundingRect()) ||
+                painted.painted[screen].isEmpty())
+        << "painted " << painted.painted[screen].boundingRect().width() << " x "
+        << painted.painted[screen].boundingRect().height();
+    EXPECT_TRUE(image().image() == before);
+
+    struct Change {
+        const char* legend;
+        void (*apply)();
+    } const changes[] = {
+        {"course", [] { navState.courseOverGround = 91; }},
+        {"altitude", [] { navState.altitude = 501; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.legend);
+        painted.counts[screen] = 0;
+        change.apply();
+        gga();
+        Settle();
+        EXPECT_GE(painted.counts[screen], 1);
+    }
+    EXPECT_FALSE(image().image() == before);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The layering of the source tree (LAYERING.md): every `#include "..."` between two folders is
 // one the table allows, the table and the tree's folder graph are free of cycles and point
-// down, and no program source names the control ids of another screen.
+// down, no program source names the control ids of another screen, and only start-up reaches
+// a screen through the registry `screens`.
 
 #include <gtest/gtest.h>
 
@@ -394,6 +395,50 @@ TEST(Layering, NoProgramSourceNamesAnotherScreensControlIds) {
             if (screens.count(screen) != 0 && own.count(screens.at(screen)) == 0)
                 ADD_FAILURE() << file << " includes the layout of " << screen;
         }
+    }
+}
+
+// The places of `text` that reach a screen through the registry: "screens." and a name, as
+// in "screens.goTo->showTarget(...)" (the word "screens" alone, or "ScreenSet", is no reach-in).
+std::vector<std::string> RegistryReachIns(const std::string& text) {
+    std::vector<std::string> out;
+    const std::string word = "screens.";
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        if (at > 0 && (IsWord(text[at - 1]) || text[at - 1] == '.'))
+            continue;
+        size_t end = at + word.size();
+        while (end < text.size() && IsWord(text[end])) ++end;
+        if (end > at + word.size())
+            out.push_back(text.substr(at, end - at));
+    }
+    return out;
+}
+
+TEST(Layering, TheRegistryCheckFindsAReachIn) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"if (screens.obs != nullptr) screens.obs->switchObs(true);",
+         {"screens.obs", "screens.obs"}},
+        {"// the screens. Each one", {}},
+        {"ScreenSet screens; myscreens.x; o.screens.y;", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RegistryReachIns(c.text), c.found) << c.text;
+}
+
+// A screen is handed the peers it calls at start-up; only start-up (and the base that keeps
+// the registry) names the registry's slots.
+TEST(Layering, OnlyStartUpReachesAScreenThroughTheRegistry) {
+    const Table table = ReadTable();
+    for (const std::string& file : SourceFiles()) {
+        const std::optional<std::string> folder = FolderOf(table, file);
+        if (!folder || table.at(*folder).any || *folder == "shell/base" ||
+            file == "shell/Startup.cpp")
+            continue;
+        for (const std::string& reach : RegistryReachIns(ReadWhole(file)))
+            ADD_FAILURE() << file << " reaches " << reach << " through the registry";
     }
 }
 

@@ -13,6 +13,7 @@
 #include "core/NavState.h"
 #include "core/Sha256.h"
 #include "map/CalibrationFile.h"
+#include "platform/io/ReplaceFile.h"
 #include "tests/support/TempDir.h"
 
 namespace marvenna::map {
@@ -304,16 +305,16 @@ TEST(CalibrationFile, ReplacesAtomicallyAndAFailedWriteLeavesTheFormerFile) {
     test::TempDir dir;
     const std::string path = dir.file("city.cal");
     test::WriteWholeFile(path, "former");
-    ASSERT_TRUE(ReplaceFileAtomically(path, "new lines\r\n"));
+    ASSERT_EQ(ReplaceFileAtomically(path, "new lines\r\n"), 0);
     EXPECT_EQ(test::ReadWholeFile(path), "new lines\r\n");
 
     // A folder standing where the file should go: the rename fails, nothing is left behind.
     const std::string folder = dir.file("taken.cal");
     std::filesystem::create_directory(folder);
     test::WriteWholeFile(folder + "/inside", "kept");
-    EXPECT_FALSE(ReplaceFileAtomically(folder, "x"));
+    EXPECT_NE(ReplaceFileAtomically(folder, "x"), 0);
     EXPECT_EQ(test::ReadWholeFile(folder + "/inside"), "kept");
-    EXPECT_FALSE(ReplaceFileAtomically(dir.file("missing/city.cal"), "x"));
+    EXPECT_NE(ReplaceFileAtomically(dir.file("missing/city.cal"), "x"), 0);
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
         ++entries;

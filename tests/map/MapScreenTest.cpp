@@ -2,7 +2,10 @@
 // puts it, the update hook's readouts, Map > Close, settings saved and restored, the run's
 // own map, adjoining maps chaining and swapping, and the way back and to the HSI.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "core/LineFile.h"
@@ -10,6 +13,7 @@
 #include "core/Windows1252.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
+#include "tests/support/PermissionsBind.h"
 
 namespace marvenna::testing {
 namespace {
@@ -357,6 +361,33 @@ TEST_F(MapTest, StoredMapThatCannotBeShownAtStartUpIsReportedAndStaysStored) {
     EXPECT_TRUE(again->mapLoaded);
 }
 
+// A map choice that cannot be stored is said, as every other screen says it: a settings file
+// that may not grow (a full card; the file-size limit holds for root too) keeps the former
+// choice, so the next start would show another map without a word.
+TEST_F(MapTest, AMapChoiceThatCannotBeStoredIsSaid) {
+    image("city.jpg", 480, 480);
+    file("city.cal", Degree);
+    loadMap(dir.file("city.jpg"));
+    ASSERT_EQ(StoredNumber(u"IsMapLoaded"), 1u);
+    prompts.clear();
+    const std::string settings = dir.file("settings.ini");
+    const uintmax_t size = std::filesystem::file_size(settings);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit full = old;
+    full.rlim_cur = size - 1;  // "IsMapLoaded=0" is as long as "=1": any rewrite fails
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool chosen = ChooseMenuItem(*map, cmd::MapClose);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(chosen);
+    EXPECT_FALSE(map->mapLoaded) << "closed for this run all the same";
+    EXPECT_EQ(prompts.boxes(), (std::vector<BoxRecord>{{u"can't set preferences! ", u"Error",
+                                                        platform::BoxStyle::OkForeground}}));
+    EXPECT_EQ(StoredNumber(u"IsMapLoaded"), 1u);
+}
+
 TEST_F(MapTest, CloseEmptiesBothSlotsAndOnlyAFrameLeftKeepsTheGeographicView) {
     image("city.jpg", 480, 480);
     file("city.cal", Degree);
@@ -369,6 +400,41 @@ TEST_F(MapTest, CloseEmptiesBothSlotsAndOnlyAFrameLeftKeepsTheGeographicView) {
     EXPECT_EQ(StoredNumber(u"IsMapLoaded"), 0u);
     // Still "ONLINE", but without a frame: orange.
     EXPECT_EQ(PixelOf(*map, ids::OnlineButton, 1, 1), QColor(253, 148, 39));
+}
+
+// A settings file that may be read but not replaced (its folder read-only): Load and Close
+// each say so, as the other screens do, and the map still shows what was chosen.
+TEST_F(MapTest, SettingsThatCannotBeWrittenAreReportedAndTheMapStillActs) {
+    image("city.jpg", 480, 480);
+    file("city.cal", Degree);
+    const std::string folder = dir.file("config");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    platform::RegistryKey::setSettingsFile(folder + "/settings.ini");
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open());
+        ASSERT_TRUE(key.writeNumber(u"IsMapLoaded", 0));
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    bool bound = false, loaded = false, closed = false;
+    {
+        const test::PermissionsBind bind;  // the folder's mode binds the superuser too
+        bound = bind.bound(dir.path().string());
+        if (bound) {
+            loadMap(dir.file("city.jpg"));
+            loaded = map->currentSlot->loaded() && map->mapLoaded;
+            closed = ChooseMenuItem(*map, cmd::MapClose) && !map->currentSlot->loaded() &&
+                     !map->mapLoaded;
+        }
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);  // so that the folder is removed again
+    if (!bound)
+        GTEST_SKIP() << "permission bits do not bind this thread here";
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(closed);
+    const BoxRecord failed{u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground};
+    EXPECT_EQ(prompts.boxes(), (std::vector<BoxRecord>{failed, failed})) << "Load, then Close";
+    EXPECT_EQ(StoredNumber(u"IsMapLoaded"), 0u) << "the file as it was";
 }
 
 TEST_F(MapTest, StartUpRestoresTheLastMapAndReadsMapConnect) {

@@ -66,7 +66,7 @@ TEST_F(GlideSlopePanelTest, HoldingPlusStepsOnlyOnce) {
 TEST_F(GlideSlopePanelTest, TheSwitchTogglesTheDisplayCaptionAndColour) {
     glideSlope->glideSlopeAngle = 5;
     ASSERT_TRUE(Press(*glideSlope, ids::SwitchButton));
-    EXPECT_TRUE(nav->gsOn);
+    EXPECT_TRUE(modes.gsOn);
     EXPECT_EQ(glideSlope->getText(ids::SwitchButton), u"switch OFF");
     EXPECT_EQ(FaceOf(*glideSlope, ids::SwitchButton), ToColour(palette.GreenBrush.brush));
     EXPECT_TRUE(hsi->glideSlopeActive);
@@ -76,7 +76,7 @@ TEST_F(GlideSlopePanelTest, TheSwitchTogglesTheDisplayCaptionAndColour) {
     EXPECT_EQ(hsi->glideSlopeTenths, 60);
 
     ASSERT_TRUE(Press(*glideSlope, ids::SwitchButton));
-    EXPECT_FALSE(nav->gsOn);
+    EXPECT_FALSE(modes.gsOn);
     EXPECT_EQ(glideSlope->getText(ids::SwitchButton), u"switch ON");
     EXPECT_EQ(FaceOf(*glideSlope, ids::SwitchButton), ToColour(palette.RedBrush.brush));
     EXPECT_FALSE(hsi->glideSlopeActive);

@@ -13,6 +13,7 @@
 
 #include "core/NavState.h"
 #include "core/Windows1252.h"
+#include "platform/QtText.h"
 #include "platform/io/Registry.h"
 #include "resources/GlideSlopePanelLayout.h"
 #include "resources/GoToPanelLayout.h"
@@ -39,7 +40,7 @@ constexpr const char* PlainLine = "$GPHOM,01130.0000,E,4715.0000,S,700,0,0,0*12\
 constexpr const char* UnvouchedLine = "$GPHOM,01130.0000,E,4715.0000,S,700,0,0,123*12\r\n";
 
 std::u16string Wide(const std::string& utf8) {
-    return QString::fromStdString(utf8).toStdU16String();
+    return platform::U16FromUtf8(utf8);
 }
 
 std::optional<uint32_t> StoredNumber(const char16_t* name) {
@@ -66,7 +67,7 @@ class GoToPanelTest : public NavigationTest {
 protected:
     // Chooses `path` in the file dialog of "Load GoTo" (the panel opened first).
     void loadWithDialog(const std::string& path) {
-        if (!nav->goToShown) nav->showGoTo(true);
+        if (!modes.goToShown) nav->showGoTo(true);
         prompts.chooseFile(Wide(path));
         ASSERT_TRUE(Press(*goTo, ids::LoadButton));
     }
@@ -100,7 +101,7 @@ TEST_F(GoToPanelTest, LoadGoToMakesTheFilesPositionTheTargetWithoutSwitchingOn) 
     EXPECT_EQ(navState.selectedObsCourse, 258);
     EXPECT_TRUE(navState.targetHasObs);
     expectLabels(u"threshold", ThresholdLon, ThresholdLat, u"468 m");
-    EXPECT_FALSE(nav->navOn);
+    EXPECT_FALSE(modes.navOn);
     EXPECT_EQ(obs->getText(resources::obspanel::CourseLabel), u"180") << "shown at switch-on";
 
     EXPECT_EQ(goTo->posPath, Wide(path));
@@ -115,10 +116,10 @@ TEST_F(GoToPanelTest, SwitchingOnWithAnObsCourseTurnsTheObsDisplayOnAndGreen) {
     loadWithDialog(writeFile("threshold.pos", ThresholdLine));
     ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
 
-    EXPECT_TRUE(nav->navOn);
+    EXPECT_TRUE(modes.navOn);
     EXPECT_EQ(goTo->getText(ids::SwitchButton), u"switch OFF");
     EXPECT_EQ(FaceOf(*goTo, ids::SwitchButton), ToColour(palette.GreenBrush.brush));
-    EXPECT_TRUE(nav->obsOn);
+    EXPECT_TRUE(modes.obsOn);
     EXPECT_EQ(obs->getText(resources::obspanel::CourseLabel), u"258");
     EXPECT_TRUE(hsi->bearingActive);
     EXPECT_TRUE(hsi->obsActive);
@@ -144,7 +145,7 @@ TEST_F(GoToPanelTest, SwitchingOnWithoutAnObsCourseSetsTheCourseToZero) {
 
     EXPECT_EQ(navState.selectedObsCourse, 0);
     EXPECT_EQ(obs->getText(resources::obspanel::CourseLabel), u"0");
-    EXPECT_TRUE(nav->obsOn) << "the OBS display keeps its state";
+    EXPECT_TRUE(modes.obsOn) << "the OBS display keeps its state";
     EXPECT_TRUE(hsi->obsActive);
     EXPECT_EQ(hsi->obsCourse, 77) << "and the HSI the course it was given last";
     EXPECT_TRUE(hsi->bearingActive);
@@ -157,9 +158,9 @@ TEST_F(GoToPanelTest, SwitchingOffSwitchesObsAndGlideSlopeOffAndHidesTheirButton
     ASSERT_TRUE(nav->isControlShown(navids::GlideSlopeButton));
 
     ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
-    EXPECT_FALSE(nav->navOn);
-    EXPECT_FALSE(nav->obsOn);
-    EXPECT_FALSE(nav->gsOn);
+    EXPECT_FALSE(modes.navOn);
+    EXPECT_FALSE(modes.obsOn);
+    EXPECT_FALSE(modes.gsOn);
     EXPECT_FALSE(nav->isControlShown(navids::ObsButton));
     EXPECT_FALSE(nav->isControlShown(navids::GlideSlopeButton));
     EXPECT_TRUE(nav->isControlShown(navids::TrackButton));
@@ -170,9 +171,9 @@ TEST_F(GoToPanelTest, SwitchingOffSwitchesObsAndGlideSlopeOffAndHidesTheirButton
     EXPECT_EQ(goTo->getText(ids::SwitchButton), u"switch ON");
     EXPECT_EQ(FaceOf(*goTo, ids::SwitchButton), ToColour(palette.RedBrush.brush));
     EXPECT_EQ(obs->getText(resources::obspanel::SwitchButton), u"switch ON");
-    for (const platform::Brush& b : {nav->obsButtonBrush, nav->glideSlopeButtonBrush,
-                                     nav->goToStateBrush, nav->obsStateBrush,
-                                     nav->glideSlopeStateBrush})
+    for (const platform::Brush& b : {modes.obsButtonBrush, modes.glideSlopeButtonBrush,
+                                     modes.goToStateBrush, modes.obsStateBrush,
+                                     modes.glideSlopeStateBrush})
         EXPECT_EQ(b.colour, palette.RedBrush.brush.colour);
     EXPECT_EQ(StoredNumber(u"NavOn"), 0u);
 }
@@ -202,7 +203,7 @@ TEST_P(GoToSavedFlagsTest, TheSettingsHoldNavGlideSlopeAndObsAsTheyAreWhenSaved)
     if (c.glideSlopeOn) {
         nav->showGlideSlope(true);
         ASSERT_TRUE(Press(*glideSlope, resources::glideslopepanel::SwitchButton));
-        ASSERT_TRUE(nav->gsOn);
+        ASSERT_TRUE(modes.gsOn);
     }
     switch (c.then) {
     case Then::Nothing: break;
@@ -395,7 +396,7 @@ TEST_F(GoToPanelTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheSwitchStil
     platform::RegistryKey::setSettingsFile(blocker + "/settings.ini");
     nav->showGoTo(true);
     ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
-    EXPECT_TRUE(nav->navOn);
+    EXPECT_TRUE(modes.navOn);
     EXPECT_THAT(prompts.boxes(), ::testing::ElementsAre(BoxRecord{
                                      u"can't set preferences! ", u"Error",
                                      platform::BoxStyle::OkForeground}));
@@ -412,9 +413,9 @@ TEST_F(GoToPanelTest, RestoreWithNavOnLoadsTheTargetAndSwitchesGoToOn) {
     EXPECT_NEAR(navState.targetWest, ThresholdWest, 1e-9);
     EXPECT_EQ(navState.targetAltitude, 468);
     expectLabels(u"threshold", ThresholdLon, ThresholdLat, u"468 m");
-    EXPECT_TRUE(nav->navOn);
-    EXPECT_TRUE(nav->obsOn) << "the OBS display follows the target's own flag";
-    EXPECT_FALSE(nav->gsOn);
+    EXPECT_TRUE(modes.navOn);
+    EXPECT_TRUE(modes.obsOn) << "the OBS display follows the target's own flag";
+    EXPECT_FALSE(modes.gsOn);
     EXPECT_TRUE(hsi->bearingActive);
     EXPECT_EQ(goTo->getText(ids::SwitchButton), u"switch OFF");
     EXPECT_EQ(FaceOf(*nav, navids::GoToButton), ToColour(palette.GreenBrush.brush));
@@ -433,9 +434,9 @@ TEST_F(GoToPanelTest, RestoreReadsNeitherGsOnNorObsOn) {
         ASSERT_TRUE(key.writeNumber(u"ObsOn", 1));
     }
     goTo->restoreNavSettings();
-    EXPECT_TRUE(nav->navOn);
-    EXPECT_FALSE(nav->gsOn) << "the glide slope display starts off";
-    EXPECT_FALSE(nav->obsOn) << "the OBS display follows the target, which has no course";
+    EXPECT_TRUE(modes.navOn);
+    EXPECT_FALSE(modes.gsOn) << "the glide slope display starts off";
+    EXPECT_FALSE(modes.obsOn) << "the OBS display follows the target, which has no course";
     EXPECT_FALSE(hsi->glideSlopeActive);
     EXPECT_FALSE(hsi->obsActive);
     EXPECT_EQ(navState.selectedObsCourse, 0);
@@ -446,7 +447,7 @@ TEST_F(GoToPanelTest, RestoreReadsNeitherGsOnNorObsOn) {
 TEST_F(GoToPanelTest, RestoreWithNavOffLoadsNothing) {
     Store(false, Wide(writeFile("threshold.pos", ThresholdLine)), u"threshold");
     goTo->restoreNavSettings();
-    EXPECT_FALSE(nav->navOn);
+    EXPECT_FALSE(modes.navOn);
     EXPECT_TRUE(goTo->posPath.empty());
     EXPECT_EQ(navState, NavState{});
     expectLabels(u"FileName", u"Lon (E/W)", u"Lat (N/S)", u"High");
@@ -480,7 +481,7 @@ TEST_F(GoToPanelTest, RestoreOfAFileThatGivesNoPositionLeavesGoToOff) {
         navState = NavState{};
         Store(true, Wide(c.path), u"stored");
         goTo->restoreNavSettings();
-        EXPECT_FALSE(nav->navOn);
+        EXPECT_FALSE(modes.navOn);
         EXPECT_FALSE(hsi->bearingActive);
         EXPECT_EQ(goTo->getText(ids::SwitchButton), u"switch ON");
         EXPECT_EQ(FaceOf(*nav, navids::GoToButton), ToColour(palette.RedBrush.brush));
@@ -508,7 +509,7 @@ TEST_F(GoToPanelTest, ASaveThatCannotBeWrittenIsReportedAndTheFileKept) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     ASSERT_TRUE(pressed);
-    EXPECT_TRUE(nav->navOn);
+    EXPECT_TRUE(modes.navOn);
     EXPECT_THAT(prompts.boxes(),
                 ::testing::ElementsAre(BoxRecord{u"can't set preferences! ", u"Error",
                                                  platform::BoxStyle::OkForeground}));
@@ -518,7 +519,7 @@ TEST_F(GoToPanelTest, ASaveThatCannotBeWrittenIsReportedAndTheFileKept) {
 TEST_F(GoToPanelTest, RestoreWithoutASettingsKeyIsSilent) {
     platform::RegistryKey::setSettingsFile(writeFile("blocker", "x") + "/settings.ini");
     goTo->restoreNavSettings();
-    EXPECT_FALSE(nav->navOn);
+    EXPECT_FALSE(modes.navOn);
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
@@ -584,7 +585,7 @@ TEST_F(GoToPanelTest, LoadGoToTakesTheChosenWaypointOfAGpxFile) {
         key.writeNumber(u"NavOn", 1);
     }
     goTo->restoreNavSettings();
-    EXPECT_TRUE(nav->navOn);
+    EXPECT_TRUE(modes.navOn);
     EXPECT_NEAR(navState.targetColat, 89.0, 1e-9);
     EXPECT_NEAR(navState.targetWest, -2.0, 1e-9);
 }

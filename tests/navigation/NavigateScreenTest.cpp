@@ -34,8 +34,8 @@ void PrintTo(const Open& o, std::ostream* out) {
 class NavigatePanelsTest : public NavigationTest {
 protected:
     Open flags() const {
-        return {nav->goToShown, nav->glideSlopeShown, nav->obsShown, nav->trackShown,
-                nav->routeShown};
+        return {modes.goToShown, modes.glideSlopeShown, modes.obsShown, modes.trackShown,
+                modes.routeShown};
     }
     Open windows() const {
         return {goTo->isVisible(), glideSlope->isVisible(), obs->isVisible(), track->isVisible(),
@@ -95,15 +95,15 @@ TEST_F(NavigateScreenTest, StartsWithTheTrackRowAndAllModeButtonsRed) {
 TEST_F(NavigateScreenTest, NavToTwiceOpensYellowAndClosesToTheGoToStateColour) {
     for (bool on : {false, true}) {
         SCOPED_TRACE(on ? "go-to on" : "go-to off");
-        nav->navOn = on;
-        nav->goToStateBrush = on ? palette.GreenBrush.brush : palette.RedBrush.brush;
+        modes.navOn = on;
+        modes.goToStateBrush = on ? palette.GreenBrush.brush : palette.RedBrush.brush;
         ASSERT_TRUE(Press(*nav, ids::GoToButton));
         EXPECT_TRUE(goTo->isVisible());
         EXPECT_EQ(FaceOf(*nav, ids::GoToButton), ToColour(palette.YellowBrush.brush));
         tapControl(*nav, ids::GoToButton);  // where the user taps, above the open panel
         EXPECT_FALSE(goTo->isVisible());
-        EXPECT_FALSE(nav->goToShown);
-        EXPECT_EQ(FaceOf(*nav, ids::GoToButton), ToColour(nav->goToStateBrush));
+        EXPECT_FALSE(modes.goToShown);
+        EXPECT_EQ(FaceOf(*nav, ids::GoToButton), ToColour(modes.goToStateBrush));
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(NavigateScreenTest, TheTopRowFollowsGoToAndTheOpenPanel) {
     EXPECT_TRUE(glideSlope->isVisible());
     EXPECT_FALSE(obs->isVisible());
     EXPECT_EQ(FaceOf(*nav, ids::GlideSlopeButton), ToColour(palette.YellowBrush.brush));
-    EXPECT_EQ(FaceOf(*nav, ids::ObsButton), ToColour(nav->obsStateBrush));
+    EXPECT_EQ(FaceOf(*nav, ids::ObsButton), ToColour(modes.obsStateBrush));
 
     tapControl(*nav, ids::GlideSlopeButton);  // nothing open any more: the track row
     EXPECT_TRUE(nav->isControlShown(ids::TrackButton));
@@ -136,18 +136,18 @@ TEST_F(NavigateScreenTest, TheTopRowFollowsGoToAndTheOpenPanel) {
 }
 
 TEST_F(NavigateScreenTest, RouteFollowingLocksTheTrackButtonAndTrackFollowingTheRouteButton) {
-    nav->routeOn = true;
+    modes.routeOn = true;
     ASSERT_TRUE(Press(*nav, ids::TrackButton));
-    EXPECT_FALSE(nav->trackShown);
+    EXPECT_FALSE(modes.trackShown);
     EXPECT_FALSE(track->isVisible());
     ASSERT_TRUE(Press(*nav, ids::RouteButton));
     EXPECT_TRUE(route->isVisible()) << "its own button still works";
     ASSERT_TRUE(Press(*nav, ids::RouteButton));
 
-    nav->routeOn = false;
-    nav->trackOn = true;
+    modes.routeOn = false;
+    modes.trackOn = true;
     ASSERT_TRUE(Press(*nav, ids::RouteButton));
-    EXPECT_FALSE(nav->routeShown);
+    EXPECT_FALSE(modes.routeShown);
     EXPECT_FALSE(route->isVisible());
     ASSERT_TRUE(Press(*nav, ids::TrackButton));
     EXPECT_TRUE(track->isVisible());
@@ -168,7 +168,7 @@ TEST_F(NavigateScreenTest, TheTrackPanelHidesMainAndClosingItShowsMainAgain) {
 }
 
 TEST_F(NavigatePanelsTest, AGoToObsOrGlideSlopePanelTakesMapAndHsiButLeavesMainReachable) {
-    nav->navOn = true;
+    modes.navOn = true;
     for (int which : {0, 1, 2}) {
         SCOPED_TRACE(which);
         open(which);
@@ -195,7 +195,7 @@ TEST_F(NavigatePanelsTest, AGoToObsOrGlideSlopePanelTakesMapAndHsiButLeavesMainR
 
 TEST_F(NavigatePanelsTest, MainReturnsToItsPlaceWhenThePanelCloses) {
     const platform::PixelRect home = nav->controlRect(ids::BackButton);
-    nav->navOn = true;
+    modes.navOn = true;
     nav->showGoTo(true);
     nav->showGoTo(false);
     EXPECT_EQ(nav->controlRect(ids::BackButton), home);
@@ -231,7 +231,7 @@ TEST_F(NavigateScreenTest, MainLeavesTheOpenPanelOpenForTheNextVisit) {
     ASSERT_TRUE(Press(*nav, ids::BackButton));
     EXPECT_FALSE(nav->isVisible());
     nav->show();
-    EXPECT_TRUE(nav->goToShown);
+    EXPECT_TRUE(modes.goToShown);
     EXPECT_TRUE(goTo->isVisible());
 }
 

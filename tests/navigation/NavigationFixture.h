@@ -39,6 +39,7 @@ protected:
     void tapControl(platform::Dialog& screen, int id);
 
     test::TempDir dir;
+    NavModes modes;
     std::unique_ptr<NavigateScreen> nav;
     std::unique_ptr<GoToPanel> goTo;
     std::unique_ptr<ObsPanel> obs;

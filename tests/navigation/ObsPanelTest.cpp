@@ -145,14 +145,14 @@ TEST_F(ObsPanelTest, AReleaseWhileTheDisplayIsOffHandsItOff) {
 TEST_F(ObsPanelTest, TheSwitchTogglesTheDisplayCaptionAndColour) {
     navState.selectedObsCourse = 270;
     ASSERT_TRUE(Press(*obs, ids::SwitchButton));
-    EXPECT_TRUE(nav->obsOn);
+    EXPECT_TRUE(modes.obsOn);
     EXPECT_EQ(obs->getText(ids::SwitchButton), u"switch OFF");
     EXPECT_EQ(FaceOf(*obs, ids::SwitchButton), ToColour(palette.GreenBrush.brush));
     EXPECT_TRUE(hsi->obsActive);
     EXPECT_EQ(hsi->obsCourse, 270);
 
     ASSERT_TRUE(Press(*obs, ids::SwitchButton));
-    EXPECT_FALSE(nav->obsOn);
+    EXPECT_FALSE(modes.obsOn);
     EXPECT_EQ(obs->getText(ids::SwitchButton), u"switch ON");
     EXPECT_EQ(FaceOf(*obs, ids::SwitchButton), ToColour(palette.RedBrush.brush));
     EXPECT_FALSE(hsi->obsActive);

@@ -66,15 +66,15 @@ class RoutePanelTest : public NavigationTest {
                                    "*12\r\n" + "$GPWPT,C," + pathC + "*12\r\n");
     }
     void load(const std::string& path) {
-        if (!nav->routeShown)
+        if (!modes.routeShown)
             nav->showRoute(true);
         prompts.chooseFile(Wide(path));
         ASSERT_TRUE(Press(*route, ids::LoadButton));
     }
     void switchOn() {
-        ASSERT_FALSE(nav->routeOn);
+        ASSERT_FALSE(modes.routeOn);
         ASSERT_TRUE(Press(*route, ids::SwitchButton));
-        ASSERT_TRUE(nav->routeOn);
+        ASSERT_TRUE(modes.routeOn);
     }
     // A GGA at (colat, west) through the live fan-out: the Navigate screen measures the
     // distance to the target, then the route panel's hook runs.
@@ -118,15 +118,15 @@ TEST_F(RoutePanelTest, LoadFileShowsTheRouteItsFirstWaypointAndFitsItsView) {
     EXPECT_NEAR(box.degPerScreenX, 0.1 / 240, 1e-15);
     EXPECT_EQ(box.degPerScreenX, box.degPerScreenY);
     // Loading switches following off (it was off) but never on.
-    EXPECT_FALSE(nav->routeOn);
+    EXPECT_FALSE(modes.routeOn);
     EXPECT_EQ(route->getText(ids::SwitchButton), u"switch ON");
-    EXPECT_TRUE(Same(nav->routeStateBrush, palette.RedBrush));
+    EXPECT_TRUE(Same(modes.routeStateBrush, palette.RedBrush));
 
     ASSERT_TRUE(Press(*route, ids::NextButton));
     EXPECT_EQ(route->getText(ids::WaypointTitleLabel), u"B");
     EXPECT_EQ(route->getText(ids::AltitudeLabel), u"510 m");
     EXPECT_EQ(route->getText(ids::ApproachCourseLabel), u"270 \u00B0");
-    EXPECT_FALSE(nav->navOn) << "stepping while off loads no target";
+    EXPECT_FALSE(modes.navOn) << "stepping while off loads no target";
 }
 
 TEST_F(RoutePanelTest, SwitchingOnSteersToTheFirstWaypointAndOffEndsGoTo) {
@@ -136,12 +136,12 @@ TEST_F(RoutePanelTest, SwitchingOnSteersToTheFirstWaypointAndOffEndsGoTo) {
     EXPECT_EQ(current(), u"A");
     expectTarget(ColatA, WestA);
     EXPECT_EQ(navState.targetAltitude, 500);
-    EXPECT_TRUE(nav->navOn);
+    EXPECT_TRUE(modes.navOn);
     EXPECT_TRUE(hsi->bearingActive);
     EXPECT_EQ(goTo->getText(resources::gotopanel::FileNameLabel), u"A");
     EXPECT_TRUE(goTo->posPath.empty()) << "the Go-To panel's own file is not changed";
-    EXPECT_TRUE(Same(nav->goToButtonBrush, palette.GreenBrush));
-    EXPECT_TRUE(Same(nav->routeStateBrush, palette.GreenBrush));
+    EXPECT_TRUE(Same(modes.goToButtonBrush, palette.GreenBrush));
+    EXPECT_TRUE(Same(modes.routeStateBrush, palette.GreenBrush));
     EXPECT_EQ(route->getText(ids::SwitchButton), u"switch OFF");
     EXPECT_EQ(FaceOf(*route, ids::SwitchButton), ToColour(palette.GreenBrush.brush));
     EXPECT_EQ(FaceOf(*nav, navids::RouteButton), ToColour(palette.YellowBrush.brush));
@@ -150,15 +150,15 @@ TEST_F(RoutePanelTest, SwitchingOnSteersToTheFirstWaypointAndOffEndsGoTo) {
 
     nav->showRoute(false);  // "Track" stays locked while following is on
     ASSERT_TRUE(Press(*nav, navids::TrackButton));
-    EXPECT_FALSE(nav->trackShown);
+    EXPECT_FALSE(modes.trackShown);
     nav->showRoute(true);
 
     ASSERT_TRUE(Press(*route, ids::SwitchButton));
-    EXPECT_FALSE(nav->routeOn);
-    EXPECT_FALSE(nav->navOn);
+    EXPECT_FALSE(modes.routeOn);
+    EXPECT_FALSE(modes.navOn);
     EXPECT_FALSE(hsi->bearingActive);
-    EXPECT_TRUE(Same(nav->goToButtonBrush, palette.RedBrush));
-    EXPECT_TRUE(Same(nav->routeStateBrush, palette.RedBrush));
+    EXPECT_TRUE(Same(modes.goToButtonBrush, palette.RedBrush));
+    EXPECT_TRUE(Same(modes.routeStateBrush, palette.RedBrush));
     EXPECT_EQ(route->getText(ids::SwitchButton), u"switch ON");
     EXPECT_FALSE(map->waypointsShown);
     EXPECT_FALSE(map->geoView);
@@ -176,7 +176,7 @@ TEST_F(RoutePanelTest, WithinTheRadiusTheNextWaypointBecomesTheTargetAtTheSameGg
     expectTarget(ColatB, WestB);
     EXPECT_EQ(route->getText(ids::WaypointTitleLabel), u"B");
     // B carries an OBS course: the OBS display goes on with it.
-    EXPECT_TRUE(nav->obsOn);
+    EXPECT_TRUE(modes.obsOn);
     EXPECT_EQ(navState.selectedObsCourse, 270);
     EXPECT_TRUE(hsi->obsActive);
     EXPECT_EQ(hsi->obsCourse, 270);
@@ -192,8 +192,8 @@ TEST_F(RoutePanelTest, WithinTheRadiusTheNextWaypointBecomesTheTargetAtTheSameGg
     // At the last waypoint of a route without loop every GGA within reach loads C again.
     gga(ColatC, WestC);
     EXPECT_EQ(current(), u"C");
-    EXPECT_TRUE(nav->navOn);
-    EXPECT_TRUE(nav->routeOn);
+    EXPECT_TRUE(modes.navOn);
+    EXPECT_TRUE(modes.routeOn);
 }
 
 TEST_F(RoutePanelTest, WithoutToNextOnlyTheButtonsAndTheMapsMenuStep) {
@@ -223,7 +223,7 @@ TEST_F(RoutePanelTest, TheEndsWrapOnlyWhenTheRouteLoops) {
     };
     for (const Row& row : {Row{"1", u"C", u"A"}, Row{"0", u"A", u"C"}}) {
         SCOPED_TRACE(row.loop);
-        if (nav->routeOn) {
+        if (modes.routeOn) {
             ASSERT_TRUE(Press(*route, ids::SwitchButton));
         }
         load(routeFile("Tour.wpt", "0", "200", row.loop));
@@ -250,7 +250,7 @@ void RoutePanelTest::expectSteeringTo(const std::u16string& title, double colat,
               FromWindows1252(FormatDmsLat(colat, dms, sizeof dms)));
     EXPECT_EQ(route->getText(ids::LongitudeLabel),
               FromWindows1252(FormatDmsLon(west, dms, sizeof dms)));
-    EXPECT_TRUE(nav->navOn);
+    EXPECT_TRUE(modes.navOn);
     EXPECT_TRUE(hsi->bearingActive);
 }
 
@@ -362,8 +362,8 @@ TEST_F(RoutePanelTest, ASwitchOnStartsAtTheFirstWaypointThatGivesAPosition) {
     std::filesystem::remove(pathC);
     navState.targetColat = 12.0;
     ASSERT_TRUE(Press(*route, ids::SwitchButton));
-    EXPECT_FALSE(nav->routeOn);
-    EXPECT_FALSE(nav->navOn);
+    EXPECT_FALSE(modes.routeOn);
+    EXPECT_FALSE(modes.navOn);
     EXPECT_EQ(navState.targetColat, 12.0);
     EXPECT_EQ(route->getText(ids::SwitchButton), u"switch ON");
     ASSERT_EQ(prompts.boxes().size(), 2u);
@@ -413,7 +413,7 @@ TEST_F(RoutePanelTest, ALoadThatGivesNoWaypointKeepsTheFormerRouteWhole) {
         EXPECT_EQ(route->route().count(), 3);
         EXPECT_EQ(route->route().name, u"Tour");
         EXPECT_EQ(route->getText(ids::RouteNameLabel), u"Tour");
-        EXPECT_TRUE(nav->routeOn);
+        EXPECT_TRUE(modes.routeOn);
         EXPECT_TRUE(map->waypointsShown);
         expectSteeringTo(u"B", ColatB, WestB);
     }
@@ -427,12 +427,12 @@ TEST_F(RoutePanelTest, AFailedLoadOnAFreshPanelLeavesItEmptyAndTrackOpens) {
     EXPECT_EQ(route->getText(ids::WaypointTitleLabel), u"Waypoint");
     // With no waypoint the switch does nothing, and "Track" opens.
     ASSERT_TRUE(Press(*route, ids::SwitchButton));
-    EXPECT_FALSE(nav->routeOn);
-    EXPECT_FALSE(nav->navOn);
+    EXPECT_FALSE(modes.routeOn);
+    EXPECT_FALSE(modes.navOn);
     gga(ColatA, WestA);  // nothing to step
     ASSERT_TRUE(ChooseMenuItem(*map, resources::commands::NextWaypoint));
     ASSERT_TRUE(Press(*nav, navids::TrackButton));
-    EXPECT_TRUE(nav->trackShown);
+    EXPECT_TRUE(modes.trackShown);
 }
 
 TEST_F(RoutePanelTest, MissingPositionsFilesAreLeftOutWithOneMessage) {
@@ -455,7 +455,7 @@ TEST_F(RoutePanelTest, ACancelledLoadChangesNothing) {
     ASSERT_TRUE(Press(*route, ids::NextButton));
     prompts.cancelFile();
     ASSERT_TRUE(Press(*route, ids::LoadButton));
-    EXPECT_TRUE(nav->routeOn);
+    EXPECT_TRUE(modes.routeOn);
     EXPECT_TRUE(map->waypointsShown);
     EXPECT_EQ(route->route().count(), 3);
     expectSteeringTo(u"B", ColatB, WestB);

@@ -90,9 +90,9 @@ class TrackPanelTest : public NavigationTest {
         gps::updateFanOut.dispatchLive(SentenceCode::Gga, "$GPGGA\r\n");
     }
     void switchOn() {
-        ASSERT_FALSE(nav->trackOn);
+        ASSERT_FALSE(modes.trackOn);
         ASSERT_TRUE(Press(*track, ids::SwitchButton));
-        ASSERT_TRUE(nav->trackOn);
+        ASSERT_TRUE(modes.trackOn);
     }
     void check(int id, bool checked) {
         if (track->isChecked(id) != checked) {
@@ -106,9 +106,9 @@ class TrackPanelTest : public NavigationTest {
         EXPECT_DOUBLE_EQ(navState.targetWest, p.west);
     }
     void expectOff() {
-        EXPECT_FALSE(nav->trackOn);
+        EXPECT_FALSE(modes.trackOn);
         EXPECT_EQ(track->getText(ids::SwitchButton), u"switch ON");
-        EXPECT_TRUE(Same(nav->trackStateBrush, palette.RedBrush));
+        EXPECT_TRUE(Same(modes.trackStateBrush, palette.RedBrush));
         EXPECT_FALSE(hsi->bearingActive);
         EXPECT_TRUE(Same(hsi->pointerBrush, palette.BlueBrush));
     }
@@ -192,7 +192,7 @@ TEST_F(TrackPanelTest, LoadFileGoesThroughTheMapAndShowsTheTitleOnlyOnSuccess) {
 
 TEST_F(TrackPanelTest, SwitchOnWithoutATrackDoesNothing) {
     ASSERT_TRUE(Press(*track, ids::SwitchButton));
-    EXPECT_FALSE(nav->trackOn);
+    EXPECT_FALSE(modes.trackOn);
     EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_EQ(track->getText(ids::EntryDistanceLabel), u"10000 m");
 }
@@ -209,15 +209,15 @@ TEST_F(TrackPanelTest, SwitchingOnTakesTheNearestPointWithTiesToTheLowerIndex) {
     EXPECT_EQ(track->getText(ids::EntryDistanceLabel),
               FromWindows1252(EntryDistanceText(navState.targetDistance)));
     EXPECT_EQ(track->getText(ids::SwitchButton), u"switch OFF");
-    EXPECT_TRUE(Same(nav->trackStateBrush, palette.GreenBrush));
+    EXPECT_TRUE(Same(modes.trackStateBrush, palette.GreenBrush));
     EXPECT_EQ(FaceOf(*track, ids::SwitchButton), ToColour(palette.GreenBrush.brush));
     EXPECT_TRUE(hsi->bearingActive);
     EXPECT_TRUE(Same(hsi->pointerBrush, palette.GreenBrush));
-    EXPECT_FALSE(nav->navOn) << "go-to navigation is not switched";
+    EXPECT_FALSE(modes.navOn) << "go-to navigation is not switched";
     // "ROUTE" stays locked while following is on.
     nav->showTrack(false);
     ASSERT_TRUE(Press(*nav, navids::RouteButton));
-    EXPECT_FALSE(nav->routeShown);
+    EXPECT_FALSE(modes.routeShown);
     nav->showTrack(true);
 
     ASSERT_TRUE(Press(*track, ids::SwitchButton));
@@ -249,7 +249,7 @@ TEST_F(TrackPanelTest, PointsWithinTheRadiusArePassedInOneGga) {
     gga(At(5040));
     EXPECT_EQ(target(), 8u);
     expectTargetIs(points[8]);
-    EXPECT_TRUE(nav->trackOn);
+    EXPECT_TRUE(modes.trackOn);
     EXPECT_EQ(track->following().distanceGrowth, 0) << "150 m to point 8 after 200 m to 5";
 }
 
@@ -266,7 +266,7 @@ TEST_F(TrackPanelTest, ForwardsFollowingEndsAtTheLastPoint) {
     for (const Step& s : {Step{-100, 0}, Step{-40, 1}, Step{60, 2}}) {
         gga(At(s.along));
         EXPECT_EQ(target(), s.target) << s.along;
-        EXPECT_TRUE(nav->trackOn) << s.along;
+        EXPECT_TRUE(modes.trackOn) << s.along;
     }
     nav->showTrack(false);
     EXPECT_EQ(FaceOf(*nav, navids::TrackButton), ToColour(palette.GreenBrush.brush));
@@ -294,7 +294,7 @@ TEST_F(TrackPanelTest, BackwardsReachingPointOneMakesTheFirstTheTargetAndEnds) {
     for (const Step& s : {Step{400, 3}, Step{340, 2}, Step{240, 1}}) {
         gga(At(s.along));
         EXPECT_EQ(target(), s.target) << s.along;
-        EXPECT_TRUE(nav->trackOn) << s.along;
+        EXPECT_TRUE(modes.trackOn) << s.along;
     }
     gga(At(140));
     EXPECT_EQ(target(), 0u);
@@ -311,7 +311,7 @@ TEST_F(TrackPanelTest, AGrowingDistanceAcquiresTheTargetAgain) {
     for (const Row& row :
          {Row{true, false, 2, 4}, Row{false, false, 0, 0}, Row{false, true, 4, 4}}) {
         SCOPED_TRACE(::testing::Message() << "nearest " << row.nearest << " back " << row.back);
-        if (nav->trackOn) {
+        if (modes.trackOn) {
             ASSERT_TRUE(Press(*track, ids::SwitchButton));
         }
         loadTrack(Straight(5, 100));
@@ -332,7 +332,7 @@ TEST_F(TrackPanelTest, AGrowingDistanceAcquiresTheTargetAgain) {
         EXPECT_EQ(track->getText(ids::EntryDistanceLabel),
                   FromWindows1252(EntryDistanceText(navState.targetDistance)));
         EXPECT_NE(track->getText(ids::EntryDistanceLabel), before);
-        EXPECT_TRUE(nav->trackOn);
+        EXPECT_TRUE(modes.trackOn);
     }
 }
 
@@ -389,7 +389,7 @@ TEST_F(TrackPanelTest, ATrackReplacedOrClosedEndsFollowing) {
         const double colat = navState.targetColat;
         gga(At(4900));
         gga(At(0));
-        EXPECT_FALSE(nav->trackOn);
+        EXPECT_FALSE(modes.trackOn);
         EXPECT_EQ(navState.targetColat, colat) << "no point of any track read";
         prompts.clear();
     }
@@ -402,7 +402,7 @@ TEST_F(TrackPanelTest, ASentenceFindingAnotherGenerationEndsFollowingWithoutRead
     switchOn();
     map->watchTrack(nullptr);
     map->closeTrack();
-    EXPECT_TRUE(nav->trackOn);
+    EXPECT_TRUE(modes.trackOn);
     const double colat = navState.targetColat;
     gga(At(400));
     expectOff();
@@ -451,10 +451,10 @@ TEST_F(TrackPanelTest, AnImportedGpxTrackIsFollowedForwardsAndBackwards) {
     for (const Step& s : {Step{-100, 0}, Step{-40, 1}, Step{60, 2}}) {
         gga(At(s.along));
         EXPECT_EQ(target(), s.target) << s.along;
-        EXPECT_TRUE(nav->trackOn) << s.along;
+        EXPECT_TRUE(modes.trackOn) << s.along;
     }
     gga(At(160));
-    EXPECT_FALSE(nav->trackOn);  // past the last point: the end
+    EXPECT_FALSE(modes.trackOn);  // past the last point: the end
 
     check(ids::BackCheckBox, true);
     check(ids::NearestCheckBox, false);
@@ -467,7 +467,7 @@ TEST_F(TrackPanelTest, AnImportedGpxTrackIsFollowedForwardsAndBackwards) {
     }
     gga(At(40));
     EXPECT_EQ(target(), 0u);
-    EXPECT_FALSE(nav->trackOn);  // backwards past the first point: the end
+    EXPECT_FALSE(modes.trackOn);  // backwards past the first point: the end
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ TEST(Files, ModesKeepOrEmptyTheFile) {
         {"append: contents kept, written at the end", FileMode::Append, true, "old\nnew", "new"},
         {"read-write: contents kept, written from the start", FileMode::ReadWrite, true,
          "new\n", "new"},
+        {"read-append: contents kept, written at the end", FileMode::ReadAppend, true,
+         "old\nnew", "new"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
@@ -154,7 +156,7 @@ TEST(Files, NoRegularFileIsRefusedAtOnce) {
         {"/dev/null", "/dev/null", ENODEV},        {"a folder", dir.file("folder.wpt"), EISDIR},
     };
     const FileMode modes[] = {FileMode::Read, FileMode::Write, FileMode::Append,
-                              FileMode::ReadWrite};
+                              FileMode::ReadWrite, FileMode::ReadAppend};
     alarm(20);
     for (const auto& c : cases) {
         for (FileMode mode : modes) {
@@ -235,6 +237,10 @@ TEST(Files, LocksStandInForSharingModes) {
          FileSharing::Exclusive, FileMode::Append, FileSharing::Exclusive, false},
         {"reader, then a track recording", FileMode::Read, FileSharing::Shared,
          FileMode::Append, FileSharing::Exclusive, false},
+        {"track recording, then the map showing it", FileMode::Append, FileSharing::Exclusive,
+         FileMode::Read, FileSharing::Unlocked, true},
+        {"the map showing a track, then its recording", FileMode::Read, FileSharing::Unlocked,
+         FileMode::Append, FileSharing::Exclusive, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
@@ -284,6 +290,81 @@ TEST(Files, ClosedOrMovedFromFilesRefuseWork) {
     EXPECT_TRUE(again.open(path, FileMode::Append, FileSharing::Exclusive))
         << "assigning closed the moved file and freed its lock";
     EXPECT_EQ(ReadWholeFile(path), "y");
+}
+
+}  // namespace
+}  // namespace marvenna::platform
+
+namespace marvenna::platform {
+namespace {
+
+// A recording may go to a character device; a FIFO, a socket or a folder is refused as before.
+TEST(Files, ARecordingTakesACharacterDeviceButNoFifo) {
+    TempDir dir;
+    const std::string fifo = dir.file("pipe.trc");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* legend;
+        std::string path;
+        int error;  // 0: opens
+    };
+    const std::vector<Case> cases = {
+        {"/dev/null", "/dev/null", 0},
+        {"a regular file", dir.file("a.trc"), 0},
+        {"a FIFO without a reader", fifo, EINVAL},
+        {"a folder", dir.path().string(), EISDIR},
+    };
+    alarm(20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        File file;
+        EXPECT_EQ(file.open(c.path, FileMode::ReadAppend, FileSharing::Exclusive,
+                            FileAccept::RegularOrDevice),
+                  c.error == 0);
+        EXPECT_EQ(file.error(), c.error);
+        if (c.error == 0) {
+            EXPECT_TRUE(file.write("x"));
+        }
+    }
+    alarm(0);
+}
+
+// OpenLines: the regular-file rule and the shared lock of File::open, and a reader that may
+// stop where the file ended when it was opened.
+TEST(Files, OpenLinesReadsARegularFileWithTheSharedLock) {
+    TempDir dir;
+    const std::string path = dir.file("replay.trc");
+    WriteWholeFile(path, "one\ntwo\n");
+    char line[16];
+    for (const LinesEnd end : {LinesEnd::AtFileEnd, LinesEnd::AtOpenLength}) {
+        SCOPED_TRACE(end == LinesEnd::AtFileEnd ? "to the end" : "to the length at the open");
+        LineFile lines;
+        ASSERT_EQ(OpenLines(path, lines, end), 0);
+        ASSERT_TRUE(ReadLine(lines, line, sizeof line));
+        EXPECT_STREQ(line, "one\n");
+        File writer;
+        ASSERT_TRUE(writer.open(path, FileMode::Append, FileSharing::Shared));
+        EXPECT_TRUE(writer.write("three\n"));
+        writer.close();
+        ASSERT_TRUE(ReadLine(lines, line, sizeof line));
+        EXPECT_STREQ(line, "two\n");
+        EXPECT_EQ(ReadLine(lines, line, sizeof line), end == LinesEnd::AtFileEnd);
+        File recording;
+        EXPECT_FALSE(recording.open(path, FileMode::Append, FileSharing::Exclusive))
+            << "the reader's shared lock keeps a track recording out";
+        EXPECT_EQ(recording.error(), EBUSY);
+        WriteWholeFile(path, "one\ntwo\n");
+    }
+
+    const std::string fifo = dir.file("pipe.trc");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    LineFile lines;
+    alarm(20);
+    EXPECT_EQ(OpenLines(fifo, lines), ENODEV);
+    EXPECT_EQ(OpenErrorText(ENODEV), "Not a regular file");
+    EXPECT_EQ(OpenLines(dir.file("missing.trc"), lines), ENOENT);
+    alarm(0);
+    EXPECT_FALSE(lines.isOpen());
 }
 
 }  // namespace

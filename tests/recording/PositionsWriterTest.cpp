@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "core/PositionsFile.h"
-#include "recording/PositionsWriter.h"
+#include "platform/io/ReplaceFile.h"
 #include "tests/platform_services/Unprivileged.h"
 #include "tests/recording/FileLimits.h"
 #include "tests/support/TempDir.h"

@@ -3,11 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <QString>
-
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
 #include "gps/UpdateFanOut.h"
+#include "platform/QtText.h"
 #include "platform/io/Registry.h"
 #include "shell/base/Palette.h"
 #include "shell/base/ScreenStack.h"
@@ -32,13 +31,14 @@ void TraceTest::SetUp() {
     trace = std::make_unique<TraceScreen>();
     setup = std::make_unique<SetupScreen>();
     traceSetup = std::make_unique<TraceSetupPanel>(*setup);
-    goToHost = std::make_unique<NavigateScreen>();
-    goTo = std::make_unique<GoToPanel>(*goToHost);
+    goToHost = std::make_unique<NavigateScreen>(modes);
+    goTo = std::make_unique<GoToPanel>(*goToHost, modes, *goToHost);
     RegisterScreen(ScreenId::Trace, screens.trace, trace.get());
     RegisterScreen(ScreenId::Setup, screens.setup, setup.get());
     RegisterScreen(ScreenId::TraceSetup, screens.traceSetup, traceSetup.get());
     RegisterScreen(ScreenId::Navigate, screens.navigate, goToHost.get());
     RegisterScreen(ScreenId::GoTo, screens.goTo, goTo.get());
+    trace->setPeers(goTo.get(), traceSetup.get());
     goToHost->create();
     goTo->create();
     trace->create();
@@ -132,7 +132,7 @@ QColor ToColour(const platform::Brush& brush) {
 }
 
 std::u16string Wide(const std::string& utf8) {
-    return QString::fromStdString(utf8).toStdU16String();
+    return platform::U16FromUtf8(utf8);
 }
 
 }  // namespace marvenna::testing

@@ -48,6 +48,7 @@ class TraceTest : public ScreenTest {
     std::unique_ptr<SetupScreen> setup;
     std::unique_ptr<TraceSetupPanel> traceSetup;
     // The Go-To panel that a capture shows its target on, in its Navigate screen.
+    NavModes modes;
     std::unique_ptr<NavigateScreen> goToHost;
     std::unique_ptr<GoToPanel> goTo;
 

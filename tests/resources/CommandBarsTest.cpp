@@ -50,11 +50,16 @@ TEST(MapMenuBar, ButtonsTakeTheirCaptionsFromTheStringTable) {
 TEST(MapMenuBar, MenusHoldTheirItemsAndSeparatorsInOrder) {
     const MenuBar& bar = MenuBarOf(menus::MapMenuBar);
     ASSERT_EQ(bar.buttons.size(), 3u);
-    EXPECT_EQ(EntriesOf(bar.buttons[0]),
-              (Entries{{32781, "Load"}, {32782, "Close"}, {0, "-"}, {32783, "View all"},
-                       {0, "-"}, {32789, "Calibrate"},
+    EXPECT_EQ(EntriesOf(bar.buttons[0]), (Entries{{32781, "Load"},
+                                                  {32782, "Close"},
+                                                  {0, "-"},
+                                                  {32783, "View all"},
+                                                  {0, "-"},
+                                                  {32789, "Calibrate"},
                                                   {32855, "Add point"},
-                                                  {32856, "Fit points\u2026"}}));
+                                                  {32856, "Fit points\u2026"},
+                                                  {0, "-"},
+                                                  {32857, "Touch lock"}}));
     EXPECT_EQ(EntriesOf(bar.buttons[1]), (Entries{{32787, "Load"},
                                                   {32788, "Close"},
                                                   {0, "-"},

@@ -21,6 +21,7 @@
 #include "platform/MessageMap.h"
 #include "platform/QtAccess.h"
 #include "platform/QtPrompts.h"
+#include "platform/QtText.h"
 #include "resources/Commands.h"
 #include "resources/MainMenuLayout.h"
 #include "resources/RouteEditorLayout.h"
@@ -45,7 +46,7 @@ constexpr const char* PlainLine = "$GPHOM,01130.0000,E,4715.0000,S,700,0,0,0*12\
 constexpr const char* OtherLine = "$GPHOM,00200.0000,W,5100.0000,N,-12,0,1,90*12\r\n";
 
 std::u16string Wide(const std::string& utf8) {
-    return QString::fromStdString(utf8).toStdU16String();
+    return platform::U16FromUtf8(utf8);
 }
 
 struct Details {

@@ -16,6 +16,8 @@
 
 #include "core/NavState.h"
 #include "core/Windows1252.h"
+#include "platform/io/Files.h"
+#include "platform/io/ReplaceFile.h"
 #include "route/RouteFile.h"
 #include "tests/support/TempDir.h"
 
@@ -30,23 +32,7 @@ constexpr const char* ThresholdLine = "$GPHOM,01027.1620,E,4819.1040,N,468,0,1,2
 constexpr const char* PlainLine = "$GPHOM,01130.0000,E,4715.0000,S,700,0,0,0*12\r\n";
 
 std::u16string Wide(const std::string& utf8) {
-    // Test paths are ASCII except where a test says otherwise; this decodes UTF-8 fully.
-    std::u16string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            i += 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            out += static_cast<char16_t>(((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F));
-            i += 2;
-        } else {
-            out += static_cast<char16_t>(((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) |
-                                         (utf8[i + 2] & 0x3F));
-            i += 3;
-        }
-    }
-    return out;
+    return FromUtf8(utf8);
 }
 
 class RouteFileTest : public ::testing::Test {
@@ -107,7 +93,7 @@ TEST_F(RouteFileTest, TheExampleRouteIsExactlyItsThreeLines) {
 
     int error = -1;
     const std::string file = dir.file("example.wpt");
-    ASSERT_TRUE(ReplaceFileAtomically(file, text.bytes, error));
+    ASSERT_EQ(error = ReplaceFileAtomically(file, text.bytes), 0);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(ReadWholeFile(file), text.bytes) << "no trailing empty line, no zero byte";
 }
@@ -260,7 +246,7 @@ TEST_F(RouteFileTest, AFileThatIsNoPositionsFileIsNoWaypoint) {
     WriteWholeFile(self,
                    "$GPRT,1,200,0*12\r\n$GPWPT,A," + a + "*12\r\n$GPWPT,self," + self + "*12\r\n");
     LineFile file;
-    ASSERT_TRUE(OpenForSharedReading(self, file));
+    ASSERT_EQ(platform::OpenLines(self, file), 0);
     Route route;
     ASSERT_TRUE(ReadRouteLines(file, u"self", route));
     ASSERT_EQ(route.count(), 2);
@@ -299,11 +285,11 @@ TEST_F(RouteFileTest, LongTitlesAndPathsAndEightBitCharactersReadBackWhole) {
         << "written in the 8-bit code page";
     const std::string file = dir.file("long.wpt");
     int error = 0;
-    ASSERT_TRUE(ReplaceFileAtomically(file, text.bytes, error));
+    ASSERT_EQ(error = ReplaceFileAtomically(file, text.bytes), 0);
 
     Route back;
     LineFile lines;
-    ASSERT_TRUE(OpenForSharedReading(file, lines));
+    ASSERT_EQ(platform::OpenLines(file, lines), 0);
     ASSERT_TRUE(ReadRouteLines(lines, u"long", back));
     EXPECT_EQ(titles(back),
               (Texts{u"Twenty-five characters ok", u"Flugplatz \u00D6-S\u00FCd \u20AC"}));
@@ -423,7 +409,7 @@ TEST_F(RouteFileTest, ReplacingKeepsPermissionsFollowsLinksAndRefusesFolders) {
     WriteWholeFile(file, "old\r\n");
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
     int error = 0;
-    ASSERT_TRUE(ReplaceFileAtomically(file, "new\r\n", error));
+    ASSERT_EQ(error = ReplaceFileAtomically(file, "new\r\n"), 0);
     EXPECT_EQ(ReadWholeFile(file), "new\r\n");
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
@@ -432,7 +418,7 @@ TEST_F(RouteFileTest, ReplacingKeepsPermissionsFollowsLinksAndRefusesFolders) {
     // A new file gets what any new file gets: 0666 less the umask.
     const mode_t mask = umask(027);
     const std::string fresh = dir.file("fresh.wpt");
-    ASSERT_TRUE(ReplaceFileAtomically(fresh, "fresh\r\n", error));
+    ASSERT_EQ(error = ReplaceFileAtomically(fresh, "fresh\r\n"), 0);
     umask(mask);
     ASSERT_EQ(stat(fresh.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -440,13 +426,13 @@ TEST_F(RouteFileTest, ReplacingKeepsPermissionsFollowsLinksAndRefusesFolders) {
 
     const std::string link = dir.file("link.wpt");
     ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
-    ASSERT_TRUE(ReplaceFileAtomically(link, "through the link\r\n", error));
+    ASSERT_EQ(error = ReplaceFileAtomically(link, "through the link\r\n"), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadWholeFile(file), "through the link\r\n");
 
-    EXPECT_FALSE(ReplaceFileAtomically(dir.path().string(), "x", error));
+    EXPECT_NE(error = ReplaceFileAtomically(dir.path().string(), "x"), 0);
     EXPECT_EQ(error, EISDIR);
-    EXPECT_FALSE(ReplaceFileAtomically(dir.file("no-such-folder/a.wpt"), "x", error));
+    EXPECT_NE(error = ReplaceFileAtomically(dir.file("no-such-folder/a.wpt"), "x"), 0);
     EXPECT_EQ(error, ENOENT);
     // Nothing was left behind beside the files.
     int entries = 0;
@@ -467,7 +453,8 @@ TEST_F(RouteFileTest, AFailedWriteLeavesTheFormerFileWhole) {
         const rlimit limit{16, 16};
         setrlimit(RLIMIT_FSIZE, &limit);
         int error = 0;
-        const bool ok = ReplaceFileAtomically(file, std::string(200, 'x'), error);
+        error = ReplaceFileAtomically(file, std::string(200, 'x'));
+        const bool ok = error == 0;
         _exit(!ok && error == EFBIG ? 0 : 1);
     }
     int status = 0;

@@ -50,14 +50,14 @@ TEST_F(FollowingWiringTest, TheTrackPanelFollowsTheMapsTrack) {
     ASSERT_TRUE(Press(*screens.track, resources::trackpanel::LoadButton));
     EXPECT_EQ(screens.map->trackCount(), 2);
     ASSERT_TRUE(Press(*screens.track, resources::trackpanel::SwitchButton));
-    EXPECT_TRUE(screens.navigate->trackOn);
+    EXPECT_TRUE(screens.navigate->modes().trackOn);
     ASSERT_TRUE(ChooseMenuItem(*screens.map, resources::commands::TrackClose));
-    EXPECT_FALSE(screens.navigate->trackOn);
+    EXPECT_FALSE(screens.navigate->modes().trackOn);
     // Tear-down with a track loaded and following on.
     prompts.chooseFile(FromWindows1252(path));
     ASSERT_TRUE(Press(*screens.track, resources::trackpanel::LoadButton));
     ASSERT_TRUE(Press(*screens.track, resources::trackpanel::SwitchButton));
-    ASSERT_TRUE(screens.navigate->trackOn);
+    ASSERT_TRUE(screens.navigate->modes().trackOn);
 }
 
 TEST_F(FollowingWiringTest, TheRoutePanelsWaypointsAreOnTheMapAndItsWptMenuStepsThem) {

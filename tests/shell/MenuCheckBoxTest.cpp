@@ -1,6 +1,7 @@
 // The menus of the command bars as a user sees them: only an item with a check mark (Map >
-// Calibrate) shows a check box; a plain command shows none. Looked at in the pixels the
-// opened menu paints, with each item's text taken away so that only its box could be left.
+// Calibrate, Map > Touch lock) shows a check box; a plain command shows none. Looked at in the
+// pixels the opened menu paints, with each item's text taken away so that only its box could
+// be left.
 
 #include <QAction>
 #include <QImage>
@@ -83,8 +84,8 @@ TEST_F(MenuCheckBoxTest, OnlyItemsWithACheckMarkShowABox) {
         }
         bar.screen->hide();
     }
-    EXPECT_EQ(looked, 21);  // every item of the map and route editor menus
-    EXPECT_EQ(boxes, 1);  // Map > Calibrate
+    EXPECT_EQ(looked, 22);  // every item of the map and route editor menus
+    EXPECT_EQ(boxes, 2);    // Map > Calibrate, Map > Touch lock
 }
 
 TEST_F(MenuCheckBoxTest, CalibrateIsTickedWhileCalibratingAndAPlainItemNeverIs) {

@@ -104,8 +104,8 @@ TEST_F(StartupTest, AStoredGoToTargetIsRestoredAfterTheScreensExist) {
         key.writeString(u"PosTitle", u"threshold");
     }
     Start();
-    EXPECT_TRUE(screens.navigate->navOn) << "switched on after Navigate cleared its flags";
-    EXPECT_TRUE(screens.navigate->obsOn) << "the file carries an OBS course";
+    EXPECT_TRUE(screens.navigate->modes().navOn) << "switched on after Navigate cleared its flags";
+    EXPECT_TRUE(screens.navigate->modes().obsOn) << "the file carries an OBS course";
     EXPECT_NEAR(navState.targetColat, 90.0 - (48 + 19.104 / 60), 1e-9);
     EXPECT_NEAR(navState.targetWest, -(10 + 27.162 / 60), 1e-9);
     EXPECT_EQ(navState.selectedObsCourse, 258);
@@ -189,7 +189,7 @@ TEST_F(StartupTest, AStoredTargetThatIsAFifoNeitherStallsNorSwitchesGoToOn) {
     alarm(20);  // a start-up that waits on the FIFO ends the test
     Start();
     alarm(0);
-    EXPECT_FALSE(screens.navigate->navOn);
+    EXPECT_FALSE(screens.navigate->modes().navOn);
     EXPECT_TRUE(prompts.boxes().empty());
 }
 

@@ -79,11 +79,11 @@ TEST_F(TeamWiringTest, AMemberChosenInTheListIsTheTargetAndMovesIt) {
     EXPECT_EQ(prompts.lists().back().first, u"Go to a team member");
     ASSERT_EQ(prompts.lists().back().second.size(), 1u);
     EXPECT_EQ(prompts.lists().back().second[0].rfind(u"Bravo  ", 0), 0u);
-    EXPECT_FALSE(screens.navigate->navOn);  // cancelled: nothing changed
+    EXPECT_FALSE(screens.navigate->modes().navOn);  // cancelled: nothing changed
 
     prompts.chooseItemAt(0);
     ASSERT_TRUE(ChooseMenuItem(*screens.map, resources::commands::WaypointTeam));
-    EXPECT_TRUE(screens.navigate->navOn);
+    EXPECT_TRUE(screens.navigate->modes().navOn);
     EXPECT_NEAR(navState.targetColat, 90.0 - 48.3, 1e-9);
     EXPECT_NEAR(navState.targetWest, -10.45, 1e-9);
     EXPECT_EQ(screens.goTo->getText(resources::gotopanel::FileNameLabel), u"Bravo");

@@ -9,6 +9,7 @@
 #include "platform/DeviceWindow.h"
 #include "platform/DialogWidget.h"
 #include "platform/QtAccess.h"
+#include "platform/QtText.h"
 
 namespace marvenna::testing {
 
@@ -78,7 +79,7 @@ void ReleaseAt(Dialog& screen, int x, int y) {
 void Type(Dialog& screen, const std::u16string& text) {
     QWidget* target = KeyTarget(screen);
     if (target == nullptr) return;
-    QTest::keyClicks(target, QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    QTest::keyClicks(target, platform::ToQString(text));
 }
 
 void PressOk(Dialog& screen) {
@@ -103,9 +104,7 @@ std::u16string TaskBarText() {
     platform::DeviceWindow* window = platform::DeviceWindow::current();
     if (window == nullptr)
         return {};
-    const QString text = window->taskBarText();
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                          static_cast<size_t>(text.size()));
+    return platform::ToU16(window->taskBarText());
 }
 
 bool TaskBarVisible() {

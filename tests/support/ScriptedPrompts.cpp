@@ -1,5 +1,6 @@
 #include "tests/support/ScriptedPrompts.h"
 
+#include "platform/QtText.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,7 @@ BoxAnswer ScriptedPrompts::messageBox(const std::u16string& text, const std::u16
 }
 
 void ScriptedPrompts::chooseFile(const std::u16string& path) {
-    fileAnswers_.push_back(platform::FileChoiceOf(
-        QString(reinterpret_cast<const QChar*>(path.data()), static_cast<qsizetype>(path.size()))));
+    fileAnswers_.push_back(platform::FileChoiceOf(platform::ToQString(path)));
 }
 
 void ScriptedPrompts::cancelFile() { fileAnswers_.push_back({}); }

@@ -31,6 +31,13 @@ void VirtualClock::advance(int64_t ms) {
         next->order = nextOrder_++;
         platform::TimerClient* client = next->client;
         const int id = next->id;
+        auto counted = std::find_if(firings_.begin(), firings_.end(), [&](const Firings& f) {
+            return f.client == client && f.id == id;
+        });
+        if (counted == firings_.end())
+            firings_.push_back({client, id, 1});
+        else
+            ++counted->count;
         client->onTimerExpired(id);  // may change timers_
     }
     now_ = target;

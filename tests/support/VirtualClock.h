@@ -26,6 +26,16 @@ public:
     int periodOf(const platform::TimerClient& client, int timerId) const;
     int runningCount() const { return static_cast<int>(timers_.size()); }
 
+    // How often each timer fired since the clock was made or resetFirings(), in the order
+    // the timers first fired (a timer stopped meanwhile keeps its count).
+    struct Firings {
+        const platform::TimerClient* client;
+        int id;
+        int64_t count;
+    };
+    const std::vector<Firings>& firings() const { return firings_; }
+    void resetFirings() { firings_.clear(); }
+
 private:
     struct Entry {
         platform::TimerClient* client;
@@ -35,6 +45,7 @@ private:
         uint64_t order;
     };
     std::vector<Entry> timers_;
+    std::vector<Firings> firings_;
     int64_t now_ = 0;
     uint64_t nextOrder_ = 0;
 };

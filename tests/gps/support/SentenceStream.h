@@ -5,20 +5,12 @@
 // whether every byte and every sentence got through.
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
-namespace marvenna::testing {
+#include "tests/support/NmeaBuilder.h"
 
-// "$BODY*HH\r\n" with the checksum of BODY.
-inline std::string WithChecksum(const std::string& body) {
-    uint8_t sum = 0;
-    for (char c : body) sum ^= static_cast<uint8_t>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
+namespace marvenna::testing {
 
 class SentenceStream {
   public:
@@ -53,17 +45,18 @@ class SentenceStream {
                       second % 60);
         switch (serial_ % 3) {
             case 0:
-                current_ = WithChecksum(std::string("GPGGA,") + time +
-                                        ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+                current_ = test::NmeaSentence(std::string("GPGGA,") + time +
+                                              ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
                 break;
             case 1:
-                current_ = WithChecksum(
+                current_ = test::NmeaSentence(
                     "GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,"
                     "292,00");
                 break;
             default:
-                current_ = WithChecksum(std::string("GPRMC,") + time +
-                                        ",A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+                current_ =
+                    test::NmeaSentence(std::string("GPRMC,") + time +
+                                       ",A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
                 break;
         }
         ++serial_;

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/ReplaceFile.h"
+#include "platform/io/ReplaceFile.h"
 #include "tests/support/TempDir.h"
 
 namespace marvenna {

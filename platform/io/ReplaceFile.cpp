@@ -1,4 +1,4 @@
-#include "core/ReplaceFile.h"
+#include "platform/io/ReplaceFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
