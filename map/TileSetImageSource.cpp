@@ -1,6 +1,9 @@
 #include "map/TileSetImageSource.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 #include <climits>
@@ -34,6 +37,26 @@ const char* FormatHint(TileFormat format) {
             break;
     }
     return nullptr;
+}
+
+// The picture of a tile's bytes, decoded only when its header names at most a tile's pixels:
+// a few kilobytes of PNG may say 16384 x 16384, a gigabyte decoded, in every cached tile.
+QImage DecodeTile(const std::vector<uint8_t>& bytes, const char* format) {
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(format == nullptr);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > TileSize || size.height() > TileSize)
+        return {};
+    QImage decoded;
+    if (!reader.read(&decoded))
+        return {};
+    return decoded;
 }
 
 }  // namespace
@@ -75,12 +98,12 @@ const TileSetImageSource::Cached* TileSetImageSource::tile(int z, int64_t x, int
     std::vector<uint8_t> bytes;
     std::string error;
     if (set_->readTile(z, x, y, bytes, error) == TileRead::Found) {
-        QImage decoded;
-        if (decoded.loadFromData(bytes.data(), static_cast<int>(bytes.size()),
-                                 FormatHint(set_->metadata().format)) ||
-            decoded.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) {
+        const char* hint = FormatHint(set_->metadata().format);
+        QImage decoded = hint != nullptr ? DecodeTile(bytes, hint) : QImage();
+        if (decoded.isNull())
+            decoded = DecodeTile(bytes, nullptr);
+        if (!decoded.isNull())
             c.image = decoded.convertToFormat(QImage::Format_ARGB32);
-        }
     }
     return c.image.isNull() ? nullptr : &c;
 }

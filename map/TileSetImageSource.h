@@ -5,7 +5,8 @@
 // level the set holds whose pixels are no larger than s level-0 pixels (nearest neighbour of
 // that level: the pixel shown is the one of the level-L pixel that holds the rule's level-0
 // pixel, at most 2^L - 1 level-0 pixels from it). Missing tiles, tiles that cannot be read
-// or decoded, and transparent pixels are not drawn: the map's ground shows there.
+// or decoded, tiles whose picture is larger than 256 x 256 pixels (never decoded) and
+// transparent pixels are not drawn: the map's ground shows there.
 //
 // Decoded tiles are kept in a small cache of at most CachedTiles. User-interface thread.
 

@@ -157,8 +157,10 @@ TEST_F(TileSetSourceTest, ReadTileGivesTheLevelsTilesCutToTheImage) {
     EXPECT_TRUE(source_->readTile(0, 3, 0).isEmpty());
 }
 
-// Tiles in JPEG and WebP (as Qt's plug-ins read them), and tiles whose bytes are no picture or
-// whose metadata names another format than they hold: a damaged tile is not drawn.
+// Tiles in JPEG and WebP (as Qt's plug-ins read them), and tiles whose bytes are no picture,
+// whose metadata names another format than they hold, or whose picture is larger than a tile
+// (a few kilobytes of PNG may say 4096 x 4096 pixels, 64 MB decoded, in each of the cached
+// tiles): a damaged tile is not drawn.
 TEST(TileSetFormats, JpegWebpAndDamagedTiles) {
     if (!QImageWriter::supportedImageFormats().contains("webp"))
         GTEST_SKIP() << "Qt has no WebP plug-in (qt6-image-formats-plugins)";
@@ -168,25 +170,31 @@ TEST(TileSetFormats, JpegWebpAndDamagedTiles) {
         const char* legend;
         const char* format;   // metadata
         const char* written;  // Qt's format of the tile's bytes; "" for bytes of no picture
+        int side;             // [px] of the picture written
         bool drawn;
     };
     const Case cases[] = {
-        {"JPEG", "jpg", "JPG", true},
-        {"WebP", "webp", "WEBP", true},
-        {"PNG named JPEG", "jpg", "PNG", true},
-        {"no picture", "png", "", false},
+        {"JPEG", "jpg", "JPG", 256, true},
+        {"WebP", "webp", "WEBP", 256, true},
+        {"PNG named JPEG", "jpg", "PNG", 256, true},
+        {"no picture", "png", "", 256, false},
+        {"PNG larger than a tile", "png", "PNG", 4096, false},
+        {"JPEG larger than a tile", "jpg", "JPG", 257, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.legend);
-        const std::string path = folder + "/" + c.format + c.written + ".mbtiles";
-        QImage tile(256, 256, QImage::Format_RGB32);
+        const std::string path =
+            folder + "/" + c.format + c.written + std::to_string(c.side) + ".mbtiles";
+        QImage tile(c.side, c.side, QImage::Format_RGB32);
         tile.fill(QColor(0, 0, 255));
         QByteArray bytes = "not a picture";
         if (*c.written != '\0') {
             bytes.clear();
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
-            ASSERT_TRUE(tile.save(&buffer, c.written, 95));
+            // PNG at its default compression: a quality of 95 would store it nearly raw.
+            const int quality = std::string(c.written) == "PNG" ? -1 : 95;
+            ASSERT_TRUE(tile.save(&buffer, c.written, quality));
         }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
