@@ -148,7 +148,9 @@ TEST_F(TouchLockTest, TapsWhileLockedReachNoControl) {
 }
 
 TEST_F(TouchLockTest, TouchesWhileLockedReachNoControlAndAHeldTouchUnlocks) {
-    QPointingDevice* device = QTest::createTouchDevice();
+    // The test's own simulated touch screen, deleted at the end as QTest asks of its callers.
+    const std::unique_ptr<QPointingDevice> touchScreen(QTest::createTouchDevice());
+    QPointingDevice* device = touchScreen.get();
     QWindow* handle = window->windowHandle();
     const QPoint go = middleOf(platform::ControlWidget(screen, GoButton)) / Zoom();
     lockFromTheMenu();
