@@ -12,7 +12,7 @@
 
 #include "gps/SentenceAssembler.h"
 #include "gps/SerialLink.h"
-#include "platform/Prompts.h"
+#include "platform/widgets/Prompts.h"
 #include "platform/io/SerialPort.h"
 
 namespace marvenna::gps {

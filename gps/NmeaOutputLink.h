@@ -14,7 +14,7 @@
 
 #include "gps/NmeaOutput.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/Prompts.h"
+#include "platform/widgets/Prompts.h"
 #include "platform/io/NmeaOutSink.h"
 
 namespace marvenna::gps {

@@ -8,14 +8,14 @@
 #include "core/NumberReading.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/DialogImage.h"
-#include "platform/MessageMap.h"
-#include "platform/NightPalette.h"
-#include "platform/Shell.h"
-#include "shell/base/NightMode.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenStack.h"
-#include "shell/base/ScreenSwitch.h"
+#include "platform/widgets/DialogImage.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/drawing/NightPalette.h"
+#include "platform/widgets/Shell.h"
+#include "screenbase/NightMode.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenStack.h"
+#include "screenbase/ScreenSwitch.h"
 
 namespace marvenna {
 

@@ -19,9 +19,9 @@
 #include "gps/UpdateFanOut.h"
 #include "hsi/HsiControls.h"
 #include "hsi/HsiRenderer.h"
-#include "platform/Colour.h"
-#include "platform/Dialog.h"
-#include "platform/Surface.h"
+#include "platform/drawing/Colour.h"
+#include "platform/widgets/Dialog.h"
+#include "platform/drawing/Surface.h"
 #include "resources/HsiLayout.h"
 
 namespace marvenna {
@@ -49,7 +49,7 @@ public:
     // State, with its value at initialisation.
     bool instrumentView = true;
     bool northUp = false;
-    bool dayScheme = true;  // false: the program's night mode (shell/base/NightMode.h)
+    bool dayScheme = true;  // false: the program's night mode (screenbase/NightMode.h)
     bool bearingActive = false;
     bool obsActive = false;
     int32_t obsCourse = 0;         // [deg]

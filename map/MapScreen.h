@@ -34,10 +34,10 @@
 #include "map/TeamLayer.h"
 #include "map/TargetDisplay.h"
 #include "map/WaypointOverlay.h"
-#include "platform/Dialog.h"
-#include "platform/Surface.h"
+#include "platform/widgets/Dialog.h"
+#include "platform/drawing/Surface.h"
 #include "resources/MapLayout.h"
-#include "shell/base/ShownPositions.h"
+#include "screenbase/ShownPositions.h"
 
 namespace marvenna {
 
@@ -134,7 +134,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // uses them.
     void setUnits(bool feet, bool nauticalMiles);
     // Shows the E/W and N/S fields' position again in the chosen coordinate format
-    // (shell/base/ShownPositions.h), after the display setup changed it. While calibrating,
+    // (screenbase/ShownPositions.h), after the display setup changed it. While calibrating,
     // and where the user has typed into them since, the fields are the user's and stay.
     void showCoordinateFormat();
     map::ScaleUnits scaleUnits() const { return scaleUnits_; }

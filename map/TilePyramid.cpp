@@ -23,7 +23,7 @@
 #include "map/CalibrationFile.h"
 #include "map/ChartFiles.h"
 #include "map/ChartReaders.h"
-#include "platform/ImageLoader.h"
+#include "platform/drawing/ImageLoader.h"
 #include "platform/io/Files.h"
 
 namespace marvenna::map {

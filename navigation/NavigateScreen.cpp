@@ -5,11 +5,11 @@
 #include "core/GreatCircle.h"
 #include "gps/UpdateFanOut.h"
 #include "navigation/ButtonGlue.h"
-#include "platform/MessageMap.h"
+#include "platform/widgets/MessageMap.h"
 #include "resources/NavigateLayout.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenStack.h"
-#include "shell/base/ScreenSwitch.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenStack.h"
+#include "screenbase/ScreenSwitch.h"
 
 namespace marvenna {
 

@@ -17,8 +17,8 @@
 #include "gps/UpdateFanOut.h"
 #include "navigation/NavModes.h"
 #include "navigation/NavPeers.h"
-#include "platform/Colour.h"
-#include "platform/Dialog.h"
+#include "platform/drawing/Colour.h"
+#include "platform/widgets/Dialog.h"
 
 namespace marvenna {
 

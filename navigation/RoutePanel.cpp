@@ -9,13 +9,13 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/MessageMap.h"
-#include "platform/Services.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/widgets/Services.h"
 #include "route/RouteFile.h"
 #include "route/RouteFileGlue.h"
-#include "shell/base/Palette.h"
-#include "shell/base/Screens.h"
-#include "shell/base/ShownPositions.h"
+#include "screenbase/Palette.h"
+#include "screenbase/Screens.h"
+#include "screenbase/ShownPositions.h"
 
 namespace marvenna {
 

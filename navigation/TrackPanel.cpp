@@ -4,10 +4,10 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/MessageMap.h"
-#include "platform/Services.h"
-#include "platform/Shell.h"
-#include "shell/base/Palette.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/Shell.h"
+#include "screenbase/Palette.h"
 
 namespace marvenna {
 

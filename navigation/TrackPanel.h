@@ -19,7 +19,7 @@
 #include "navigation/NavModes.h"
 #include "navigation/NavPeers.h"
 #include "navigation/TrackFollowing.h"
-#include "platform/Dialog.h"
+#include "platform/widgets/Dialog.h"
 #include "resources/TrackPanelLayout.h"
 
 namespace marvenna {

@@ -12,11 +12,11 @@
 
 #include "core/SentenceParser.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/Colour.h"
-#include "platform/Dialog.h"
+#include "platform/drawing/Colour.h"
+#include "platform/widgets/Dialog.h"
 #include "recording/DocNaming.h"
 #include "recording/Recorder.h"
-#include "shell/base/ShownPositions.h"
+#include "screenbase/ShownPositions.h"
 
 namespace marvenna {
 
@@ -58,7 +58,7 @@ class TraceScreen : public platform::Dialog {
     void logHook(const char* bytes, size_t length);
 
     // Shows the fields' position again in the chosen coordinate format
-    // (shell/base/ShownPositions.h), after the display setup changed it; fields the user
+    // (screenbase/ShownPositions.h), after the display setup changed it; fields the user
     // edited since they were filled keep the user's text.
     void showCoordinateFormat();
 

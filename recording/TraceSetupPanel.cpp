@@ -5,9 +5,9 @@
 
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/MessageMap.h"
+#include "platform/widgets/MessageMap.h"
 #include "resources/TraceSetupPanelLayout.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 
 namespace marvenna {
 

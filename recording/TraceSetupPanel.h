@@ -5,7 +5,7 @@
 
 #include "core/SentenceParser.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/Dialog.h"
+#include "platform/widgets/Dialog.h"
 #include "recording/TraceFilter.h"
 
 namespace marvenna {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gps/UpdateFanOut.h"
-#include "platform/Prompts.h"
+#include "platform/widgets/Prompts.h"
 #include "team/TeamLink.h"
 #include "team/TeamRoster.h"
 

@@ -13,8 +13,8 @@
 #include <QWindow>
 #include <memory>
 
-#include "platform/DeviceWindow.h"
-#include "platform/QtAccess.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/QtAccess.h"
 #include "resources/Commands.h"
 #include "tests/platform/ProbeScreen.h"
 #include "tests/platform/ScreenPixelMouse.h"

@@ -19,7 +19,7 @@
 #include "map/ChartFiles.h"
 #include "map/MbTiles.h"
 #include "map/TileSetImageSource.h"
-#include "platform/Colour.h"
+#include "platform/drawing/Colour.h"
 #include "tests/support/TempDir.h"
 #include "tools/ImageTileExport.h"
 
