@@ -97,8 +97,9 @@ public:
     static Surface FromArgb32(int width, int height, std::span<const uint32_t> pixels);
     ~Surface();
     // The moved-from surface is left empty (and usable).
-    Surface(Surface&& other);
-    Surface& operator=(Surface&& other);
+    // Not noexcept: the moved-from surface gets a new empty one, which allocates.
+    Surface(Surface&& other);             // NOLINT(performance-noexcept-move-constructor)
+    Surface& operator=(Surface&& other);  // NOLINT(performance-noexcept-move-constructor)
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
