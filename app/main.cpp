@@ -21,11 +21,11 @@
 #include "gps/DemoReceiver.h"
 #include "gps/GpsInput.h"
 
+#include "platform/drawing/QtText.h"
+#include "platform/io/Registry.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "platform/widgets/QtPrompts.h"
-#include "platform/drawing/QtText.h"
 #include "platform/widgets/QtTimers.h"
-#include "platform/io/Registry.h"
 #include "platform/widgets/Services.h"
 #include "platform/widgets/Shell.h"
 #include "shell/MainMenuScreen.h"
@@ -88,7 +88,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
         }
         if (arg == "--zoom") {
             const char* v = value("--zoom");
-            if (v == nullptr) return 2;
+            if (v == nullptr)
+                return 2;
             char* end = nullptr;
             const long zoom = std::strtol(v, &end, 10);
             if (*v == '\0' || *end != '\0' || zoom < 1 || zoom > 8) {
@@ -98,7 +99,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.zoom = static_cast<int>(zoom);
         } else if (arg == "--settings") {
             const char* v = value("--settings");
-            if (v == nullptr) return 2;
+            if (v == nullptr)
+                return 2;
             options.settingsFile = v;
         } else if (arg == "--demo") {
             options.demo = true;
@@ -127,12 +129,14 @@ std::optional<std::string> FindDemoFile(const char* name) {
     std::error_code error;
     std::vector<fs::path> folders;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (!error) folders.push_back(program.parent_path() / ".." / "share" / "marvenna" / "demo");
+    if (!error)
+        folders.push_back(program.parent_path() / ".." / "share" / "marvenna" / "demo");
     folders.emplace_back(MARVENNA_DEMO_SOURCE_DIR);
     folders.emplace_back(MARVENNA_DEMO_INSTALL_DIR);
     for (const fs::path& folder : folders) {
         const fs::path file = folder / name;
-        if (fs::is_regular_file(file, error)) return file.lexically_normal().string();
+        if (fs::is_regular_file(file, error))
+            return file.lexically_normal().string();
     }
     return std::nullopt;
 }
@@ -150,14 +154,14 @@ std::unique_ptr<marvenna::gps::DemoReceiver> StartDemo() {
         std::fprintf(stderr, "marvenna: cannot read %s\n", path->c_str());
         return nullptr;
     }
-    auto demo = std::make_unique<DemoReceiver>(marvenna::gps::ConfiguredPortName(),
-                                               std::move(*trace));
+    auto demo =
+        std::make_unique<DemoReceiver>(marvenna::gps::ConfiguredPortName(), std::move(*trace));
     if (!demo->start()) {
         std::fprintf(stderr, "marvenna: no pseudo-terminal for the demo receiver\n");
         return nullptr;
     }
-    std::fprintf(stderr, "marvenna: demo receiver on %s for %s (%s)\n",
-                 demo->devicePath().c_str(), demo->portName().c_str(), path->c_str());
+    std::fprintf(stderr, "marvenna: demo receiver on %s for %s (%s)\n", demo->devicePath().c_str(),
+                 demo->portName().c_str(), path->c_str());
     return demo;
 }
 
@@ -228,13 +232,16 @@ bool HaveDisplay(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     const int status = ParseOptions(argc, argv, options);
-    if (status >= 0) return status;
+    if (status >= 0)
+        return status;
 
     using namespace marvenna::platform;
-    if (!options.settingsFile.empty()) RegistryKey::setSettingsFile(options.settingsFile);
+    if (!options.settingsFile.empty())
+        RegistryKey::setSettingsFile(options.settingsFile);
     if (options.printPortDevice) {
         const std::optional<PortDevice> device = marvenna::gps::ConfiguredPortDevice();
-        if (!device) return 1;
+        if (!device)
+            return 1;
         std::printf("%s\n", device->path.c_str());
         return 0;
     }
@@ -257,7 +264,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<marvenna::gps::DemoReceiver> demo;
     if (options.demo) {
         demo = StartDemo();
-        if (!demo) return 1;
+        if (!demo)
+            return 1;
         // The demo chart, for this run only, when the settings hold no map of the user's.
         if (const std::optional<std::string> chart = FindDemoFile(DemoMapName)) {
             marvenna::SetRunDefaultMap(marvenna::platform::U16FromUtf8(*chart));
@@ -274,6 +282,7 @@ int main(int argc, char** argv) {
         marvenna::RunProgram();
     }
     Services::uninstall();
-    if (demo) demo->stop();
+    if (demo)
+        demo->stop();
     return 0;
 }

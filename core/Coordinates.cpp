@@ -1,9 +1,9 @@
 #include "core/Coordinates.h"
 
+#include <locale.h>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
-#include <locale.h>
 #include <string>
 
 #include "core/CLocaleScope.h"
@@ -16,8 +16,8 @@ namespace {
 
 double SentenceDegrees(std::string_view field, size_t degreeDigits) {
     const std::string_view degrees = field.substr(0, degreeDigits);
-    const std::string_view minutes = field.size() > degreeDigits ? field.substr(degreeDigits)
-                                                                 : std::string_view();
+    const std::string_view minutes =
+        field.size() > degreeDigits ? field.substr(degreeDigits) : std::string_view();
     const double d = ReadWholeNumber(degrees);
     const double m = ReadRealNumber(minutes);
     return d + m / 60.0;
@@ -71,13 +71,14 @@ TypedAngle ReadTypedAngle(std::u16string_view text, std::u16string_view letters)
     const std::wstring wide = ToWide(text);
     if (!ContainsAny(text, letters)) {
         double number = 0.0;
-        if (std::swscanf(wide.c_str(), L"%lf", &number) != 1) return {false, false, 0.0, 0};
+        if (std::swscanf(wide.c_str(), L"%lf", &number) != 1)
+            return {false, false, 0.0, 0};
         return {true, false, number, 0};
     }
     int degrees = 0, minutes = 0, seconds = 0;
     wchar_t letter = 0;
-    if (std::swscanf(wide.c_str(), L"%i\u00B0%i'%i\" %lc", &degrees, &minutes, &seconds,
-                     &letter) != 4) {
+    if (std::swscanf(wide.c_str(), L"%i\u00B0%i'%i\" %lc", &degrees, &minutes, &seconds, &letter) !=
+        4) {
         return {false, true, 0.0, 0};
     }
     const double v = degrees + minutes / 59.999 + seconds / 3599.0;
@@ -120,19 +121,23 @@ char* FormatSentenceLon(double west, char* out, size_t room) {
 }
 
 char* FormatDmsLat(double colat, char* out, size_t room) {
-    if (colat > 90.0) return WriteDms(colat - 90.0, 'S', out, room);
+    if (colat > 90.0)
+        return WriteDms(colat - 90.0, 'S', out, room);
     return WriteDms(90.0 - colat, 'N', out, room);
 }
 
 char* FormatDmsLon(double west, char* out, size_t room) {
-    if (west < 0.0) return WriteDms(-west, 'E', out, room);
+    if (west < 0.0)
+        return WriteDms(-west, 'E', out, room);
     return WriteDms(west, 'W', out, room);
 }
 
 bool ParseLonText(std::u16string_view text) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     const TypedAngle a = ReadTypedAngle(text, u"WwEe");
-    if (!a.read) return false;
+    if (!a.read)
+        return false;
     if (!a.scannedForm) {
         navState.posWest = -a.value;
     } else {
@@ -142,14 +147,16 @@ bool ParseLonText(std::u16string_view text) {
 }
 
 bool ParseLatText(std::u16string_view text) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     const TypedAngle a = ReadTypedAngle(text, u"NnSs");
-    if (!a.read) return false;
+    if (!a.read)
+        return false;
     if (!a.scannedForm) {
         navState.posColat = 90.0 - a.value;
     } else {
-        navState.posColat = (a.letter == L'N' || a.letter == L'n') ? 90.0 - a.value
-                                                                   : 90.0 + a.value;
+        navState.posColat =
+            (a.letter == L'N' || a.letter == L'n') ? 90.0 - a.value : 90.0 + a.value;
     }
     return navState.posColat >= 0.0 && navState.posColat <= 180.0;
 }

@@ -96,7 +96,8 @@ void ComputeCourseDistance() {
 
     s.targetCourse = 0;
     s.targetDistance = TruncToInt(g + 0.5);
-    if (g < ResultLimit || !courseDefined) return;
+    if (g < ResultLimit || !courseDefined)
+        return;
     s.targetCourse = TruncToInt(course + 0.5);
 }
 

@@ -8,12 +8,15 @@
 
 namespace marvenna {
 
-LineFile::~LineFile() { close(); }
+LineFile::~LineFile() {
+    close();
+}
 
 bool LineFile::open(const std::string& path) {
     close();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     adopt(fd);
     return true;
 }
@@ -34,7 +37,8 @@ void LineFile::openMemory(const char* data, size_t size) {
 }
 
 void LineFile::close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
     fd_ = -1;
     delete[] chunk_;
     chunk_ = nullptr;
@@ -55,7 +59,8 @@ bool LineFile::refill() {
             end_ = chunk_ + n;
             return true;
         }
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0)
             readError_ = errno;
         return false;
@@ -68,11 +73,12 @@ bool ReadLine(LineFile& file, char* buffer, size_t capacity) {
 }
 
 bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length) {
-    size_t used = 0;        // bytes of the line in `buffer`
-    bool tooLong = false;   // the line no longer fits: skip to its line feed
+    size_t used = 0;                   // bytes of the line in `buffer`
+    bool tooLong = false;              // the line no longer fits: skip to its line feed
     const size_t room = capacity - 1;  // the terminating zero's place
     for (;;) {
-        if (file.pos_ == file.end_ && !file.refill()) return false;
+        if (file.pos_ == file.end_ && !file.refill())
+            return false;
         const size_t available = static_cast<size_t>(file.end_ - file.pos_);
         const char* lf = static_cast<const char*>(std::memchr(file.pos_, '\n', available));
         const size_t take = lf ? static_cast<size_t>(lf - file.pos_) + 1 : available;

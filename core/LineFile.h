@@ -10,7 +10,7 @@
 namespace marvenna {
 
 class LineFile {
-public:
+  public:
     LineFile() = default;
     ~LineFile();
     LineFile(const LineFile&) = delete;
@@ -35,11 +35,12 @@ public:
 
     // Next byte, or -1 at the end of the file (a read error ends the file too).
     int nextByte() {
-        if (pos_ == end_ && !refill()) return -1;
+        if (pos_ == end_ && !refill())
+            return -1;
         return static_cast<unsigned char>(*pos_++);
     }
 
-private:
+  private:
     friend bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length);
     bool refill();
 

@@ -1,11 +1,11 @@
 #include "core/NumberReading.h"
 
+#include <locale.h>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace marvenna {
 namespace {
@@ -22,12 +22,14 @@ double ReadRealSlow(std::string_view text) {
     char* copy = small;
     if (text.size() >= sizeof small) {
         copy = static_cast<char*>(std::malloc(text.size() + 1));
-        if (copy == nullptr) return 0.0;
+        if (copy == nullptr)
+            return 0.0;
     }
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     double value = strtod_l(copy, nullptr, CLocale());
-    if (copy != small) std::free(copy);
+    if (copy != small)
+        std::free(copy);
     return value;
 }
 
@@ -66,7 +68,8 @@ double ReadRealNumber(std::string_view field) {
     size_t i = 0;
     while (i < field.size() && IsCSpace(field[i])) ++i;
     std::string_view rest = field.substr(i);
-    if (rest.empty()) return 0.0;
+    if (rest.empty())
+        return 0.0;
 
     bool negative = false;
     std::string_view body = rest;
@@ -74,7 +77,8 @@ double ReadRealNumber(std::string_view field) {
         negative = body[0] == '-';
         body.remove_prefix(1);
     }
-    if (body.empty()) return 0.0;
+    if (body.empty())
+        return 0.0;
     const char first = body[0];
     const bool decimal = (first >= '0' && first <= '9') || first == '.';
     if (!decimal) {
@@ -85,18 +89,23 @@ double ReadRealNumber(std::string_view field) {
         return ReadRealSlow(rest);
     }
     double value = 0.0;
-    auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value,
-                                        std::chars_format::general);
-    if (error == std::errc::invalid_argument) return 0.0;
-    if (error != std::errc()) return ReadRealSlow(rest);
+    auto [end, error] =
+        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (error == std::errc::invalid_argument)
+        return 0.0;
+    if (error != std::errc())
+        return ReadRealSlow(rest);
     (void)end;
     return negative ? -value : value;
 }
 
 int32_t TruncToInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
     return static_cast<int32_t>(value);
 }
 

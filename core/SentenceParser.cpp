@@ -18,7 +18,9 @@ namespace {
 
 using Fields = SentenceFields;
 
-bool Present(std::string_view field) { return !field.empty(); }
+bool Present(std::string_view field) {
+    return !field.empty();
+}
 
 // Stores `text` (plus an optional ",H" suffix) in a fixed room of navState. A text too long
 // for its room loses decimals from the end of `text` (the value stays a truncated reading of
@@ -31,13 +33,15 @@ void StoreFixedText(char (&room)[Room], std::string_view text, std::string_view 
     size_t keep = text.size();
     if (keep + extra > Room - 1) {
         const size_t point = text.find('.');
-        if (point == std::string_view::npos || point + 1 + extra > Room - 1) return;
+        if (point == std::string_view::npos || point + 1 + extra > Room - 1)
+            return;
         keep = Room - 1 - extra;
     }
     char* out = room;
     std::memcpy(out, text.data(), keep);
     out += keep;
-    if (withComma) *out++ = ',';
+    if (withComma)
+        *out++ = ',';
     if (!suffix.empty()) {  // an empty view may have no data pointer at all
         std::memcpy(out, suffix.data(), suffix.size());
         out += suffix.size();
@@ -78,7 +82,8 @@ ParseChanges ParseGga(const Fields& f) {
 
 void ParseRmc(const Fields& f) {
     NavState& s = navState;
-    if (Present(f.field[7])) s.speedKmh = TruncToInt(ReadRealNumber(f.field[7]) * 1.852);
+    if (Present(f.field[7]))
+        s.speedKmh = TruncToInt(ReadRealNumber(f.field[7]) * 1.852);
     if (Present(f.field[8]) && s.speedKmh > 1)
         s.courseOverGround = ReadWholeNumber(f.field[8]);
 }
@@ -87,10 +92,12 @@ void ParseGsa(const Fields& f) {
     NavState& s = navState;
     for (SatelliteEntry& e : s.satellites) e.used = false;
     for (int i = 3; i <= 14; ++i) {
-        if (!Present(f.field[i])) break;
+        if (!Present(f.field[i]))
+            break;
         const int32_t prn = ReadWholeNumber(f.field[i]);
         for (SatelliteEntry& e : s.satellites) {
-            if (e.prn == prn) e.used = true;
+            if (e.prn == prn)
+                e.used = true;
         }
     }
     AssignFromWindows1252(s.hdopText, f.field[16]);
@@ -99,7 +106,8 @@ void ParseGsa(const Fields& f) {
 
 SentenceCode ParseGsv(const Fields& f) {
     NavState& s = navState;
-    if (!Present(f.field[1]) || !Present(f.field[2])) return SentenceCode::Other;
+    if (!Present(f.field[1]) || !Present(f.field[2]))
+        return SentenceCode::Other;
     s.gsvTotal = ReadWholeNumber(f.field[1]);
     s.gsvMessage = ReadWholeNumber(f.field[2]);
     if (s.gsvMessage == 1) {
@@ -109,7 +117,8 @@ SentenceCode ParseGsv(const Fields& f) {
         for (SatelliteEntry& e : s.satellites) e.prn = 0;
     }
     for (int group = 4; group <= 16; group += 4) {
-        if (s.gsvFill >= s.gsvInView || s.gsvFill >= SatelliteCount) break;
+        if (s.gsvFill >= s.gsvInView || s.gsvFill >= SatelliteCount)
+            break;
         SatelliteEntry& e = s.satellites[s.gsvFill];
         e.prn = ReadWholeNumber(f.field[group]);
         e.elevation = ReadWholeNumber(f.field[group + 1]);
@@ -122,8 +131,10 @@ SentenceCode ParseGsv(const Fields& f) {
 
 void ParsePosition(const Fields& f) {
     NavState& s = navState;
-    if (Present(f.field[1])) s.posWest = SentenceLonToWest(f.field[1], f.field[2]);
-    if (Present(f.field[3])) s.posColat = SentenceLatToColat(f.field[3], f.field[4]);
+    if (Present(f.field[1]))
+        s.posWest = SentenceLonToWest(f.field[1], f.field[2]);
+    if (Present(f.field[3]))
+        s.posColat = SentenceLatToColat(f.field[3], f.field[4]);
     if (Present(f.field[5])) {
         s.posAltitude = WrappingSub(ReadWholeNumber(f.field[5]), ReadWholeNumber(f.field[6]));
     }
@@ -184,21 +195,34 @@ Name ClassifyName(std::string_view n, int& source) {
     const std::string_view t = n.substr(3);
     switch (t.size()) {
         case 2:
-            if (t == "MT") return Name::Mt;
-            if (t == "MB") return Name::Mb;
-            if (t == "ML") return Name::Ml;
-            if (t == "MR") return Name::Mr;
-            if (t == "RT") return Name::Rt;
+            if (t == "MT")
+                return Name::Mt;
+            if (t == "MB")
+                return Name::Mb;
+            if (t == "ML")
+                return Name::Ml;
+            if (t == "MR")
+                return Name::Mr;
+            if (t == "RT")
+                return Name::Rt;
             return Name::None;
         case 3:
-            if (t == "GGA") return Name::Gga;
-            if (t == "VTG") return Name::Vtg;
-            if (t == "RMC") return Name::Rmc;
-            if (t == "GSA") return Name::Gsa;
-            if (t == "GSV") return Name::Gsv;
-            if (t == "HOM") return Name::Hom;
-            if (t == "MAP") return Name::Map;
-            if (t == "WPT") return Name::Wpt;
+            if (t == "GGA")
+                return Name::Gga;
+            if (t == "VTG")
+                return Name::Vtg;
+            if (t == "RMC")
+                return Name::Rmc;
+            if (t == "GSA")
+                return Name::Gsa;
+            if (t == "GSV")
+                return Name::Gsv;
+            if (t == "HOM")
+                return Name::Hom;
+            if (t == "MAP")
+                return Name::Map;
+            if (t == "WPT")
+                return Name::Wpt;
             return Name::None;
         default:
             return Name::None;
@@ -385,8 +409,7 @@ SentenceCode ParseSentence(std::string_view text, ParseChanges& changed) {
             ParseMapEdge(s.mapLeft, s.mapLeftNeighbour, -ReadRealNumber(f.field[1]), f.field[2]);
             return SentenceCode::MapLeft;
         case Name::Mr:
-            ParseMapEdge(s.mapRight, s.mapRightNeighbour, -ReadRealNumber(f.field[1]),
-                         f.field[2]);
+            ParseMapEdge(s.mapRight, s.mapRightNeighbour, -ReadRealNumber(f.field[1]), f.field[2]);
             return SentenceCode::MapRight;
         case Name::Map:
             AssignFromWindows1252(s.calMapName, f.field[1]);

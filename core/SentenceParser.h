@@ -17,14 +17,14 @@ enum class SentenceCode : uint8_t {
     Gsa = 3,
     Gsv = 4,  // with fields 1 and 2 present
     Rmc = 5,
-    Route = 247,        // "$GPRT"
-    Waypoint = 248,     // "$GPWPT"
-    MapName = 249,      // "$GPMAP"
-    MapTop = 250,       // "$GPMT"
-    MapBottom = 251,    // "$GPMB"
-    MapLeft = 252,      // "$GPML"
-    MapRight = 253,     // "$GPMR"
-    Position = 254,     // "$GPHOM"
+    Route = 247,      // "$GPRT"
+    Waypoint = 248,   // "$GPWPT"
+    MapName = 249,    // "$GPMAP"
+    MapTop = 250,     // "$GPMT"
+    MapBottom = 251,  // "$GPMB"
+    MapLeft = 252,    // "$GPML"
+    MapRight = 253,   // "$GPMR"
+    Position = 254,   // "$GPHOM"
     Other = 255,
 };
 

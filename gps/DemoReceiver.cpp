@@ -1,13 +1,13 @@
 #include "gps/DemoReceiver.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
 
 #include "platform/io/SerialPort.h"
 
@@ -17,7 +17,9 @@ DemoReceiver::DemoReceiver(std::string portName, const std::string& trace,
                            std::chrono::milliseconds reportPeriod)
     : portName_(std::move(portName)), reports_(SplitReports(trace)), period_(reportPeriod) {}
 
-DemoReceiver::~DemoReceiver() { stop(); }
+DemoReceiver::~DemoReceiver() {
+    stop();
+}
 
 std::vector<std::string> DemoReceiver::SplitReports(std::string_view trace) {
     std::vector<std::string> reports;
@@ -34,23 +36,28 @@ std::vector<std::string> DemoReceiver::SplitReports(std::string_view trace) {
         }
         begin = end;
     }
-    if (!current.empty()) reports.push_back(std::move(current));
+    if (!current.empty())
+        reports.push_back(std::move(current));
     return reports;
 }
 
 std::optional<std::string> DemoReceiver::ReadTraceFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return text;
 }
 
 bool DemoReceiver::start() {
-    if (running() || reports_.empty()) return false;
+    if (running() || reports_.empty())
+        return false;
     int master = -1;
     int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return false;
     // Raw from the start: no echo back to us, no line-end translation before the program
     // configures the port itself.
     termios raw{};
@@ -81,7 +88,8 @@ bool DemoReceiver::start() {
 }
 
 void DemoReceiver::stop() {
-    if (!thread_.joinable()) return;
+    if (!thread_.joinable())
+        return;
     {
         std::lock_guard<std::mutex> guard(stopLock_);
         stopping_ = true;
@@ -115,7 +123,8 @@ void DemoReceiver::writeReport(const std::string& report) {
     }
     // A whole period later the last report is still unread: nobody listens.
     int unread = 0;
-    if (ioctl(keeperFd_, TIOCINQ, &unread) == 0 && unread > 0) tcflush(keeperFd_, TCIFLUSH);
+    if (ioctl(keeperFd_, TIOCINQ, &unread) == 0 && unread > 0)
+        tcflush(keeperFd_, TCIFLUSH);
 
     size_t done = 0;
     while (done < report.size()) {

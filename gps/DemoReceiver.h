@@ -26,7 +26,7 @@
 namespace marvenna::gps {
 
 class DemoReceiver {
-public:
+  public:
     // `portName`: the configured port ("COM1:"). `trace`: the trace text (CRLF lines).
     DemoReceiver(std::string portName, const std::string& trace,
                  std::chrono::milliseconds reportPeriod = std::chrono::milliseconds(1000));
@@ -55,7 +55,7 @@ public:
     // The whole file, or nothing when it cannot be read.
     static std::optional<std::string> ReadTraceFile(const std::string& path);
 
-private:
+  private:
     void feed();
     void writeReport(const std::string& report);
 

@@ -21,7 +21,8 @@ SerialLink* serialLink = nullptr;
 SentenceAssembler* sentenceAssembler = nullptr;
 
 void CreateGpsInput(platform::Prompts& prompts) {
-    if (theLink) return;
+    if (theLink)
+        return;
     LoadTalkerSetting();
     theLink = std::make_unique<SerialLink>(prompts, SettingsPortLookup());
     theAssembler = std::make_unique<SentenceAssembler>(*theLink, updateFanOut);
@@ -30,7 +31,8 @@ void CreateGpsInput(platform::Prompts& prompts) {
 }
 
 void DestroyGpsInput() {
-    if (theLink) theLink->StopLink();
+    if (theLink)
+        theLink->StopLink();
     serialLink = nullptr;
     sentenceAssembler = nullptr;
     theAssembler.reset();  // before the link it listens to
@@ -39,15 +41,19 @@ void DestroyGpsInput() {
 
 std::optional<std::string> LookUpPortSetting(const std::string& portName) {
     platform::RegistryKey key;
-    if (!key.open()) return std::nullopt;
+    if (!key.open())
+        return std::nullopt;
     std::optional<std::u16string> stored = key.readString(FromWindows1252(portName));
     key.close();
-    if (!stored || stored->empty()) return std::nullopt;
+    if (!stored || stored->empty())
+        return std::nullopt;
     // Bytes of the file that are no UTF-8 come back as they were (ToUtf8 keeps them).
     return ToUtf8(*stored);
 }
 
-platform::PortLookup SettingsPortLookup() { return &LookUpPortSetting; }
+platform::PortLookup SettingsPortLookup() {
+    return &LookUpPortSetting;
+}
 
 void LoadTalkerSetting() {
     acceptedTalkers = TalkerSet{};

@@ -12,8 +12,8 @@
 
 #include "gps/SentenceAssembler.h"
 #include "gps/SerialLink.h"
-#include "platform/widgets/Prompts.h"
 #include "platform/io/SerialPort.h"
+#include "platform/widgets/Prompts.h"
 
 namespace marvenna::gps {
 

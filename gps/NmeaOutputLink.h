@@ -14,8 +14,8 @@
 
 #include "gps/NmeaOutput.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/widgets/Prompts.h"
 #include "platform/io/NmeaOutSink.h"
+#include "platform/widgets/Prompts.h"
 
 namespace marvenna::gps {
 

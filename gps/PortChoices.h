@@ -8,8 +8,8 @@
 namespace marvenna::gps {
 
 // The port list, by portIndex. The list is sorted, and these are in sorted order already.
-inline constexpr const char* PortNames[] = {"COM0:", "COM1:", "COM2:", "COM3:", "COM4:",
-                                            "COM5:", "COM6:", "COM7:", "COM8:"};
+inline constexpr const char* PortNames[] = {
+    "COM0:", "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM7:", "COM8:"};
 inline constexpr int32_t PortCount = 9;
 // The baud rate list, by baudIndex [bit/s].
 inline constexpr int32_t BaudRates[] = {2400, 4800, 9600, 19200, 38400, 57600};
@@ -32,9 +32,9 @@ inline constexpr char16_t VerifyChecksumsValue[] = u"VerifyChecksums";
 
 // A stored list index, or `fallback` when nothing is stored or the number is no index of a
 // list of `count` entries (a value written by another version, or by hand).
-constexpr int32_t StoredIndexOr(std::optional<uint32_t> stored, int32_t count,
-                                int32_t fallback) {
-    if (!stored || *stored >= static_cast<uint32_t>(count)) return fallback;
+constexpr int32_t StoredIndexOr(std::optional<uint32_t> stored, int32_t count, int32_t fallback) {
+    if (!stored || *stored >= static_cast<uint32_t>(count))
+        return fallback;
     return static_cast<int32_t>(*stored);
 }
 

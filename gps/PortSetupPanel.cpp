@@ -4,9 +4,9 @@
 #include "gps/GpsInput.h"
 #include "gps/PortChoices.h"
 #include "gps/SerialLink.h"
-#include "platform/widgets/MessageMap.h"
 #include "platform/io/NetSource.h"
 #include "platform/io/Registry.h"
+#include "platform/widgets/MessageMap.h"
 #include "platform/widgets/Services.h"
 #include "platform/widgets/SettingsSave.h"
 #include "resources/DialogFonts.h"
@@ -32,8 +32,8 @@ constexpr resources::ControlLayout DeviceControls[] = {
      resources::StyleNone},
 };
 // Not one of the program's dialogs: a strip of the port panel, sized and placed by it.
-constexpr resources::ScreenLayout DeviceLayout{0, "", DeviceWidth, DeviceHeight,
-                                               resources::System10, DeviceControls};
+constexpr resources::ScreenLayout DeviceLayout{
+    0, "", DeviceWidth, DeviceHeight, resources::System10, DeviceControls};
 // While checksums are verified, their count sits right of the "NMEA" label, above the
 // sentence edit.
 constexpr int ChecksumX = 34, ChecksumY = 82, ChecksumWidth = 97, ChecksumHeight = 9;
@@ -48,7 +48,7 @@ void ShowError(const char16_t* text) {
 // A text of the panel that its layout has no control for (the device beside the port list,
 // the count of wrong checksums): a label on a strip of the panel's own blue.
 class PortPanelStrip final : public platform::Dialog {
-public:
+  public:
     explicit PortPanelStrip(PortSetupPanel& host) : Dialog(DeviceLayout, &host) {}
     void setLine(const std::u16string& text) { setText(DeviceTextId, text); }
     std::u16string line() const { return getText(DeviceTextId); }
@@ -58,9 +58,10 @@ public:
         moveControl(DeviceTextId, 0, 0, width, height);
     }
 
-protected:
+  protected:
     platform::ControlColours colours(int controlId) override {
-        if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+        if (controlId == platform::BackgroundId)
+            return {palette.BlueBrush.brush, {}, {}};
         return {};
     }
 };
@@ -113,16 +114,21 @@ void PortSetupPanel::onInit() {
         gps::sentenceAssembler->attachTimer(platform::Services::timers(), *this);
         attached_ = true;
     }
-    if (gps::serialLink != nullptr) gps::serialLink->StartReaderThread();
+    if (gps::serialLink != nullptr)
+        gps::serialLink->StartReaderThread();
 }
 
 platform::ControlColours PortSetupPanel::colours(int controlId) {
-    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
-    if (controlId == ids::InitializeButton) return {buttonBrush->brush, {}, {}};
+    if (controlId == platform::BackgroundId)
+        return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == ids::InitializeButton)
+        return {buttonBrush->brush, {}, {}};
     return {};
 }
 
-int32_t PortSetupPanel::baudRate() const { return gps::BaudRates[baudIndex]; }
+int32_t PortSetupPanel::baudRate() const {
+    return gps::BaudRates[baudIndex];
+}
 
 void PortSetupPanel::LoadPortSettings() {
     portIndex = gps::DefaultPortIndex;
@@ -180,17 +186,23 @@ void PortSetupPanel::onPortChosen() {
     showDevice();
 }
 
-void PortSetupPanel::onBaudChosen() { choiceMade(ids::BaudList, baudIndex); }
+void PortSetupPanel::onBaudChosen() {
+    choiceMade(ids::BaudList, baudIndex);
+}
 
-void PortSetupPanel::onReceiverChosen() { choiceMade(ids::ReceiverList, receiverIndex); }
+void PortSetupPanel::onReceiverChosen() {
+    choiceMade(ids::ReceiverList, receiverIndex);
+}
 
 void PortSetupPanel::choiceMade(int listId, int32_t appliedIndex) {
     // Choosing the applied entry again leaves an earlier "update" standing.
-    if (comboSelection(listId) != appliedIndex) setButton(palette.GreenBrush, UpdateCaption);
+    if (comboSelection(listId) != appliedIndex)
+        setButton(palette.GreenBrush, UpdateCaption);
 }
 
 void PortSetupPanel::onInitialize() {
-    if (const int baud = comboSelection(ids::BaudList); baud >= 0) baudIndex = baud;
+    if (const int baud = comboSelection(ids::BaudList); baud >= 0)
+        baudIndex = baud;
     if (const int port = comboSelection(ids::PortList); port >= 0) {
         portIndex = port;
         portName = comboItem(ids::PortList, port);
@@ -210,16 +222,19 @@ void PortSetupPanel::setButton(const Palette::BrushObject& brush, const char16_t
 }
 
 void PortSetupPanel::openPort() {
-    if (gps::serialLink == nullptr) return;
+    if (gps::serialLink == nullptr)
+        return;
     gps::serialLink->OpenPort(ToWindows1252(portName), baudRate(), receiverIndex);
 }
 
 void PortSetupPanel::onAssemblerTick() {
-    if (gps::sentenceAssembler != nullptr) gps::sentenceAssembler->tick();
+    if (gps::sentenceAssembler != nullptr)
+        gps::sentenceAssembler->tick();
 }
 
 std::u16string PortSetupPanel::DeviceText(const std::optional<platform::PortDevice>& device) {
-    if (!device || device->path.empty()) return u"-";
+    if (!device || device->path.empty())
+        return u"-";
     if (std::optional<platform::NetAddress> source = platform::ParseNetAddress(device->path)) {
         return FromWindows1252(platform::DescribeNetAddress(*source));
     }
@@ -236,7 +251,8 @@ std::u16string PortSetupPanel::deviceText() const {
 }
 
 void PortSetupPanel::showDevice() {
-    if (!deviceLabel_) return;
+    if (!deviceLabel_)
+        return;
     const int selected = comboSelection(ids::PortList);
     const std::string name = ToWindows1252(comboItem(ids::PortList, selected));
     const std::optional<platform::PortDevice> device =
@@ -258,7 +274,8 @@ void PortSetupPanel::showDevice() {
 }
 
 void PortSetupPanel::showChecksumLabel() {
-    if (!checksumLabel_) return;
+    if (!checksumLabel_)
+        return;
     const bool verifying =
         gps::sentenceAssembler != nullptr && gps::sentenceAssembler->verifyChecksums();
     if (!verifying) {
@@ -291,6 +308,8 @@ void PortSetupPanel::showRawEcho(std::string_view rawBytes) {
     setText(ids::RawEdit, FromWindows1252(rawBytes.substr(0, rawBytes.find('\0'))));
 }
 
-void PortSetupPanel::showEchoMax(int32_t echoMax) { setInt(ids::EchoMaxLabel, echoMax, true); }
+void PortSetupPanel::showEchoMax(int32_t echoMax) {
+    setInt(ids::EchoMaxLabel, echoMax, true);
+}
 
 }  // namespace marvenna

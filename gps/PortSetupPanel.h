@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "gps/SentenceAssembler.h"
-#include "platform/widgets/Dialog.h"
 #include "platform/io/SerialPort.h"
+#include "platform/widgets/Dialog.h"
 #include "resources/PortSetupPanelLayout.h"
 #include "screenbase/Palette.h"
 
@@ -28,7 +28,7 @@ namespace marvenna {
 class PortPanelStrip;
 
 class PortSetupPanel : public platform::Dialog, public gps::PortEcho {
-public:
+  public:
     explicit PortSetupPanel(platform::Dialog& host);
     ~PortSetupPanel() override;
 
@@ -75,12 +75,12 @@ public:
     // of the receiver type and baud rate lists, which do not apply to it.
     static std::u16string DeviceText(const std::optional<platform::PortDevice>& device);
 
-protected:
+  protected:
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;
 
-private:
+  private:
     void onPortChosen();
     void onBaudChosen();
     void onReceiverChosen();

@@ -8,7 +8,8 @@ void ReceiveRing::put(uint8_t byte) {
         bytes_[writePos_] = byte;
         writePos_ = writePos_ + 1 == RingSize ? 0 : writePos_ + 1;
         ++unreadCount_;
-        if (gapPending_) ++storedAfterGap_;
+        if (gapPending_)
+            ++storedAfterGap_;
         return;
     }
     // Full: this byte is lost.
@@ -29,7 +30,8 @@ void ReceiveRing::put(uint8_t byte) {
 
 bool ReceiveRing::take(uint8_t& byte, bool& gapBefore) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (unreadCount_ == 0) return false;
+    if (unreadCount_ == 0)
+        return false;
     gapBefore = false;
     if (gapPending_) {
         if (bytesBeforeGap_ == 0) {

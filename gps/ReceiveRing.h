@@ -26,7 +26,7 @@ namespace marvenna::gps {
 inline constexpr int32_t RingSize = 65536;
 
 class ReceiveRing {
-public:
+  public:
     // Writer side (reader thread). Stores `byte` or drops it when the ring is full.
     void put(uint8_t byte);
 
@@ -55,7 +55,7 @@ public:
     int32_t readPos() const;
     int32_t writePos() const;
 
-private:
+  private:
     void resetLocked();
 
     // Everything below is under lock_.

@@ -9,7 +9,9 @@ SentenceAssembler::SentenceAssembler(ReceiveSide& link, UpdateFanOut& fanOut, Po
     link_.setEvents(this);
 }
 
-SentenceAssembler::~SentenceAssembler() { link_.setEvents(nullptr); }
+SentenceAssembler::~SentenceAssembler() {
+    link_.setEvents(nullptr);
+}
 
 void SentenceAssembler::attachTimer(platform::Timers& timers, platform::TimerClient& panel) {
     timers_ = &timers;
@@ -17,7 +19,8 @@ void SentenceAssembler::attachTimer(platform::Timers& timers, platform::TimerCli
 }
 
 void SentenceAssembler::detachTimer() {
-    if (timers_ != nullptr) timers_->stop(*timerClient_, AssemblerTimerId);
+    if (timers_ != nullptr)
+        timers_->stop(*timerClient_, AssemblerTimerId);
     timers_ = nullptr;
     timerClient_ = nullptr;
 }
@@ -26,11 +29,13 @@ void SentenceAssembler::portOpened() {
     cutterState_ = CutterWaitingForDollar;
     idleTicks_ = 0;
     echoLength_ = 0;
-    if (timers_ != nullptr) timers_->start(*timerClient_, AssemblerTimerId, AssemblerTickMs);
+    if (timers_ != nullptr)
+        timers_->start(*timerClient_, AssemblerTimerId, AssemblerTickMs);
 }
 
 void SentenceAssembler::portClosed() {
-    if (timers_ != nullptr) timers_->stop(*timerClient_, AssemblerTimerId);
+    if (timers_ != nullptr)
+        timers_->stop(*timerClient_, AssemblerTimerId);
 }
 
 void SentenceAssembler::tick() {
@@ -64,33 +69,34 @@ void SentenceAssembler::tick() {
 
 void SentenceAssembler::cut(uint8_t byte) {
     switch (cutterState_) {
-    case CutterWaitingForDollar:
-        if (byte == '$') {
-            lineBuffer_[0] = '$';
-            lineLength_ = 1;
-            cutterState_ = CutterInSentence;
-        }
-        break;
-    case CutterInSentence:
-        append(byte);
-        if (cutterState_ != CutterInSentence) break;  // overlong, dropped
-        if (byte == '\n') {
-            cutterState_ = CutterWaitingForDollar;  // no "*": dropped
-        } else if (byte == '*') {
-            cutterState_ = CutterAfterStar;
-        }
-        break;
-    case CutterAfterStar:
-        append(byte);
-        if (cutterState_ == CutterAfterStar && byte == '\n') {
-            lineBuffer_[lineLength_] = '\0';
+        case CutterWaitingForDollar:
+            if (byte == '$') {
+                lineBuffer_[0] = '$';
+                lineLength_ = 1;
+                cutterState_ = CutterInSentence;
+            }
+            break;
+        case CutterInSentence:
+            append(byte);
+            if (cutterState_ != CutterInSentence)
+                break;  // overlong, dropped
+            if (byte == '\n') {
+                cutterState_ = CutterWaitingForDollar;  // no "*": dropped
+            } else if (byte == '*') {
+                cutterState_ = CutterAfterStar;
+            }
+            break;
+        case CutterAfterStar:
+            append(byte);
+            if (cutterState_ == CutterAfterStar && byte == '\n') {
+                lineBuffer_[lineLength_] = '\0';
+                cutterState_ = CutterWaitingForDollar;
+                dispatch();
+            }
+            break;
+        default:
             cutterState_ = CutterWaitingForDollar;
-            dispatch();
-        }
-        break;
-    default:
-        cutterState_ = CutterWaitingForDollar;
-        break;
+            break;
     }
 }
 
@@ -126,11 +132,13 @@ void SentenceAssembler::dispatch() {
 }
 
 void SentenceAssembler::flush() {
-    if (echoLength_ == 0) return;
+    if (echoLength_ == 0)
+        return;
     int32_t length = echoLength_;
     echoBuffer_[length] = '\0';
     fanOut_.logRaw(echoBuffer_, static_cast<size_t>(length));
-    if (length > echoMax_) echoMax_ = length;
+    if (length > echoMax_)
+        echoMax_ = length;
     echoLength_ = 0;
     if (echo_ != nullptr && echo_->visible()) {
         echo_->showRawEcho(std::string_view(echoBuffer_, static_cast<size_t>(length)));

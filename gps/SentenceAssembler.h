@@ -24,7 +24,7 @@ namespace marvenna::gps {
 // The port panel's echo controls, as the assembler writes them. The texts are 8-bit; the
 // panel converts them to wide text. Called only while visible() says true.
 class PortEcho {
-public:
+  public:
     // The panel is shown.
     virtual bool visible() const = 0;
     // Edit 1045 (NMEA): the last complete sentence, "$" through its line feed.
@@ -38,7 +38,7 @@ public:
     // checksum. Nothing by default.
     virtual void showChecksumErrors(uint64_t /*count*/) {}
 
-protected:
+  protected:
     ~PortEcho() = default;
 };
 
@@ -62,7 +62,7 @@ inline constexpr int32_t CutterInSentence = 1;
 inline constexpr int32_t CutterAfterStar = 2;
 
 class SentenceAssembler final : public LinkEvents {
-public:
+  public:
     // `link` and `fanOut` must outlive the assembler; `echo` may be nullptr (no panel) and
     // can be set later. Registers itself for the link's events.
     SentenceAssembler(ReceiveSide& link, UpdateFanOut& fanOut, PortEcho* echo = nullptr);
@@ -100,7 +100,7 @@ public:
     uint64_t overlongDropped() const { return overlongDropped_; }
     uint64_t gapDropped() const { return gapDropped_; }
 
-private:
+  private:
     void cut(uint8_t byte);
     void append(uint8_t byte);
     void dispatch();

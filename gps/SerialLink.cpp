@@ -10,7 +10,9 @@ namespace marvenna::gps {
 
 namespace {
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 }  // namespace
 
@@ -19,12 +21,14 @@ bool ReceiverNeedsInitBytes(int32_t receiverIndex) {
 }
 
 SerialLink::SerialLink(platform::Prompts& prompts, platform::PortLookup lookup)
-    : prompts_(prompts), lookup_(std::move(lookup)),
+    : prompts_(prompts),
+      lookup_(std::move(lookup)),
       wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 SerialLink::~SerialLink() {
     StopLink();
-    if (wakeFd_ >= 0) ::close(wakeFd_);
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
 }
 
 void SerialLink::setLinkState(int32_t state) {
@@ -41,7 +45,8 @@ void SerialLink::waitForWork(int fd, int limitMs) {
         return;
     }
     pollfd watched[2] = {{wakeFd_, POLLIN, 0}, {fd, POLLIN, 0}};
-    if (::poll(watched, fd >= 0 ? 2 : 1, limitMs) <= 0) return;
+    if (::poll(watched, fd >= 0 ? 2 : 1, limitMs) <= 0)
+        return;
     if ((watched[0].revents & POLLIN) != 0) {
         uint64_t count = 0;
         [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
@@ -52,7 +57,8 @@ void SerialLink::waitForWork(int fd, int limitMs) {
 }
 
 void SerialLink::StartReaderThread() {
-    if (reader_.joinable() || readerRunning_.load()) return;
+    if (reader_.joinable() || readerRunning_.load())
+        return;
     readerRunning_.store(true);
     reader_ = std::thread([this] { ReaderThread(); });
 }
@@ -60,7 +66,8 @@ void SerialLink::StartReaderThread() {
 void SerialLink::ReaderThread() {
     for (;;) {
         int32_t state = linkState.load();
-        if (state == LinkExit) break;
+        if (state == LinkExit)
+            break;
         if (state == LinkRunning && network_ != nullptr) {
             // A network source: one block at a time, with a look at linkState after each
             // (a fast sender never keeps ClosePort waiting); a connect waits in slices.
@@ -94,8 +101,7 @@ void SerialLink::showError(const char16_t* text) {
     prompts_.messageBox(text, ErrorCaption, platform::BoxStyle::OkForeground);
 }
 
-void SerialLink::OpenPort(const std::string& portName, int32_t baudRate,
-                          int32_t receiverIndex) {
+void SerialLink::OpenPort(const std::string& portName, int32_t baudRate, int32_t receiverIndex) {
     reportNetFailure_ = true;
     retryingDevice_ = false;  // a device that cannot be opened is told again
     openSource(portName, baudRate, receiverIndex);
@@ -145,7 +151,8 @@ void SerialLink::openSource(const std::string& portName, int32_t baudRate, int32
         for (uint8_t byte : ReceiverInitBytes) port_.writeByte(byte);
     }
 
-    if (events_ != nullptr) events_->portOpened();
+    if (events_ != nullptr)
+        events_->portOpened();
 }
 
 void SerialLink::reopenPort() {
@@ -176,14 +183,16 @@ void SerialLink::ClosePort() {
     while (idleAck.load() != IdleAckSeen && readerRunning_.load()) SleepMs(CloseAckPollMs);
     port_.close();
     network_.reset();
-    if (events_ != nullptr) events_->portClosed();
+    if (events_ != nullptr)
+        events_->portClosed();
 }
 
 void SerialLink::StopLink() {
     setLinkState(LinkExit);
     retryingDevice_ = false;
     // Joined before the port is closed, so the thread never reads a closed descriptor.
-    if (reader_.joinable()) reader_.join();
+    if (reader_.joinable())
+        reader_.join();
     port_.close();
     network_.reset();
 }

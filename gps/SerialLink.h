@@ -27,8 +27,8 @@
 
 #include "gps/NetworkSource.h"
 #include "gps/ReceiveRing.h"
-#include "platform/widgets/Prompts.h"
 #include "platform/io/SerialPort.h"
+#include "platform/widgets/Prompts.h"
 
 namespace marvenna::gps {
 
@@ -58,13 +58,13 @@ inline constexpr char16_t UnableToSetTimeoutsText[] = u"Unable to set the time-o
 // linkState (at most ReaderWaitLimitMs, then it looks again); without a source (linkState 0)
 // it waits for a change of linkState alone, without a limit; a network source, a port that
 // failed, and ClosePort's wait for the acknowledgement sleep in slices.
-inline constexpr int ReaderWaitLimitMs = 1000;   // linkState 1 and the port had nothing
-inline constexpr int ReaderNoByteSleepMs = 50;   // network source without bytes, a failed read
-inline constexpr int CloseAckPollMs = 10;        // ClosePort's wait for idleAck
+inline constexpr int ReaderWaitLimitMs = 1000;  // linkState 1 and the port had nothing
+inline constexpr int ReaderNoByteSleepMs = 50;  // network source without bytes, a failed read
+inline constexpr int CloseAckPollMs = 10;       // ClosePort's wait for idleAck
 
 // What OpenPort was last called with: the port panel's applied settings.
 struct PortSettings {
-    std::string portName;       // "COM1:"
+    std::string portName;  // "COM1:"
     int32_t baudRate = 4800;
     int32_t receiverIndex = 0;  // into ReceiverTypeNames
 };
@@ -72,20 +72,20 @@ struct PortSettings {
 // Told by the link when a port has been (re)opened or closed, on the user-interface thread:
 // the sentence assembler starts or stops timer 151 and resets its cutter and watchdog.
 class LinkEvents {
-public:
+  public:
     // Last step of every OpenPort, whatever happened before it.
     virtual void portOpened() = 0;
     // Last step of every ClosePort.
     virtual void portClosed() = 0;
 
-protected:
+  protected:
     ~LinkEvents() = default;
 };
 
 // What the sentence assembler uses of the link (user-interface thread only). SerialLink is
 // the program's; tests and the fuzz target can drive the assembler over a plain ring.
 class ReceiveSide {
-public:
+  public:
     // A port is open (also one whose configuration failed).
     virtual bool hasPort() const = 0;
     // Drains the oldest unread byte; false when none (see ReceiveRing::take).
@@ -98,12 +98,12 @@ public:
     // Where portOpened / portClosed go; nullptr for nowhere.
     virtual void setEvents(LinkEvents* events) = 0;
 
-protected:
+  protected:
     ~ReceiveSide() = default;
 };
 
 class SerialLink final : public ReceiveSide {
-public:
+  public:
     // `prompts` shows the open errors; `lookup` is the settings lookup of port names (see
     // platform/io/SerialPort.h). Both must outlive the link.
     explicit SerialLink(platform::Prompts& prompts, platform::PortLookup lookup = {});

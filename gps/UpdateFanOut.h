@@ -29,15 +29,18 @@ enum class UpdateHookSlot : size_t {
 inline constexpr size_t UpdateHookCount = 8;
 
 // The live fan-out of the sentence assembler: every slot, in the order above.
+// clang-format off
 inline constexpr std::array<UpdateHookSlot, UpdateHookCount> LiveFanOutOrder = {
     UpdateHookSlot::Navigate,       UpdateHookSlot::TrackPanel, UpdateHookSlot::RoutePanel,
     UpdateHookSlot::Hsi,            UpdateHookSlot::Map,        UpdateHookSlot::TrackRecording,
     UpdateHookSlot::TraceRecording, UpdateHookSlot::TraceSetup,
 };
+// clang-format on
 
 constexpr bool LiveOrderIsSlotOrder() {
     for (size_t i = 0; i < UpdateHookCount; ++i) {
-        if (static_cast<size_t>(LiveFanOutOrder[i]) != i) return false;
+        if (static_cast<size_t>(LiveFanOutOrder[i]) != i)
+            return false;
     }
     return true;
 }
@@ -45,8 +48,12 @@ static_assert(LiveOrderIsSlotOrder(), "the live fan-out runs the slots in declar
 
 // Trace replay leaves out track and route following (they do not advance during replay).
 inline constexpr std::array<UpdateHookSlot, 6> ReplayFanOutOrder = {
-    UpdateHookSlot::Navigate,       UpdateHookSlot::Hsi,           UpdateHookSlot::Map,
-    UpdateHookSlot::TrackRecording, UpdateHookSlot::TraceRecording, UpdateHookSlot::TraceSetup,
+    UpdateHookSlot::Navigate,
+    UpdateHookSlot::Hsi,
+    UpdateHookSlot::Map,
+    UpdateHookSlot::TrackRecording,
+    UpdateHookSlot::TraceRecording,
+    UpdateHookSlot::TraceSetup,
 };
 
 // `sentence`: the 8-bit, zero-terminated line from "$" through its line feed, valid for the
@@ -71,7 +78,7 @@ using ShareHook =
     std::function<void(SentenceCode code, const char* sentence, SentenceSource source)>;
 
 class UpdateFanOut {
-public:
+  public:
     void plug(UpdateHookSlot slot, UpdateHook hook) { hooks_[Index(slot)] = std::move(hook); }
     void unplug(UpdateHookSlot slot) { hooks_[Index(slot)] = nullptr; }
     bool plugged(UpdateHookSlot slot) const { return static_cast<bool>(hooks_[Index(slot)]); }
@@ -97,10 +104,11 @@ public:
         share(code, sentence, SentenceSource::Replay);
     }
     void logRaw(const char* chunk, size_t length) const {
-        if (log_) log_(chunk, length);
+        if (log_)
+            log_(chunk, length);
     }
 
-private:
+  private:
     static constexpr size_t Index(UpdateHookSlot slot) { return static_cast<size_t>(slot); }
 
     template <size_t N>
@@ -108,13 +116,15 @@ private:
                   const char* sentence) const {
         for (UpdateHookSlot slot : order) {
             const UpdateHook& hook = hooks_[Index(slot)];
-            if (hook) hook(code, sentence);
+            if (hook)
+                hook(code, sentence);
         }
     }
 
     void share(SentenceCode code, const char* sentence, SentenceSource source) const {
         for (const ShareHook& hook : share_) {
-            if (hook) hook(code, sentence, source);
+            if (hook)
+                hook(code, sentence, source);
         }
     }
 

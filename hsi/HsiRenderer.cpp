@@ -60,10 +60,14 @@ constexpr platform::ColourRef EastColour = 0x00FF00;   // green
 constexpr platform::ColourRef SouthColour = 0xFF0000;  // blue
 constexpr platform::ColourRef WestColour = 0x00FF00;   // green
 
-double Rad(double degrees) { return degrees * DegToRad; }
+double Rad(double degrees) {
+    return degrees * DegToRad;
+}
 
 // Truncation towards zero, as every conversion of the drawing does.
-int Trunc(double value) { return static_cast<int>(value); }
+int Trunc(double value) {
+    return static_cast<int>(value);
+}
 
 // Damaged fields reach the drawing as any 32-bit value (a course of 2147483647, an azimuth
 // of -2147483648), so no difference of two of them may be taken in 32 bits.
@@ -127,10 +131,13 @@ std::u16string_view NumberText(int value, char16_t (&room)[12]) {
 
 // Deviation of the bearing from the OBS course [deg], brought into -180..180.
 int32_t CourseDeviation(const InstrumentInputs& in) {
-    if (!in.obsActive) return 0;
+    if (!in.obsActive)
+        return 0;
     int32_t dev = AngleDifference(in.bearing, in.obsCourse);
-    if (dev > 180) dev -= 360;
-    else if (dev < -180) dev += 360;
+    if (dev > 180)
+        dev -= 360;
+    else if (dev < -180)
+        dev += 360;
     return dev;
 }
 
@@ -147,7 +154,8 @@ void DrawCoursePointer(Surface& surface, const InstrumentInputs& in, int32_t dev
 }
 
 void DrawBearingPointer(Surface& surface, const InstrumentInputs& in) {
-    if (in.pointerOutline == nullptr) return;
+    if (in.pointerOutline == nullptr)
+        return;
     const double r = Rad(AngleDifference(in.bearing, in.course));
     Point corners[4];
     for (size_t i = 0; i < std::size(corners); ++i) {
@@ -160,8 +168,10 @@ void DrawBearingPointer(Surface& surface, const InstrumentInputs& in) {
 }
 
 void DrawDeviationArrow(Surface& surface, const InstrumentInputs& in, int32_t dev) {
-    if (dev > ArrowFullScale) dev = ArrowFullScale;
-    else if (dev < -ArrowFullScale) dev = -ArrowFullScale;
+    if (dev > ArrowFullScale)
+        dev = ArrowFullScale;
+    else if (dev < -ArrowFullScale)
+        dev = -ArrowFullScale;
     const int32_t r = AngleDifference(in.bearing, in.course);  // [deg]
     const int a = Trunc(-ArrowDistance * std::sin(Rad(r)));
     const int bv = Trunc(ArrowDistance * std::cos(Rad(r)));
@@ -182,10 +192,12 @@ void DrawDeviationArrow(Surface& surface, const InstrumentInputs& in, int32_t de
 }
 
 void DrawGlideSlope(Surface& surface, const InstrumentInputs& in) {
-    int32_t g = GlideSlopeDeviation(in.altitude, in.targetAltitude, in.targetDistance,
-                                    in.glideSlopeTenths);
-    if (g > GlideSlopeFullScale) g = GlideSlopeFullScale;
-    else if (g < -GlideSlopeFullScale) g = -GlideSlopeFullScale;
+    int32_t g =
+        GlideSlopeDeviation(in.altitude, in.targetAltitude, in.targetDistance, in.glideSlopeTenths);
+    if (g > GlideSlopeFullScale)
+        g = GlideSlopeFullScale;
+    else if (g < -GlideSlopeFullScale)
+        g = -GlideSlopeFullScale;
 
     surface.selectPen(in.look.thickPen);
     for (int y : ScaleTicks) Line(surface, ScaleLeft, y, ScaleRight, y);
@@ -385,8 +397,10 @@ PointerOutline BuildPointerOutline() {
         const double x = corners[i][0];
         const double y = corners[i][1];
         double theta = std::atan(x / y);
-        if (y < 0 && x >= 0) theta += pi;
-        else if (y < 0 && x < 0) theta -= pi;
+        if (y < 0 && x >= 0)
+            theta += pi;
+        else if (y < 0 && x < 0)
+            theta -= pi;
         outline[i] = {theta, std::sqrt(x * x + y * y)};
     }
     return outline;
@@ -394,7 +408,8 @@ PointerOutline BuildPointerOutline() {
 
 int32_t GlideSlopeDeviation(int32_t altitude, int32_t targetAltitude, int32_t targetDistance,
                             int32_t glideSlopeTenths) {
-    if (targetDistance == 0) return 0;
+    if (targetDistance == 0)
+        return 0;
     const float height = static_cast<float>(static_cast<int64_t>(altitude) - targetAltitude);
     const float distance = static_cast<float>(targetDistance);
     const float ratio = height / distance;
@@ -409,7 +424,8 @@ void DrawCardTicks(Surface& surface, const HsiLook& look, int32_t course) {
     const int32_t k = 10 - course % 10;
     for (int32_t off = 0; off <= 80; off += 10) {
         const int32_t b = course + k + off;
-        if ((b / 10) % 3 == 0) continue;  // a label goes there
+        if ((b / 10) % 3 == 0)
+            continue;  // a label goes there
         const double a = Rad(k + off);
         const int sI = Trunc(TickInner * std::sin(a));
         const int cI = Trunc(TickInner * std::cos(a));
@@ -465,9 +481,12 @@ void DrawInstrument(Surface& surface, const InstrumentInputs& in) {
     surface.selectPen(in.look.thinPen);
     const int32_t dev = CourseDeviation(in);
     DrawCoursePointer(surface, in, dev);
-    if (in.bearingActive) DrawBearingPointer(surface, in);
-    if (in.obsActive) DrawDeviationArrow(surface, in, dev);
-    if (in.glideSlopeActive) DrawGlideSlope(surface, in);
+    if (in.bearingActive)
+        DrawBearingPointer(surface, in);
+    if (in.obsActive)
+        DrawDeviationArrow(surface, in, dev);
+    if (in.glideSlopeActive)
+        DrawGlideSlope(surface, in);
 }
 
 const platform::ColourRef ConstellationColours[ConstellationCount] = {

@@ -32,17 +32,17 @@ inline constexpr int ImageSize = 240;
 // The pens, brushes, colours and font of one drawing: what the colour scheme (background,
 // thin and thick pens, text colours) and the palette (markers) decide.
 struct HsiLook {
-    platform::Brush background;         // image background (and unused satellites)
-    platform::Pen thinPen;              // cross lines, outlines
-    platform::Pen thickPen;             // card ticks, glide slope scale
-    platform::ColourRef drawText = 0;   // text colour of every text
-    platform::ColourRef drawBack = 0;   // text background (opaque)
-    platform::Brush onCentre;           // course pointer, deviation arrow, glide slope marker
-                                        // on centre (green)
-    platform::Brush offCentre;          // the same off centre (red)
-    platform::Pen centreLine;           // glide slope centre line (green, 1 px)
-    platform::Brush usedSatellite;      // satellites used in the fix (red)
-    platform::Font font;                // every text of the image (Tahoma 18 px bold)
+    platform::Brush background;        // image background (and unused satellites)
+    platform::Pen thinPen;             // cross lines, outlines
+    platform::Pen thickPen;            // card ticks, glide slope scale
+    platform::ColourRef drawText = 0;  // text colour of every text
+    platform::ColourRef drawBack = 0;  // text background (opaque)
+    platform::Brush onCentre;          // course pointer, deviation arrow, glide slope marker
+                                       // on centre (green)
+    platform::Brush offCentre;         // the same off centre (red)
+    platform::Pen centreLine;          // glide slope centre line (green, 1 px)
+    platform::Brush usedSatellite;     // satellites used in the fix (red)
+    platform::Font font;               // every text of the image (Tahoma 18 px bold)
     bool operator==(const HsiLook&) const = default;
 };
 
@@ -61,26 +61,26 @@ PointerOutline BuildPointerOutline();
 
 struct InstrumentInputs {
     HsiLook look;
-    int32_t course = 0;          // [deg] course over ground, 0..359
-    int32_t bearing = 0;         // [deg] course from the fix to the target
-    int32_t targetDistance = 0;  // [m]
-    int32_t altitude = 0;        // [m]
-    int32_t targetAltitude = 0;  // [m]
-    bool obsActive = false;      // course pointer and deviation arrow follow obsCourse
-    int32_t obsCourse = 0;       // [deg]
-    bool bearingActive = false;  // bearing pointer drawn
-    platform::Brush pointerBrush;            // fill of the bearing pointer
+    int32_t course = 0;            // [deg] course over ground, 0..359
+    int32_t bearing = 0;           // [deg] course from the fix to the target
+    int32_t targetDistance = 0;    // [m]
+    int32_t altitude = 0;          // [m]
+    int32_t targetAltitude = 0;    // [m]
+    bool obsActive = false;        // course pointer and deviation arrow follow obsCourse
+    int32_t obsCourse = 0;         // [deg]
+    bool bearingActive = false;    // bearing pointer drawn
+    platform::Brush pointerBrush;  // fill of the bearing pointer
     const PointerOutline* pointerOutline = nullptr;  // required while bearingActive
-    bool glideSlopeActive = false;           // glide slope scale and marker drawn
-    int32_t glideSlopeTenths = 30;           // [0.1 deg] selected glide slope
+    bool glideSlopeActive = false;                   // glide slope scale and marker drawn
+    int32_t glideSlopeTenths = 30;                   // [0.1 deg] selected glide slope
     // Equal inputs draw equal pixels.
     bool operator==(const InstrumentInputs&) const = default;
 };
 
 struct SkyInputs {
     HsiLook look;
-    int32_t course = 0;     // [deg] course over ground (track-up view)
-    bool northUp = false;   // north-up (true) or track-up (false)
+    int32_t course = 0;    // [deg] course over ground (track-up view)
+    bool northUp = false;  // north-up (true) or track-up (false)
     // The satellite table: drawn from the first entry up to 12 (SatelliteCount) or to the
     // first prn 0; the point each satellite is drawn at is stored in its skyX, skyY [px].
     std::span<SatelliteEntry> satellites;

@@ -8,9 +8,9 @@
 #include "core/NumberReading.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
+#include "platform/drawing/NightPalette.h"
 #include "platform/widgets/DialogImage.h"
 #include "platform/widgets/MessageMap.h"
-#include "platform/drawing/NightPalette.h"
 #include "platform/widgets/Shell.h"
 #include "screenbase/NightMode.h"
 #include "screenbase/Palette.h"
@@ -25,25 +25,25 @@ using platform::ColourRef;
 namespace {
 
 // The ten label fields and the ten value fields.
-constexpr int LabelIds[] = {ids::SpeedLabel,        ids::BearingLabel,    ids::TrueCourseLabel,
-                            ids::ObsLabel,          ids::AltitudeLabel,   ids::HomeDistanceLabel,
-                            ids::SatellitesLabel,   ids::UtcLabel,        ids::HdopLabel,
+constexpr int LabelIds[] = {ids::SpeedLabel,      ids::BearingLabel,  ids::TrueCourseLabel,
+                            ids::ObsLabel,        ids::AltitudeLabel, ids::HomeDistanceLabel,
+                            ids::SatellitesLabel, ids::UtcLabel,      ids::HdopLabel,
                             ids::VdopLabel};
-constexpr int ValueIds[] = {ids::SpeedValue,        ids::BearingValue,    ids::TrueCourseValue,
-                            ids::ObsValue,          ids::AltitudeValue,   ids::HomeDistanceValue,
-                            ids::SatellitesValue,   ids::UtcValue,        ids::HdopValue,
+constexpr int ValueIds[] = {ids::SpeedValue,      ids::BearingValue,  ids::TrueCourseValue,
+                            ids::ObsValue,        ids::AltitudeValue, ids::HomeDistanceValue,
+                            ids::SatellitesValue, ids::UtcValue,      ids::HdopValue,
                             ids::VdopValue};
 
 // The row of readouts below the image.
-constexpr int BottomRowIds[] = {ids::HomeDistanceLabel, ids::HomeDistanceValue,
-                                ids::SatellitesLabel,   ids::SatellitesValue,
-                                ids::UtcLabel,          ids::UtcValue,
-                                ids::HdopLabel,         ids::HdopValue,
-                                ids::VdopLabel,         ids::VdopValue};
+constexpr int BottomRowIds[] = {
+    ids::HomeDistanceLabel, ids::HomeDistanceValue, ids::SatellitesLabel, ids::SatellitesValue,
+    ids::UtcLabel,          ids::UtcValue,          ids::HdopLabel,       ids::HdopValue,
+    ids::VdopLabel,         ids::VdopValue};
 
 bool IsLabel(int id) {
     for (int label : LabelIds)
-        if (label == id) return true;
+        if (label == id)
+            return true;
     return false;
 }
 
@@ -150,9 +150,10 @@ void HsiScreen::onInit() {
 
 void HsiScreen::setBearingActive(bool on) {
     bearingActive = on;
-    if (instrumentView) showFields({ids::BearingLabel, ids::BearingValue, ids::HomeDistanceLabel,
-                                    ids::HomeDistanceValue},
-                                   on);
+    if (instrumentView)
+        showFields(
+            {ids::BearingLabel, ids::BearingValue, ids::HomeDistanceLabel, ids::HomeDistanceValue},
+            on);
 }
 
 void HsiScreen::setObs(bool on, int32_t course) {
@@ -173,7 +174,9 @@ void HsiScreen::setGlideSlope(bool on, int32_t angle) {
     glideSlopeTenths = angle * 10;
 }
 
-void HsiScreen::setPointerBrush(const platform::Brush& brush) { pointerBrush = brush; }
+void HsiScreen::setPointerBrush(const platform::Brush& brush) {
+    pointerBrush = brush;
+}
 
 void HsiScreen::setUnits(bool feetOn, bool knotsOn, bool nauticalMilesOn) {
     feet = feetOn;
@@ -189,7 +192,8 @@ int32_t HsiScreen::shownSpeed() const {
 }
 
 void HsiScreen::update(SentenceCode code) {
-    if (!isVisible() || code != SentenceCode::Gga) return;
+    if (!isVisible() || code != SentenceCode::Gga)
+        return;
 
     if (navState.satsInUse != 0) {
         setSatelliteColours(true);
@@ -207,7 +211,8 @@ void HsiScreen::update(SentenceCode code) {
     if (instrumentView) {
         const size_t utcLength = strnlen(navState.utcText, sizeof navState.utcText);
         setText(ids::UtcValue, FromWindows1252({navState.utcText, utcLength}));
-        if (shownSpeed() == 0) return;  // standing still: bearing, distance, image stay
+        if (shownSpeed() == 0)
+            return;  // standing still: bearing, distance, image stay
         if (bearingActive) {
             const int32_t d =
                 nauticalMiles ? static_cast<int32_t>(navState.targetDistance * NauticalPerMetric)
@@ -216,7 +221,8 @@ void HsiScreen::update(SentenceCode code) {
             std::snprintf(text, sizeof text, "%d.%.3d", d / 1000, d % 1000);
             setText(ids::HomeDistanceValue, FromWindows1252(text));
             setInt(ids::BearingValue, navState.targetCourse);
-            if (obsActive) setInt(ids::ObsValue, obsCourse);
+            if (obsActive)
+                setInt(ids::ObsValue, obsCourse);
         }
     } else {
         setText(ids::VdopValue, navState.vdopText);
@@ -283,11 +289,15 @@ void HsiScreen::drawSatelliteView() {
 }
 
 void HsiScreen::drawView() {
-    if (instrumentView) drawInstrument();
-    else drawSatelliteView();
+    if (instrumentView)
+        drawInstrument();
+    else
+        drawSatelliteView();
 }
 
-void HsiScreen::copyImage() { platform::DrawImage(*this, image_.image(), ImageX, ImageY); }
+void HsiScreen::copyImage() {
+    platform::DrawImage(*this, image_.image(), ImageX, ImageY);
+}
 
 void HsiScreen::onPaint() {
     setFocus();
@@ -391,8 +401,10 @@ void HsiScreen::onSchemeChanged() {
 
 void HsiScreen::showFields(std::initializer_list<int> fields, bool shown) {
     for (int id : fields) {
-        if (shown) showControl(id);
-        else hideControl(id);
+        if (shown)
+            showControl(id);
+        else
+            hideControl(id);
     }
 }
 
@@ -410,10 +422,10 @@ void HsiScreen::onTap(int x, int y) {
         SwitchNightMode(dayScheme);
     } else if (x > ViewColumn) {
         if (instrumentView) {
-            showFields({ids::ObsLabel, ids::ObsValue, ids::BearingLabel, ids::BearingValue,
-                        ids::HomeDistanceLabel, ids::HomeDistanceValue, ids::UtcLabel,
-                        ids::UtcValue},
-                       false);
+            showFields(
+                {ids::ObsLabel, ids::ObsValue, ids::BearingLabel, ids::BearingValue,
+                 ids::HomeDistanceLabel, ids::HomeDistanceValue, ids::UtcLabel, ids::UtcValue},
+                false);
             showFields({ids::HdopLabel, ids::HdopValue, ids::VdopLabel, ids::VdopValue}, true);
         } else {
             showFields({ids::HdopLabel, ids::HdopValue, ids::VdopLabel, ids::VdopValue}, false);
@@ -422,7 +434,8 @@ void HsiScreen::onTap(int x, int y) {
                         ids::HomeDistanceValue},
                        bearingActive);
             showFields({ids::ObsLabel, ids::ObsValue}, obsActive);
-            if (obsActive) setInt(ids::ObsValue, obsCourse);
+            if (obsActive)
+                setInt(ids::ObsValue, obsCourse);
         }
         instrumentView = !instrumentView;
     } else {

@@ -20,14 +20,14 @@
 #include "hsi/HsiControls.h"
 #include "hsi/HsiRenderer.h"
 #include "platform/drawing/Colour.h"
-#include "platform/widgets/Dialog.h"
 #include "platform/drawing/Surface.h"
+#include "platform/widgets/Dialog.h"
 #include "resources/HsiLayout.h"
 
 namespace marvenna {
 
 class HsiScreen : public platform::Dialog, public HsiControls {
-public:
+  public:
     HsiScreen();
     ~HsiScreen() override;
 
@@ -52,7 +52,7 @@ public:
     bool dayScheme = true;  // false: the program's night mode (screenbase/NightMode.h)
     bool bearingActive = false;
     bool obsActive = false;
-    int32_t obsCourse = 0;         // [deg]
+    int32_t obsCourse = 0;  // [deg]
     bool glideSlopeActive = false;
     int32_t glideSlopeTenths = 30;  // [0.1 deg]
     bool feet = false;
@@ -79,14 +79,14 @@ public:
     static constexpr platform::Font ValueFont{"Tahoma", 24, false};
     static constexpr platform::Font ImageFont{"Tahoma", 18, true};
 
-protected:
+  protected:
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;
     void onSchemeChanged() override;
     void onPaint() override;
 
-private:
+  private:
     void applyScheme();
     void relabel();
     void setSatelliteColours(bool used);

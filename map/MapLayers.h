@@ -159,19 +159,19 @@ struct AreaInputs {
     SlotPicture secondary;
     SlotPicture current;
     bool calibrating = false;
-    std::span<const TrackPoint> track;  // empty: no track loaded
+    std::span<const TrackPoint> track;        // empty: no track loaded
     std::span<const TrackChunk> trackChunks;  // the track's boxes (may be empty)
     uint64_t trackGeneration = 0;  // MapTrack's: the track was replaced (else at most grown)
     // Changes whenever an image of the slots is replaced or changed (the pointers and
     // rectangles may stay the same).
     uint64_t pictureGeneration = 0;
-    bool marker = false;                // online, geographic frame, satellites in use
+    bool marker = false;  // online, geographic frame, satellites in use
     GeoPoint fix;
     int course = 0;              // [deg] course over ground
     Route* waypoints = nullptr;  // the followed route while its waypoints are shown
     const Waypoint* currentWaypoint = nullptr;
     std::span<const TeamMarker> team;  // the team's members, drawn before the marker
-    bool scaleBar = false;  // the view is geographic: the bar is drawn where it can be
+    bool scaleBar = false;             // the view is geographic: the bar is drawn where it can be
     ScaleUnits scaleUnits;
     ViewToEarth toEarth;  // the view's C/W to the earth's (empty: they are the earth's)
     // By night: the ground and the images dimmed as a chart by night (NightPalette.h), before

@@ -13,13 +13,13 @@
 #include "map/ChartFiles.h"
 #include "map/MbTiles.h"
 #include "map/TileSetImageSource.h"
-#include "platform/widgets/DialogImage.h"
-#include "platform/io/Files.h"
 #include "platform/drawing/ImageLoader.h"
-#include "platform/widgets/MessageMap.h"
 #include "platform/drawing/NightPalette.h"
-#include "platform/widgets/RectangleTracker.h"
+#include "platform/io/Files.h"
 #include "platform/io/Registry.h"
+#include "platform/widgets/DialogImage.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/widgets/RectangleTracker.h"
 #include "platform/widgets/Services.h"
 #include "platform/widgets/SettingsSave.h"
 #include "platform/widgets/Shell.h"
@@ -757,13 +757,16 @@ map::GeoPoint MapScreen::positionAt(map::PixelPoint window) const {
 }
 
 void MapScreen::showTeamChange() {
-    if (isVisible()) repaint();
+    if (isVisible())
+        repaint();
 }
 
 void MapScreen::onTeam() {
-    if (team_ == nullptr) return;
+    if (team_ == nullptr)
+        return;
     team_->chooseTeamTarget();
-    if (isVisible()) repaint();
+    if (isVisible())
+        repaint();
 }
 
 void MapScreen::onPaint() {

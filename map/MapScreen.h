@@ -19,23 +19,23 @@
 
 #include "core/SentenceParser.h"
 #include "gps/UpdateFanOut.h"
+#include "gpx/TrackStats.h"
 #include "map/AreaComposer.h"
 #include "map/CalibrationFile.h"
 #include "map/Georeference.h"
 #include "map/MapImageSource.h"
-#include "map/TilePyramid.h"
 #include "map/MapLayers.h"
 #include "map/MapTrack.h"
 #include "map/MapView.h"
+#include "map/PointCalibration.h"
 #include "map/PointerModes.h"
 #include "map/SlotGeometry.h"
-#include "gpx/TrackStats.h"
-#include "map/PointCalibration.h"
-#include "map/TeamLayer.h"
 #include "map/TargetDisplay.h"
+#include "map/TeamLayer.h"
+#include "map/TilePyramid.h"
 #include "map/WaypointOverlay.h"
-#include "platform/widgets/Dialog.h"
 #include "platform/drawing/Surface.h"
+#include "platform/widgets/Dialog.h"
 #include "resources/MapLayout.h"
 #include "screenbase/ShownPositions.h"
 
@@ -305,7 +305,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     std::function<void()> trackChanged_;
     map::WaypointFollower* follower_ = nullptr;
     map::TeamView* team_ = nullptr;
-    map::PointCalibration points_;  // Map > Add point, Fit points...
+    map::PointCalibration points_;              // Map > Add point, Fit points...
     std::vector<map::TeamMarker> teamMarkers_;  // of the last redraw
     map::TargetDisplay* targetDisplay_ = nullptr;
     std::unique_ptr<platform::RectangleTracker> band_;

@@ -14,10 +14,10 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "map/MapScreen.h"
-#include "platform/widgets/Services.h"
-#include "platform/widgets/Shell.h"
 #include "platform/io/Files.h"
 #include "platform/io/ReplaceFile.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/Shell.h"
 #include "resources/Commands.h"
 #include "screenbase/ShownPositions.h"
 
@@ -219,12 +219,14 @@ void MapScreen::onFitPoints() {
     for (;;) {
         const map::AffineFit fit = points_.fit();
         if (!fit.georeference) {
-            prompts.messageBox(WideFileName(fit.error), u"Points", platform::BoxStyle::OkForeground);
+            prompts.messageBox(WideFileName(fit.error), u"Points",
+                               platform::BoxStyle::OkForeground);
             return;
         }
         // The residuals; choosing a point drops it and fits again.
         CLocaleScope c;
-        std::vector<std::u16string> items{u"Save " + WideFileName(mapFile.substr(mapFile.rfind('/') + 1))};
+        std::vector<std::u16string> items{u"Save " +
+                                          WideFileName(mapFile.substr(mapFile.rfind('/') + 1))};
         for (size_t i = 0; i < fit.residuals.size(); ++i) {
             char text[64];
             std::snprintf(text, sizeof text, "drop point %zu: %.1f m off", i + 1, fit.residuals[i]);

@@ -12,13 +12,12 @@
 #include "map/MapScreen.h"
 #include "map/ProfilePicture.h"
 #include "platform/widgets/Services.h"
-#include "route/GpxChoice.h"
 #include "platform/widgets/Shell.h"
+#include "route/GpxChoice.h"
 
 namespace marvenna {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void MapScreen::onTrackLoad() {
     const platform::FileChoice choice =
@@ -158,8 +157,8 @@ std::vector<std::u16string> MapScreen::profileLines(const gpx::TrackFigures& f) 
     };
     std::vector<std::u16string> lines;
     char text[96];
-    std::snprintf(text, sizeof text, "%.2f %s, %.2f %s in 3D, %llu points", f.length2d / perDistance,
-                  distanceUnit, f.length3d / perDistance, distanceUnit,
+    std::snprintf(text, sizeof text, "%.2f %s, %.2f %s in 3D, %llu points",
+                  f.length2d / perDistance, distanceUnit, f.length3d / perDistance, distanceUnit,
                   static_cast<unsigned long long>(f.points));
     lines.push_back(FromWindows1252(text));
     if (f.timed) {
@@ -189,8 +188,7 @@ void MapScreen::onTrackProfile() {
     if (!chosen.chosen)
         return;
     std::string message;
-    const std::optional<gpx::FileFigures> read =
-        gpx::ReadFileFigures(ToUtf8(chosen.path), message);
+    const std::optional<gpx::FileFigures> read = gpx::ReadFileFigures(ToUtf8(chosen.path), message);
     if (!read) {
         prompts.messageBox(WideFileName(message), u"Error", platform::BoxStyle::OkForeground);
         return;

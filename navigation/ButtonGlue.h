@@ -22,27 +22,27 @@ class ButtonWatch;
 // The panel's control must exist when this is built; the callbacks run on the
 // user-interface thread. Destroying the panel's window first is safe.
 class AutoRepeatButton {
-public:
+  public:
     AutoRepeatButton(platform::Dialog& panel, int controlId, std::function<void()> pressed,
                      std::function<void()> released);
     ~AutoRepeatButton();
     AutoRepeatButton(const AutoRepeatButton&) = delete;
     AutoRepeatButton& operator=(const AutoRepeatButton&) = delete;
 
-private:
+  private:
     std::unique_ptr<detail::ButtonWatch> watch_;
 };
 
 // A push button that reports its press (left button down, the space key, a screen reader's
 // Press) to its panel, then lets the normal button handling go on.
 class StepButton {
-public:
+  public:
     StepButton(platform::Dialog& panel, int controlId, std::function<void()> pressed);
     ~StepButton();
     StepButton(const StepButton&) = delete;
     StepButton& operator=(const StepButton&) = delete;
 
-private:
+  private:
     std::unique_ptr<detail::ButtonWatch> watch_;
 };
 

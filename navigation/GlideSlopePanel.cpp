@@ -33,8 +33,10 @@ void GlideSlopePanel::onInit() {
 }
 
 platform::ControlColours GlideSlopePanel::colours(int controlId) {
-    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
-    if (controlId == ids::SwitchButton) return {modes_.glideSlopeStateBrush, {}, {}};
+    if (controlId == platform::BackgroundId)
+        return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == ids::SwitchButton)
+        return {modes_.glideSlopeStateBrush, {}, {}};
     return {};
 }
 
@@ -42,16 +44,20 @@ void GlideSlopePanel::switchGlideSlope(bool on) {
     modes_.glideSlopeStateBrush = on ? palette.GreenBrush.brush : palette.RedBrush.brush;
     setText(ids::SwitchButton, on ? u"switch OFF" : u"switch ON");
     modes_.gsOn = on;
-    if (hsi_ != nullptr) hsi_->setGlideSlope(on, glideSlopeAngle);
+    if (hsi_ != nullptr)
+        hsi_->setGlideSlope(on, glideSlopeAngle);
 }
 
 // Clamped to MinAngle..MaxAngle, no wrap. The HSI is handed the angle on every press, also
 // while its display is off and when the angle did not change.
 void GlideSlopePanel::step(int32_t delta) {
-    if (delta > 0 && glideSlopeAngle < MaxAngle) ++glideSlopeAngle;
-    if (delta < 0 && glideSlopeAngle > MinAngle) --glideSlopeAngle;
+    if (delta > 0 && glideSlopeAngle < MaxAngle)
+        ++glideSlopeAngle;
+    if (delta < 0 && glideSlopeAngle > MinAngle)
+        --glideSlopeAngle;
     setInt(ids::AngleLabel, glideSlopeAngle);
-    if (hsi_ != nullptr) hsi_->setGlideSlope(modes_.gsOn, glideSlopeAngle);
+    if (hsi_ != nullptr)
+        hsi_->setGlideSlope(modes_.gsOn, glideSlopeAngle);
 }
 
 }  // namespace marvenna

@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/drawing/Colour.h"
-#include "platform/widgets/Dialog.h"
 #include "hsi/HsiControls.h"
 #include "navigation/NavModes.h"
 #include "navigation/NavPeers.h"
+#include "platform/drawing/Colour.h"
+#include "platform/widgets/Dialog.h"
 
 namespace marvenna {
 
 class StepButton;
 
 class GlideSlopePanel : public platform::Dialog, public GlideSlopeSwitch {
-public:
+  public:
     // A child of `host` (the Navigate screen), switching the glide slope mode of `modes`;
     // both outlive the panel.
     GlideSlopePanel(platform::Dialog& host, NavModes& modes);
@@ -35,12 +35,12 @@ public:
 
     int32_t glideSlopeAngle = InitialAngle;  // [deg] 0..9
 
-protected:
+  protected:
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;
 
-private:
+  private:
     void onSwitch() { switchGlideSlope(!modes_.gsOn); }
     void step(int32_t delta);
     void onOk() {}

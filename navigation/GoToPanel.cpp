@@ -11,11 +11,11 @@
 #include "core/Windows1252.h"
 #include "gpx/GpxConvert.h"
 #include "gpx/GpxReader.h"
+#include "platform/io/Files.h"
+#include "platform/io/Registry.h"
 #include "platform/widgets/MessageMap.h"
 #include "platform/widgets/Services.h"
 #include "platform/widgets/SettingsSave.h"
-#include "platform/io/Files.h"
-#include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
 #include "screenbase/Palette.h"
 #include "screenbase/Screens.h"
@@ -90,15 +90,18 @@ void GoToPanel::onInit() {
 }
 
 platform::ControlColours GoToPanel::colours(int controlId) {
-    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
-    if (controlId == ids::SwitchButton) return {modes_.goToStateBrush, {}, {}};
+    if (controlId == platform::BackgroundId)
+        return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == ids::SwitchButton)
+        return {modes_.goToStateBrush, {}, {}};
     return {};
 }
 
 void GoToPanel::onLoad() {
     platform::Prompts& prompts = platform::Services::prompts();
     const platform::FileChoice choice = prompts.openFile(PositionsFilter, u"");
-    if (!choice.chosen) return;
+    if (!choice.chosen)
+        return;
     size_t waypoint = 0;
     if (IsGpxPath(choice.path)) {
         // A GPX file that holds no waypoint says why and changes nothing; of several
@@ -117,7 +120,8 @@ void GoToPanel::onLoad() {
                                                  ? "waypoint " + std::to_string(i + 1)
                                                  : contents.waypoints[i].name));
             const int chosen = prompts.chooseItem(u"Waypoints", items);
-            if (chosen < 0) return;
+            if (chosen < 0)
+                return;
             waypoint = static_cast<size_t>(chosen);
         }
     }
@@ -192,21 +196,26 @@ void GoToPanel::showCoordinateFormat() {
         showTarget(shownTitle());
 }
 
-std::u16string GoToPanel::shownTitle() const { return getText(ids::FileNameLabel); }
+std::u16string GoToPanel::shownTitle() const {
+    return getText(ids::FileNameLabel);
+}
 
 void GoToPanel::switchGoTo(bool on) {
     if (on) {
         modes_.goToStateBrush = palette.GreenBrush.brush;
         setText(ids::SwitchButton, u"switch OFF");
         if (navState.targetHasObs) {
-            if (obs_ != nullptr) obs_->switchObs(true);
+            if (obs_ != nullptr)
+                obs_->switchObs(true);
             modes_.obsOn = true;
             modes_.obsButtonBrush = modes_.obsStateBrush;
-            if (obs_ != nullptr) obs_->showCourse(navState.selectedObsCourse);
+            if (obs_ != nullptr)
+                obs_->showCourse(navState.selectedObsCourse);
         } else {
             // The OBS display keeps its state and the HSI the course it was given last.
             navState.selectedObsCourse = 0;
-            if (obs_ != nullptr) obs_->showCourse(0);
+            if (obs_ != nullptr)
+                obs_->showCourse(0);
         }
         modes_.navOn = true;
     } else {
@@ -214,15 +223,18 @@ void GoToPanel::switchGoTo(bool on) {
         modes_.obsButtonBrush = red;
         modes_.glideSlopeButtonBrush = red;
         modes_.goToStateBrush = red;
-        if (obs_ != nullptr) obs_->switchObs(false);
+        if (obs_ != nullptr)
+            obs_->switchObs(false);
         buttons_.hideObsButton();
-        if (glideSlope_ != nullptr) glideSlope_->switchGlideSlope(false);
+        if (glideSlope_ != nullptr)
+            glideSlope_->switchGlideSlope(false);
         buttons_.hideGlideSlopeButton();
         setText(ids::SwitchButton, u"switch ON");
         modes_.navOn = false;
     }
     repaintControl(ids::SwitchButton);
-    if (hsi_ != nullptr) hsi_->setBearingActive(on);
+    if (hsi_ != nullptr)
+        hsi_->setBearingActive(on);
     buttons_.refreshModeButtons();
 }
 
@@ -247,7 +259,8 @@ void GoToPanel::saveNavSettings() {
 
 void GoToPanel::restoreNavSettings() {
     platform::RegistryKey key;
-    if (!key.open()) return;
+    if (!key.open())
+        return;
     if (key.readNumber(NavOnValue).value_or(0) != 0) {
         posPath = key.readString(PosPathValue).value_or(u"");
         posTitle = key.readString(PosTitleValue).value_or(u"");

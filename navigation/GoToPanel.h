@@ -18,7 +18,7 @@
 namespace marvenna {
 
 class GoToPanel : public platform::Dialog, public GoToSwitch {
-public:
+  public:
     // A child of `host` (the Navigate screen), showing and switching the go-to mode of
     // `modes` and driving `buttons`; all three outlive the panel.
     GoToPanel(platform::Dialog& host, NavModes& modes, ModeButtonRow& buttons);
@@ -81,7 +81,7 @@ public:
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;
 
-private:
+  private:
     void onLoad();
     void onSwitch();
     void onOk() {}

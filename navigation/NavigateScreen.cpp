@@ -48,25 +48,59 @@ struct NavigateScreen::ModeEntry {
 };
 
 const NavigateScreen::ModeEntry NavigateScreen::Modes[ModeCount] = {
-    {Mode::GoTo, ids::GoToButton, ScreenId::GoTo, &NavModes::navOn,
-     &NavModes::goToShown, &NavModes::goToButtonBrush, &NavModes::goToStateBrush,
-     {Mode::GlideSlope, Mode::Obs, Mode::Track, Mode::Route}, 4, false},
-    {Mode::GlideSlope, ids::GlideSlopeButton, ScreenId::GlideSlope, &NavModes::gsOn,
-     &NavModes::glideSlopeShown, &NavModes::glideSlopeButtonBrush,
-     &NavModes::glideSlopeStateBrush, {Mode::GoTo, Mode::Obs}, 2, false},
-    {Mode::Obs, ids::ObsButton, ScreenId::Obs, &NavModes::obsOn, &NavModes::obsShown,
-     &NavModes::obsButtonBrush, &NavModes::obsStateBrush,
-     {Mode::GoTo, Mode::GlideSlope}, 2, false},
-    {Mode::Track, ids::TrackButton, ScreenId::Track, &NavModes::trackOn,
-     &NavModes::trackShown, &NavModes::trackButtonBrush,
-     &NavModes::trackStateBrush, {Mode::GoTo, Mode::Route}, 2, true},
-    {Mode::Route, ids::RouteButton, ScreenId::Route, &NavModes::routeOn,
-     &NavModes::routeShown, &NavModes::routeButtonBrush,
-     &NavModes::routeStateBrush, {Mode::GoTo, Mode::Track}, 2, true},
+    {Mode::GoTo,
+     ids::GoToButton,
+     ScreenId::GoTo,
+     &NavModes::navOn,
+     &NavModes::goToShown,
+     &NavModes::goToButtonBrush,
+     &NavModes::goToStateBrush,
+     {Mode::GlideSlope, Mode::Obs, Mode::Track, Mode::Route},
+     4,
+     false},
+    {Mode::GlideSlope,
+     ids::GlideSlopeButton,
+     ScreenId::GlideSlope,
+     &NavModes::gsOn,
+     &NavModes::glideSlopeShown,
+     &NavModes::glideSlopeButtonBrush,
+     &NavModes::glideSlopeStateBrush,
+     {Mode::GoTo, Mode::Obs},
+     2,
+     false},
+    {Mode::Obs,
+     ids::ObsButton,
+     ScreenId::Obs,
+     &NavModes::obsOn,
+     &NavModes::obsShown,
+     &NavModes::obsButtonBrush,
+     &NavModes::obsStateBrush,
+     {Mode::GoTo, Mode::GlideSlope},
+     2,
+     false},
+    {Mode::Track,
+     ids::TrackButton,
+     ScreenId::Track,
+     &NavModes::trackOn,
+     &NavModes::trackShown,
+     &NavModes::trackButtonBrush,
+     &NavModes::trackStateBrush,
+     {Mode::GoTo, Mode::Route},
+     2,
+     true},
+    {Mode::Route,
+     ids::RouteButton,
+     ScreenId::Route,
+     &NavModes::routeOn,
+     &NavModes::routeShown,
+     &NavModes::routeButtonBrush,
+     &NavModes::routeStateBrush,
+     {Mode::GoTo, Mode::Track},
+     2,
+     true},
 };
 
-NavigateScreen::NavigateScreen(NavModes& modes)
-    : Dialog(resources::NavigateLayout), modes_(modes) {
+NavigateScreen::NavigateScreen(NavModes& modes) : Dialog(resources::NavigateLayout), modes_(modes) {
     resetState();
     hook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::Navigate,
                             [this](SentenceCode code, const char*) { update(code); });
@@ -107,15 +141,18 @@ void NavigateScreen::onInit() {
 }
 
 platform::ControlColours NavigateScreen::colours(int controlId) {
-    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == platform::BackgroundId)
+        return {palette.BlueBrush.brush, {}, {}};
     for (const ModeEntry& m : Modes) {
-        if (controlId == m.button) return {modes_.*m.buttonBrush, {}, {}};
+        if (controlId == m.button)
+            return {modes_.*m.buttonBrush, {}, {}};
     }
     return {};
 }
 
 void NavigateScreen::showPanel(platform::Dialog* panel) {
-    if (panel == nullptr) return;
+    if (panel == nullptr)
+        return;
     // The panel's empty margin lies behind the top row, its frame starts below the row.
     const platform::PixelRect r = panel->rect();
     const int top = unitsToPixelsY(TopRowHeight) - panel->unitsToPixelsY(PanelTopMargin);
@@ -130,12 +167,14 @@ void NavigateScreen::showPanel(platform::Dialog* panel) {
         const int frameBottom = top + panel->unitsToPixelsY(PanelFrameBottom) + 1;
         const int lowest = rect().height - main.height;
         const int y = std::min(std::max(main.y, frameBottom), lowest);
-        if (y != main.y) moveControl(ids::BackButton, main.x, y, main.width, main.height);
+        if (y != main.y)
+            moveControl(ids::BackButton, main.x, y, main.width, main.height);
     }
 }
 
 void NavigateScreen::hidePanel(platform::Dialog* panel) {
-    if (panel != nullptr) panel->hide();
+    if (panel != nullptr)
+        panel->hide();
     // "Main" goes back to its place once no panel needs it moved.
     const platform::PixelRect main = controlRect(ids::BackButton);
     if (!(main == mainHome_)) {
@@ -145,8 +184,10 @@ void NavigateScreen::hidePanel(platform::Dialog* panel) {
 
 void NavigateScreen::showMapAndHsi(bool shown) {
     for (int id : {ids::HsiButton, ids::MapButton}) {
-        if (shown) showControl(id);
-        else hideControl(id);
+        if (shown)
+            showControl(id);
+        else
+            hideControl(id);
     }
 }
 
@@ -158,14 +199,16 @@ void NavigateScreen::showMode(Mode mode, bool show) {
     const ModeEntry& m = entryOf(mode);
     if (show) {
         for (int i = 0; i < m.closeCount; ++i) showMode(m.closes[i], false);
-        if (m.hidesMain) hideControl(ids::BackButton);
+        if (m.hidesMain)
+            hideControl(ids::BackButton);
         showMapAndHsi(false);
         modes_.*m.buttonBrush = palette.YellowBrush.brush;
         showPanel(ScreenOf(m.panel));
         modes_.*m.shown = true;
     } else {
         hidePanel(ScreenOf(m.panel));
-        if (m.hidesMain) showControl(ids::BackButton);
+        if (m.hidesMain)
+            showControl(ids::BackButton);
         showMapAndHsi(true);
         modes_.*m.shown = false;
         modes_.*m.buttonBrush = modes_.*m.stateBrush;
@@ -173,11 +216,21 @@ void NavigateScreen::showMode(Mode mode, bool show) {
     refreshModeButtons();
 }
 
-void NavigateScreen::showGoTo(bool show) { showMode(Mode::GoTo, show); }
-void NavigateScreen::showGlideSlope(bool show) { showMode(Mode::GlideSlope, show); }
-void NavigateScreen::showObs(bool show) { showMode(Mode::Obs, show); }
-void NavigateScreen::showTrack(bool show) { showMode(Mode::Track, show); }
-void NavigateScreen::showRoute(bool show) { showMode(Mode::Route, show); }
+void NavigateScreen::showGoTo(bool show) {
+    showMode(Mode::GoTo, show);
+}
+void NavigateScreen::showGlideSlope(bool show) {
+    showMode(Mode::GlideSlope, show);
+}
+void NavigateScreen::showObs(bool show) {
+    showMode(Mode::Obs, show);
+}
+void NavigateScreen::showTrack(bool show) {
+    showMode(Mode::Track, show);
+}
+void NavigateScreen::showRoute(bool show) {
+    showMode(Mode::Route, show);
+}
 
 void NavigateScreen::refreshModeButtons() {
     repaintControl(ids::GoToButton);
@@ -195,21 +248,38 @@ void NavigateScreen::refreshModeButtons() {
     for (int id : ModeButtons) repaintControl(id);
 }
 
-void NavigateScreen::hideObsButton() { hideControl(ids::ObsButton); }
-void NavigateScreen::hideGlideSlopeButton() { hideControl(ids::GlideSlopeButton); }
-
-void NavigateScreen::update(SentenceCode code) {
-    if (code == SentenceCode::Gga) ComputeCourseDistance();
+void NavigateScreen::hideObsButton() {
+    hideControl(ids::ObsButton);
+}
+void NavigateScreen::hideGlideSlopeButton() {
+    hideControl(ids::GlideSlopeButton);
 }
 
-void NavigateScreen::onTrack() { if (!modes_.routeOn) showTrack(!modes_.trackShown); }
+void NavigateScreen::update(SentenceCode code) {
+    if (code == SentenceCode::Gga)
+        ComputeCourseDistance();
+}
 
-void NavigateScreen::onRoute() { if (!modes_.trackOn) showRoute(!modes_.routeShown); }
+void NavigateScreen::onTrack() {
+    if (!modes_.routeOn)
+        showTrack(!modes_.trackShown);
+}
 
-void NavigateScreen::onMap() { OpenScreen(*this, ScreenId::Map); }
+void NavigateScreen::onRoute() {
+    if (!modes_.trackOn)
+        showRoute(!modes_.routeShown);
+}
 
-void NavigateScreen::onHsi() { OpenScreen(*this, ScreenId::Hsi); }
+void NavigateScreen::onMap() {
+    OpenScreen(*this, ScreenId::Map);
+}
 
-void NavigateScreen::onMain() { GoBack(*this); }
+void NavigateScreen::onHsi() {
+    OpenScreen(*this, ScreenId::Hsi);
+}
+
+void NavigateScreen::onMain() {
+    GoBack(*this);
+}
 
 }  // namespace marvenna

@@ -23,7 +23,7 @@
 namespace marvenna {
 
 class NavigateScreen : public platform::Dialog, public ModeButtonRow {
-public:
+  public:
     // Plugs the update hook into the fan-out's Navigate slot; the destructor unplugs it.
     // The palette must have been created; `modes` outlives the screen.
     explicit NavigateScreen(NavModes& modes);
@@ -54,12 +54,12 @@ public:
     NavModes& modes() { return modes_; }
     const NavModes& modes() const { return modes_; }
 
-protected:
+  protected:
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;
 
-private:
+  private:
     enum class Mode { GoTo, GlideSlope, Obs, Track, Route };
     static constexpr size_t ModeCount = 5;
     struct ModeEntry;

@@ -31,8 +31,7 @@ ObsPanel::ObsPanel(platform::Dialog& host, NavModes& modes)
       plus_(std::make_unique<AutoRepeatButton>(
           *this, ids::PlusButton, [this] { onPlusPressed(); }, [this] { onPlusReleased(); })),
       minus_(std::make_unique<AutoRepeatButton>(
-          *this, ids::MinusButton, [this] { onMinusPressed(); },
-          [this] { onMinusReleased(); })) {}
+          *this, ids::MinusButton, [this] { onMinusPressed(); }, [this] { onMinusReleased(); })) {}
 
 ObsPanel::~ObsPanel() = default;
 
@@ -54,8 +53,10 @@ void ObsPanel::onInit() {
 }
 
 platform::ControlColours ObsPanel::colours(int controlId) {
-    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
-    if (controlId == ids::SwitchButton) return {modes_.obsStateBrush, {}, {}};
+    if (controlId == platform::BackgroundId)
+        return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == ids::SwitchButton)
+        return {modes_.obsStateBrush, {}, {}};
     return {};
 }
 
@@ -63,7 +64,8 @@ void ObsPanel::switchObs(bool on) {
     modes_.obsStateBrush = on ? palette.GreenBrush.brush : palette.RedBrush.brush;
     setText(ids::SwitchButton, on ? u"switch OFF" : u"switch ON");
     modes_.obsOn = on;
-    if (hsi_ != nullptr) hsi_->setObs(on, navState.selectedObsCourse);
+    if (hsi_ != nullptr)
+        hsi_->setObs(on, navState.selectedObsCourse);
 }
 
 void ObsPanel::startRepeat() {
@@ -93,7 +95,8 @@ void ObsPanel::onMinusReleased() {
 }
 
 void ObsPanel::handCourseToHsi() {
-    if (hsi_ != nullptr) hsi_->setObs(modes_.obsOn, navState.selectedObsCourse);
+    if (hsi_ != nullptr)
+        hsi_->setObs(modes_.obsOn, navState.selectedObsCourse);
 }
 
 // Only the repeat timer runs on this panel, so the id is not looked at.
@@ -103,7 +106,8 @@ void ObsPanel::onRepeatTick(int) {
         return;
     }
     for (const PeriodChange& change : RepeatSchedule) {
-        if (change.atCount == repeatCount) startTimer(RepeatTimerId, change.periodMs);
+        if (change.atCount == repeatCount)
+            startTimer(RepeatTimerId, change.periodMs);
     }
     ++repeatCount;
     int32_t& course = navState.selectedObsCourse;

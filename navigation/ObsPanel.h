@@ -7,18 +7,18 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/drawing/Colour.h"
-#include "platform/widgets/Dialog.h"
 #include "hsi/HsiControls.h"
 #include "navigation/NavModes.h"
 #include "navigation/NavPeers.h"
+#include "platform/drawing/Colour.h"
+#include "platform/widgets/Dialog.h"
 
 namespace marvenna {
 
 class AutoRepeatButton;
 
 class ObsPanel : public platform::Dialog, public ObsSwitch {
-public:
+  public:
     // A child of `host` (the Navigate screen), switching the OBS mode of `modes`; both
     // outlive the panel.
     ObsPanel(platform::Dialog& host, NavModes& modes);
@@ -41,12 +41,12 @@ public:
     int32_t repeatCount = 0;
     int repeatTimer = 0;  // id of the running repeat timer (0: none started yet)
 
-protected:
+  protected:
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;
 
-private:
+  private:
     void onSwitch() { switchObs(!modes_.obsOn); }
     void onPlusPressed();
     void onMinusPressed();

@@ -106,7 +106,7 @@ class RoutePanel : public platform::Dialog, public map::WaypointFollower {
     // Waypoints named as unreadable since following went on (the automatic advance names
     // each once).
     std::vector<const Waypoint*> reported_;
-    bool boxUp_ = false;  // a box of a step is up: no other step meanwhile
+    bool boxUp_ = false;    // a box of a step is up: no other step meanwhile
     gps::ScopedHook hook_;  // the RoutePanel slot, while the panel lives
 };
 

@@ -14,8 +14,8 @@
 
 #include "core/SentenceParser.h"
 #include "gps/UpdateFanOut.h"
-#include "map/MapTrack.h"
 #include "hsi/HsiControls.h"
+#include "map/MapTrack.h"
 #include "navigation/NavModes.h"
 #include "navigation/NavPeers.h"
 #include "navigation/TrackFollowing.h"

@@ -22,8 +22,8 @@ inline constexpr int TrackLoad = 32787;
 inline constexpr int TrackClose = 32788;
 inline constexpr int TrackViewAll = 32821;
 inline constexpr int TrackImportGpx = 32850;  // a GPX track into a track file, then loaded
-inline constexpr int TrackExportGpx = 32851;
-inline constexpr int TrackProfile = 32854;  // what a track file tells, with its profile  // the loaded track's file as GPX
+inline constexpr int TrackExportGpx = 32851;  // the loaded track's file as GPX
+inline constexpr int TrackProfile = 32854;    // what a track file tells, with its profile
 // "Wpt" menu.
 inline constexpr int NextWaypoint = 32842;
 inline constexpr int PreviousWaypoint = 32843;

@@ -12,6 +12,7 @@ using namespace displaysetuppanel;
 // starts below the setup screen's row of panel buttons, so that its caption shows, and the
 // rows moved down with it, 13 units apart (the frame once began at 15, the rows at 27, 44,
 // 58 and 72).
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id                  kind          text                  x   y    w   h  style
     {NoId,                  GroupBox,     "Display Setup",       6, 27, 127, 80, StyleNone},
@@ -32,10 +33,11 @@ constexpr ControlLayout kControls[] = {
     // Not on the handheld: where the position is shared (NMEA output, the team's broker).
     {ShareButton,           PushButton,   "Share...",           78, 75,  48, 14, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 
-constexpr ScreenLayout DisplaySetupPanelLayout{displaysetuppanel::ResourceId, "", 139, 109,
-                                               System10, kControls};
+constexpr ScreenLayout DisplaySetupPanelLayout{
+    displaysetuppanel::ResourceId, "", 139, 109, System10, kControls};
 
 }  // namespace marvenna::resources

@@ -9,6 +9,7 @@ using enum ControlKind;
 using namespace glideslopepanel;
 
 // The angle label's template text is replaced by the angle when the panel is set up.
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id         kind        text               x   y   w   h  style
     {SwitchButton, PushButton, "switch ON",       8, 40, 32, 20, MultiLine},
@@ -17,10 +18,11 @@ constexpr ControlLayout kControls[] = {
     {MinusButton,  PushButton, "-",              52, 40, 28, 20, StyleNone},
     {NoId,         GroupBox,   "Glide Slope [°]", 4,  8, 80, 56, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 
-constexpr ScreenLayout GlideSlopePanelLayout{glideslopepanel::ResourceId, "", 89, 68, ComicSans14,
-                                             kControls};
+constexpr ScreenLayout GlideSlopePanelLayout{
+    glideslopepanel::ResourceId, "", 89, 68, ComicSans14, kControls};
 
 }  // namespace marvenna::resources

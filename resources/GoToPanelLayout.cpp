@@ -8,6 +8,7 @@ namespace {
 using enum ControlKind;
 using namespace gotopanel;
 
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id           kind        text          x   y   w   h  style
     {LoadButton,     PushButton, "Load GoTo",  8, 16, 32, 20, MultiLine},
@@ -18,6 +19,7 @@ constexpr ControlLayout kControls[] = {
     {AltitudeLabel,  Label,      "High",      44, 52, 36,  8, Centred},
     {NoId,           GroupBox,   "Nav",        4,  8, 80, 56, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 

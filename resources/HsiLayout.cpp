@@ -13,6 +13,7 @@ using namespace hsiscreen;
 constexpr uint32_t kText = Centred | Notify;
 constexpr uint32_t kDopText = Centred | Notify | HiddenAtStart;
 
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id             kind   text              x    y   w   h  style
     {SpeedLabel,        Label, "Km/h",            0,   0, 24,  8, kText},
@@ -36,10 +37,12 @@ constexpr ControlLayout kControls[] = {
     {VdopLabel,         Label, "V DOP",          90, 162, 50,  8, kDopText},
     {VdopValue,         Label, "2.4",            90, 170, 50, 14, kDopText},
 };
+// clang-format on
 
 }  // namespace
 
 constexpr ScreenLayout HsiLayout{hsiscreen::ResourceId, "", 141, 184, System8, kControls,
-                                /*bordered=*/false, /*fullScreen=*/true};
+                                 /*bordered=*/false,
+                                 /*fullScreen=*/true};
 
 }  // namespace marvenna::resources

@@ -18,7 +18,7 @@ enum class ControlKind : uint8_t {
     CheckBox,      // the screen sets the check state itself
     AutoCheckBox,  // toggles itself when tapped
     Edit,
-    Label,         // static text
+    Label,  // static text
     GroupBox,
     ListBox,
     DropDownList,  // combo box of the drop-down-list kind (no typing)
@@ -40,13 +40,13 @@ enum ControlStyle : uint32_t {
 };
 
 struct ControlLayout {
-    int id;            // control id, or NoId
+    int id;  // control id, or NoId
     ControlKind kind;
-    const char* text;  // caption, UTF-8; "" when none
-    int x, y;          // [dialog units] from the screen's top-left corner
-    int width, height; // [dialog units]; a drop-down list's height is that of its opened
-                       // list, the closed box takes the height its font needs
-    uint32_t style;    // ControlStyle bits
+    const char* text;   // caption, UTF-8; "" when none
+    int x, y;           // [dialog units] from the screen's top-left corner
+    int width, height;  // [dialog units]; a drop-down list's height is that of its opened
+                        // list, the closed box takes the height its font needs
+    uint32_t style;     // ControlStyle bits
 };
 
 struct FontSpec {

@@ -8,6 +8,7 @@ namespace {
 using enum ControlKind;
 using namespace mainmenu;
 
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id            kind        text          x   y   w   h  style
     {MapButton,       PushButton, "Map",        2,  3, 38, 19, StyleNone},
@@ -18,10 +19,11 @@ constexpr ControlLayout kControls[] = {
     {SetupButton,     PushButton, "Setup",     29, 51, 31, 18, StyleNone},
     {QuitButton,      PushButton, "Ad Domum",   2, 74, 85, 16, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 
-constexpr ScreenLayout MainMenuLayout{mainmenu::ResourceId, "Marvenna", 89, 91, ComicSans14,
-                                      kControls};
+constexpr ScreenLayout MainMenuLayout{mainmenu::ResourceId, "Marvenna", 89, 91,
+                                      ComicSans14,          kControls};
 
 }  // namespace marvenna::resources

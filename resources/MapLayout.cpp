@@ -10,6 +10,7 @@ using namespace mapscreen;
 
 // The calibration buttons show only in calibration mode. The map name and the online
 // button get their texts when the screen is set up.
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id              kind        text        x   y   w   h  style
     {NoId,              Label,      "E/W",      1,  2, 15,  8, StyleNone},
@@ -24,10 +25,12 @@ constexpr ControlLayout kControls[] = {
     {SatellitesLabel,   Label,      "0",      126, 11, 12,  9, Centred},
     {ModeButton,        PushButton, "Button1", 84, 21, 54, 10, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 
 constexpr ScreenLayout MapLayout{mapscreen::ResourceId, "", 142, 37, System10, kControls,
-                                /*bordered=*/false, /*fullScreen=*/true};
+                                 /*bordered=*/false,
+                                 /*fullScreen=*/true};
 
 }  // namespace marvenna::resources

@@ -70,6 +70,8 @@ constexpr MenuBar kMenuBars[] = {
 
 }  // namespace
 
-std::span<const MenuBar> MenuBarTable() { return kMenuBars; }
+std::span<const MenuBar> MenuBarTable() {
+    return kMenuBars;
+}
 
 }  // namespace marvenna::resources

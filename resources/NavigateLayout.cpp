@@ -8,6 +8,7 @@ namespace {
 using enum ControlKind;
 using namespace navigatescreen;
 
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id             kind        text       x   y   w   h  style
     {ObsButton,        PushButton, "OBS",      0,  0, 24, 16, HiddenAtStart},
@@ -19,10 +20,11 @@ constexpr ControlLayout kControls[] = {
     {HsiButton,        PushButton, "HSI",     54, 35, 34, 17, StyleNone},
     {BackButton,       PushButton, "Main",     4, 75, 80, 16, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 
-constexpr ScreenLayout NavigateLayout{navigatescreen::ResourceId, "Navigate", 89, 92, Arial14,
-                                      kControls};
+constexpr ScreenLayout NavigateLayout{
+    navigatescreen::ResourceId, "Navigate", 89, 92, Arial14, kControls};
 
 }  // namespace marvenna::resources

@@ -8,6 +8,7 @@ namespace {
 using enum ControlKind;
 using namespace obspanel;
 
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id         kind        text                  x   y   w   h  style
     {SwitchButton, PushButton, "switch ON",          8, 40, 32, 20, MultiLine},
@@ -16,6 +17,7 @@ constexpr ControlLayout kControls[] = {
     {MinusButton,  PushButton, "-",                 52, 40, 28, 20, StyleNone},
     {NoId,         GroupBox,   "OBS  [True Course]", 4,  8, 80, 56, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 

@@ -14,6 +14,7 @@ using namespace portsetuppanel;
 // rows below sit closer together in the room that leaves (the frame once began at 15, the
 // lists at 25, "initialize" at 40, the labels at 56 with "Max =" at 64 and its count at 91,
 // the raw edit at 65). The panel keeps the port's device under the port list (46).
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id             kind          text          x   y    w   h  style
     {NoId,             GroupBox,     "Coms Setup",  6, 27, 127, 80, StyleNone},
@@ -28,10 +29,11 @@ constexpr ControlLayout kControls[] = {
     {NoId,             Label,        "NMEA",        8, 83,  21,  8, StyleNone},
     {SentenceEdit,     Edit,         "",            8, 92, 123, 13, HorizontalScroll},
 };
+// clang-format on
 
 }  // namespace
 
-constexpr ScreenLayout PortSetupPanelLayout{portsetuppanel::ResourceId, "", 139, 109, System10,
-                                            kControls};
+constexpr ScreenLayout PortSetupPanelLayout{
+    portsetuppanel::ResourceId, "", 139, 109, System10, kControls};
 
 }  // namespace marvenna::resources

@@ -34,12 +34,14 @@
 namespace marvenna::resources {
 namespace {
 
+// clang-format off
 constexpr const ScreenLayout* kLayouts[] = {
     &MainMenuLayout,     &NavigateLayout,        &GoToPanelLayout,       &ObsPanelLayout,
     &GlideSlopePanelLayout, &TrackPanelLayout,   &RoutePanelLayout,      &MapLayout,
     &HsiLayout,          &TraceLayout,           &SetupLayout,           &SimulatePanelLayout,
     &TraceSetupPanelLayout, &PortSetupPanelLayout, &DisplaySetupPanelLayout, &RouteEditorLayout,
 };
+// clang-format on
 
 [[noreturn]] void MissingResource(const char* what, int id) {
     std::fprintf(stderr, "marvenna: no %s with resource id %d\n", what, id);
@@ -50,32 +52,38 @@ constexpr const ScreenLayout* kLayouts[] = {
 
 const ScreenLayout& LayoutOf(int resourceId) {
     for (const ScreenLayout* layout : kLayouts) {
-        if (layout->resourceId == resourceId) return *layout;
+        if (layout->resourceId == resourceId)
+            return *layout;
     }
     MissingResource("screen layout", resourceId);
 }
 
 const MenuBar& MenuBarOf(int resourceId) {
     for (const MenuBar& bar : MenuBarTable()) {
-        if (bar.resourceId == resourceId) return bar;
+        if (bar.resourceId == resourceId)
+            return bar;
     }
     MissingResource("menu bar", resourceId);
 }
 
 const ToolBar& ToolBarOf(int resourceId) {
     for (const ToolBar& bar : ToolBarTable()) {
-        if (bar.resourceId == resourceId) return bar;
+        if (bar.resourceId == resourceId)
+            return bar;
     }
     MissingResource("tool bar", resourceId);
 }
 
 const char* StringOf(int id) {
     for (const StringEntry& entry : StringTable()) {
-        if (entry.id == id) return entry.text;
+        if (entry.id == id)
+            return entry.text;
     }
     MissingResource("string", id);
 }
 
-std::span<const ScreenLayout* const> AllLayouts() { return kLayouts; }
+std::span<const ScreenLayout* const> AllLayouts() {
+    return kLayouts;
+}
 
 }  // namespace marvenna::resources

@@ -9,6 +9,7 @@ using enum ControlKind;
 using namespace routeeditor;
 
 // "Aproach" is the program's own spelling.
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id                kind          text                     x    y    w   h  style
     {WaypointList,        ListBox,      "",                       2,  30, 129, 83, Notify},
@@ -26,10 +27,11 @@ constexpr ControlLayout kControls[] = {
     {NoId,                Label,        "m",                    118, 117,  11, 10, StyleNone},
     {LoopCheckBox,        AutoCheckBox, "Loop ?",                 3, 130,  37, 10, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 
-constexpr ScreenLayout RouteEditorLayout{routeeditor::ResourceId, "Route Editor", 137, 150,
-                                         System8, kControls};
+constexpr ScreenLayout RouteEditorLayout{
+    routeeditor::ResourceId, "Route Editor", 137, 150, System8, kControls};
 
 }  // namespace marvenna::resources

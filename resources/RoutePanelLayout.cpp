@@ -9,6 +9,7 @@ using enum ControlKind;
 using namespace routepanel;
 
 // The position texts are templates of the widest values; the panel replaces them.
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id                kind        text                 x   y   w   h  style
     {LoadButton,          PushButton, "Load File",          7, 66, 32, 16, MultiLine},
@@ -25,6 +26,7 @@ constexpr ControlLayout kControls[] = {
     {ApproachCourseLabel, Label,      "359°",              44, 55, 16,  8, Centred},
     {NoId,                GroupBox,   "Route",              4,  8, 80, 75, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 

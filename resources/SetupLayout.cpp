@@ -8,6 +8,7 @@ namespace {
 using enum ControlKind;
 using namespace setupscreen;
 
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id               kind        text    x   y   w   h  style
     {SimulateButton,     PushButton, "SIM",   4,  2, 19, 16, StyleNone},
@@ -16,10 +17,11 @@ constexpr ControlLayout kControls[] = {
     {DisplaySetupButton, PushButton, "HSI",  64,  2, 19, 16, StyleNone},
     {BackButton,         PushButton, "Main",  4, 75, 80, 16, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 
-constexpr ScreenLayout SetupLayout{setupscreen::ResourceId, "Setup", 89, 92, ComicSans14,
-                                   kControls};
+constexpr ScreenLayout SetupLayout{
+    setupscreen::ResourceId, "Setup", 89, 92, ComicSans14, kControls};
 
 }  // namespace marvenna::resources

@@ -13,6 +13,7 @@ using namespace simulatepanel;
 // larger units), so that its caption shows; the controls of its upper half sit closer
 // together in the room that leaves (the frame once began at 15, "Load File" at 27 and 16
 // high, the label at 48, START at 60, "Sim Speed" at 27 and its list at 39).
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id         kind          text         x   y    w   h  style
     {NoId,         GroupBox,     "Simulate",   6, 27, 127, 80, StyleNone},
@@ -24,10 +25,11 @@ constexpr ControlLayout kControls[] = {
     {SpeedLabel,   Label,        "Sim Speed", 79, 35,  52,  8, Centred},
     {SpeedList,    DropDownList, "",          77, 45,  54, 52, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 
-constexpr ScreenLayout SimulatePanelLayout{simulatepanel::ResourceId, "", 139, 109, System10,
-                                           kControls};
+constexpr ScreenLayout SimulatePanelLayout{
+    simulatepanel::ResourceId, "", 139, 109, System10, kControls};
 
 }  // namespace marvenna::resources

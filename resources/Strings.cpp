@@ -21,6 +21,8 @@ constexpr StringEntry kStrings[] = {
 };
 }  // namespace
 
-std::span<const StringEntry> StringTable() { return kStrings; }
+std::span<const StringEntry> StringTable() {
+    return kStrings;
+}
 
 }  // namespace marvenna::resources

@@ -37,6 +37,8 @@ constexpr ToolBar kToolBars[] = {
 
 }  // namespace
 
-std::span<const ToolBar> ToolBarTable() { return kToolBars; }
+std::span<const ToolBar> ToolBarTable() {
+    return kToolBars;
+}
 
 }  // namespace marvenna::resources

@@ -9,6 +9,7 @@ using enum ControlKind;
 using namespace tracescreen;
 
 // The four edits are given their prompt texts when the screen is set up.
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id                kind          text              x   y   w   h  style
     {CatchButton,         PushButton,   "Catch Position",  0,  1, 29, 20, MultiLine},
@@ -24,10 +25,11 @@ constexpr ControlLayout kControls[] = {
     {TraceButton,         PushButton,   "Trace",          60, 66, 27, 11, StyleNone},
     {BackButton,          PushButton,   "Main",            4, 79, 80, 12, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 
-constexpr ScreenLayout TraceLayout{tracescreen::ResourceId, "Trace", 89, 92, ComicSans14,
-                                   kControls};
+constexpr ScreenLayout TraceLayout{
+    tracescreen::ResourceId, "Trace", 89, 92, ComicSans14, kControls};
 
 }  // namespace marvenna::resources

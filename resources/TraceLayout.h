@@ -8,9 +8,9 @@ namespace marvenna::resources::tracescreen {
 
 inline constexpr int ResourceId = 140;
 
-inline constexpr int CatchButton = 1058;          // capture the current fix as the target
-inline constexpr int SaveButton = 1059;           // write a positions file
-inline constexpr int LoadButton = 1060;           // read a positions file
+inline constexpr int CatchButton = 1058;  // capture the current fix as the target
+inline constexpr int SaveButton = 1059;   // write a positions file
+inline constexpr int LoadButton = 1060;   // read a positions file
 inline constexpr int LongitudeEdit = 1073;
 inline constexpr int LatitudeEdit = 1072;
 inline constexpr int AltitudeEdit = 1074;

@@ -8,6 +8,7 @@ namespace {
 using enum ControlKind;
 using namespace trackpanel;
 
+// clang-format off
 constexpr ControlLayout kControls[] = {
     // id               kind          text             x   y   w   h  style
     {LoadButton,         PushButton,   "Load File",     7, 66, 32, 16, MultiLine},
@@ -23,6 +24,7 @@ constexpr ControlLayout kControls[] = {
     {EntryDistanceLabel, Label,        "10000 m",      46, 57, 31,  8, Centred},
     {NoId,               GroupBox,     "Track",         4,  8, 80, 75, StyleNone},
 };
+// clang-format on
 
 }  // namespace
 

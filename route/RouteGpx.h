@@ -13,10 +13,10 @@
 // no loop, as the editor starts.
 //
 // Refused, with nothing written: a file that is no GPX, no such route, a route of no points,
-// a radius that is no whole number, a folder path the route file could not carry. A file that cannot be written stops the
-// import with its message (the positions files written before it stay; the route file is
-// written last and only when all of them were). User-interface thread only: the route file
-// and the positions files go through the sentence parser.
+// a radius that is no whole number, a folder path the route file could not carry. A file that
+// cannot be written stops the import with its message (the positions files written before it stay;
+// the route file is written last and only when all of them were). User-interface thread only: the
+// route file and the positions files go through the sentence parser.
 
 #include <cstddef>
 #include <functional>

@@ -8,17 +8,18 @@
 namespace marvenna {
 
 class LifecycleObserver {
-public:
+  public:
     virtual void onStep(std::string_view step) = 0;
 
-protected:
+  protected:
     ~LifecycleObserver() = default;
 };
 
 extern LifecycleObserver* lifecycleObserver;
 
 inline void ReportStep(std::string_view step) {
-    if (lifecycleObserver != nullptr) lifecycleObserver->onStep(step);
+    if (lifecycleObserver != nullptr)
+        lifecycleObserver->onStep(step);
 }
 
 }  // namespace marvenna

@@ -67,12 +67,14 @@ void Palette::release() {
     PenObject* pens[] = {&WhitePen1, &WhitePen2,  &BlackPen1, &BlackPen2, &GreenPen1, &RedPen1,
                          &RedPen2,   &OrangePen3, &BluePen1,  &BluePen3,  &YellowPen1};
     for (BrushObject* b : brushes) {
-        if (!b->live) continue;
+        if (!b->live)
+            continue;
         b->live = false;
         ++released_;
     }
     for (PenObject* p : pens) {
-        if (!p->live) continue;
+        if (!p->live)
+            continue;
         p->live = false;
         ++released_;
     }

@@ -11,7 +11,7 @@
 namespace marvenna {
 
 class Palette {
-public:
+  public:
     // A brush or pen as a handle the palette owns; valid between create() and release().
     struct BrushObject {
         platform::Brush brush;
@@ -35,10 +35,10 @@ public:
 
     BrushObject WhiteBrush, BlackBrush, RedBrush, GreenBrush, YellowBrush, OrangeBrush, BlueBrush,
         GreyBrush, DarkGreyBrush;
-    PenObject WhitePen1, WhitePen2, BlackPen1, BlackPen2, GreenPen1, RedPen1, RedPen2,
-        OrangePen3, BluePen1, BluePen3, YellowPen1;
+    PenObject WhitePen1, WhitePen2, BlackPen1, BlackPen2, GreenPen1, RedPen1, RedPen2, OrangePen3,
+        BluePen1, BluePen3, YellowPen1;
 
-private:
+  private:
     void make(BrushObject& b, platform::ColourRef colour, const char* name);
     void make(PenObject& p, platform::ColourRef colour, int width, const char* name);
     int created_ = 0;

@@ -10,16 +10,20 @@ ScreenSet screens;
 
 ScreenStack::ScreenStack() : entries_(new platform::Dialog*[Capacity]()) {}
 
-ScreenStack::~ScreenStack() { delete[] entries_; }
+ScreenStack::~ScreenStack() {
+    delete[] entries_;
+}
 
 bool ScreenStack::push(platform::Dialog* screen) {
-    if (count_ >= Capacity) return false;
+    if (count_ >= Capacity)
+        return false;
     entries_[count_++] = screen;
     return true;
 }
 
 platform::Dialog* ScreenStack::pop() {
-    if (count_ < 1) return nullptr;
+    if (count_ < 1)
+        return nullptr;
     return entries_[--count_];
 }
 
@@ -32,7 +36,8 @@ void OpenScreen(platform::Dialog& holder, platform::Dialog& target) {
 
 void GoBack(platform::Dialog& holder) {
     platform::Dialog* previous = screenStack.pop();
-    if (previous != nullptr) previous->setFocus();
+    if (previous != nullptr)
+        previous->setFocus();
     holder.hide();
 }
 

@@ -9,7 +9,7 @@ class Dialog;
 }
 
 class ScreenStack {
-public:
+  public:
     static constexpr int Capacity = 10;
 
     ScreenStack();
@@ -23,7 +23,7 @@ public:
     platform::Dialog* pop();
     int count() const { return count_; }
 
-private:
+  private:
     platform::Dialog** entries_;
     int count_ = 0;
 };

@@ -6,11 +6,11 @@
 #include "gps/NmeaOutputLink.h"
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
+#include "platform/io/Registry.h"
 #include "platform/widgets/MessageMap.h"
 #include "platform/widgets/Services.h"
 #include "platform/widgets/SettingsSave.h"
 #include "platform/widgets/Shell.h"
-#include "platform/io/Registry.h"
 #include "resources/DisplaySetupPanelLayout.h"
 #include "screenbase/NightMode.h"
 #include "screenbase/Palette.h"
@@ -63,7 +63,8 @@ void DisplaySetupPanel::onInit() {
 }
 
 platform::ControlColours DisplaySetupPanel::colours(int controlId) {
-    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == platform::BackgroundId)
+        return {palette.BlueBrush.brush, {}, {}};
     return {};  // the controls keep the platform's colours
 }
 
@@ -79,8 +80,8 @@ void DisplaySetupPanel::onSeparationChanged() {
 void DisplaySetupPanel::loadUnits() {
     platform::RegistryKey key;
     if (!key.open()) {
-        platform::Services::prompts().messageBox(u"can't get preferences! default setup",
-                                                 u"Error", platform::BoxStyle::OkForeground);
+        platform::Services::prompts().messageBox(u"can't get preferences! default setup", u"Error",
+                                                 platform::BoxStyle::OkForeground);
         applyCoordFormat(CoordinateFormat::Dms);
         return;
     }
@@ -191,7 +192,8 @@ void DisplaySetupPanel::applyCoordFormat(CoordinateFormat format) {
 }
 
 void DisplaySetupPanel::applyUnits() {
-    if (hsi_ != nullptr) hsi_->setUnits(feet, knots, nauticalMiles);
+    if (hsi_ != nullptr)
+        hsi_->setUnits(feet, knots, nauticalMiles);
     if (map_ != nullptr)
         map_->setUnits(feet, nauticalMiles);
 }

@@ -15,7 +15,7 @@ class HsiControls;
 class MapScreen;
 
 class DisplaySetupPanel : public platform::Dialog {
-public:
+  public:
     explicit DisplaySetupPanel(platform::Dialog& host);
 
     // Start-up's first settings loader: reads "AltFeet", "SpeedKts", "DistNM" and
@@ -61,12 +61,12 @@ public:
     bool knots = false;          // speed in knots
     bool nauticalMiles = false;  // home distance in nautical miles
 
-protected:
+  protected:
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;
 
-private:
+  private:
     HsiControls* hsi_ = nullptr;
     MapScreen* map_ = nullptr;
     void onUnitsChanged();

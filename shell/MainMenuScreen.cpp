@@ -8,9 +8,9 @@
 #include "resources/MainMenuLayout.h"
 #include "resources/ToolBars.h"
 
-#include "shell/DisplaySetupPanel.h"
 #include "screenbase/Palette.h"
 #include "screenbase/ScreenSwitch.h"
+#include "shell/DisplaySetupPanel.h"
 
 #ifndef MARVENNA_BUILD_ID
 #define MARVENNA_BUILD_ID "source"
@@ -52,15 +52,26 @@ void MainMenuScreen::onInit() {
 }
 
 platform::ControlColours MainMenuScreen::colours(int controlId) {
-    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == platform::BackgroundId)
+        return {palette.BlueBrush.brush, {}, {}};
     return {};  // the buttons keep the platform's colours
 }
 
-void MainMenuScreen::onMap() { OpenScreen(*this, ScreenId::Map); }
-void MainMenuScreen::onHsi() { OpenScreen(*this, ScreenId::Hsi); }
-void MainMenuScreen::onNavigate() { OpenScreen(*this, ScreenId::Navigate); }
-void MainMenuScreen::onRouteEdit() { OpenScreen(*this, ScreenId::RouteEditor); }
-void MainMenuScreen::onTrace() { OpenScreen(*this, ScreenId::Trace); }
+void MainMenuScreen::onMap() {
+    OpenScreen(*this, ScreenId::Map);
+}
+void MainMenuScreen::onHsi() {
+    OpenScreen(*this, ScreenId::Hsi);
+}
+void MainMenuScreen::onNavigate() {
+    OpenScreen(*this, ScreenId::Navigate);
+}
+void MainMenuScreen::onRouteEdit() {
+    OpenScreen(*this, ScreenId::RouteEditor);
+}
+void MainMenuScreen::onTrace() {
+    OpenScreen(*this, ScreenId::Trace);
+}
 
 void MainMenuScreen::onSetup() {
     if (displaySetup_ != nullptr)
@@ -68,7 +79,9 @@ void MainMenuScreen::onSetup() {
     OpenScreen(*this, ScreenId::Setup);
 }
 
-void MainMenuScreen::onQuit() { endModal(1); }
+void MainMenuScreen::onQuit() {
+    endModal(1);
+}
 
 void MainMenuScreen::onVersion() {
     platform::Services::prompts().messageBox(VersionBoxText(), u"INFO",
@@ -79,7 +92,8 @@ void MainMenuScreen::onVersion() {
 void MainMenuScreen::onOk() {}  // the OK key never ends the program
 
 void MainMenuScreen::onChar(char16_t c) {
-    if (c == u'v') onVersion();
+    if (c == u'v')
+        onVersion();
 }
 
 void MainMenuScreen::onTimer(int) {}  // every timer is consumed without action

@@ -10,19 +10,19 @@ namespace marvenna {
 class DisplaySetupPanel;
 
 class MainMenuScreen : public platform::Dialog {
-public:
+  public:
     MainMenuScreen();
 
     // The display setup, shown the current separation before Setup opens; handed over at
     // start-up (nullptr: left out).
     void setDisplaySetup(DisplaySetupPanel* displaySetup) { displaySetup_ = displaySetup; }
 
-protected:
+  protected:
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;
 
-private:
+  private:
     DisplaySetupPanel* displaySetup_ = nullptr;
     void onMap();
     void onHsi();

@@ -32,7 +32,8 @@ void SetupScreen::onInit() {
 }
 
 platform::ControlColours SetupScreen::colours(int controlId) {
-    if (controlId == platform::BackgroundId) return {palette.BlueBrush.brush, {}, {}};
+    if (controlId == platform::BackgroundId)
+        return {palette.BlueBrush.brush, {}, {}};
     return {};
 }
 
@@ -50,7 +51,8 @@ void SetupScreen::toggle(Panel panel) {
     };
     const Entry* own = nullptr;
     for (const Entry& e : entries) {
-        if (e.panel == panel) own = &e;
+        if (e.panel == panel)
+            own = &e;
     }
     if (*own->shown) {
         own->screen->hide();
@@ -58,16 +60,20 @@ void SetupScreen::toggle(Panel panel) {
         return;
     }
     for (const Entry& e : entries) {
-        if (&e == own) continue;
+        if (&e == own)
+            continue;
         *e.shown = false;
         e.screen->hide();
     }
     // The port panel comes back with the applied settings, not a choice left unapplied.
-    if (panel == Panel::PortSetup && portSetup_ != nullptr) portSetup_->ShowCurrentSettings();
+    if (panel == Panel::PortSetup && portSetup_ != nullptr)
+        portSetup_->ShowCurrentSettings();
     own->screen->show();
     *own->shown = true;
 }
 
-void SetupScreen::onMain() { GoBack(*this); }
+void SetupScreen::onMain() {
+    GoBack(*this);
+}
 
 }  // namespace marvenna

@@ -9,7 +9,7 @@ namespace marvenna {
 class PortSetupPanel;
 
 class SetupScreen : public platform::Dialog {
-public:
+  public:
     SetupScreen();
 
     // The port panel, which shows the applied settings each time it opens; handed over at
@@ -22,12 +22,12 @@ public:
     bool trcShown = false;
     bool hsiShown = false;
 
-protected:
+  protected:
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     platform::ControlColours colours(int controlId) override;
 
-private:
+  private:
     PortSetupPanel* portSetup_ = nullptr;
     enum class Panel { Simulate, TraceSetup, PortSetup, DisplaySetup };
     void toggle(Panel panel);

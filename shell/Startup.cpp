@@ -20,20 +20,20 @@
 #include "navigation/ObsPanel.h"
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
+#include "platform/io/Registry.h"
 #include "platform/widgets/Services.h"
 #include "platform/widgets/Shell.h"
-#include "platform/io/Registry.h"
 #include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"
 #include "route/RouteEditorScreen.h"
-#include "shell/DisplaySetupPanel.h"
-#include "shell/MainMenuScreen.h"
-#include "shell/SetupScreen.h"
 #include "screenbase/Lifecycle.h"
 #include "screenbase/NightMode.h"
 #include "screenbase/Palette.h"
 #include "screenbase/ScreenSwitch.h"
 #include "screenbase/Screens.h"
+#include "shell/DisplaySetupPanel.h"
+#include "shell/MainMenuScreen.h"
+#include "shell/SetupScreen.h"
 #include "team/TeamGlue.h"
 
 namespace marvenna {
@@ -104,7 +104,8 @@ int64_t SteadyMs() {
 // under the member's name, while nobody else has set another target meanwhile.
 std::vector<map::TeamPosition> TeamMapView::teamPositions() const {
     std::vector<map::TeamPosition> out;
-    if (!o_.team) return out;
+    if (!o_.team)
+        return out;
     const int64_t now = SteadyMs();
     for (const team::TeamMember& m : o_.team->roster().members()) {
         out.push_back({90.0 - m.report.lat, -m.report.lon,
@@ -134,11 +135,14 @@ void TeamMapView::chooseTeamTarget() {
     for (const team::TeamMember& m : members)
         items.push_back(WideFileName(m.report.name + "  " + team::AgeText(now - m.heardMs)));
     const int chosen = prompts.chooseItem(u"Go to a team member", items);
-    if (chosen < 0 || chosen >= static_cast<int>(members.size())) return;  // cancelled
+    if (chosen < 0 || chosen >= static_cast<int>(members.size()))
+        return;  // cancelled
     const std::string name = members[static_cast<size_t>(chosen)].report.name;
     o_.teamTarget.reset();
-    if (!o_.team->follow(name)) return;
-    if (o_.goTo && o_.navigate && !o_.navModes.navOn) o_.goTo->switchGoTo(true);
+    if (!o_.team->follow(name))
+        return;
+    if (o_.goTo && o_.navigate && !o_.navModes.navOn)
+        o_.goTo->switchGoTo(true);
 }
 
 void MoveTargetToTeamMember(ScreenObjects& o, const team::TeamMember& member) {
@@ -153,15 +157,18 @@ void MoveTargetToTeamMember(ScreenObjects& o, const team::TeamMember& member) {
     navState.targetAltitude = member.report.altitude;
     navState.targetHasObs = false;
     o.teamTarget = std::make_pair(navState.targetColat, navState.targetWest);
-    if (o.goTo) o.goTo->showTarget(WideFileName(member.report.name));
+    if (o.goTo)
+        o.goTo->showTarget(WideFileName(member.report.name));
 }
 
 // What the NMEA output steers by: the target and the numbers the Navigate hook computed for
 // the HSI, while go-to, OBS, track or route navigation is on.
 std::optional<gps::SteeringSnapshot> SteeringNow(const ScreenObjects& o) {
-    if (!o.navigate || !o.goTo) return std::nullopt;
+    if (!o.navigate || !o.goTo)
+        return std::nullopt;
     const NavModes& nav = o.navModes;
-    if (!(nav.navOn || nav.obsOn || nav.trackOn || nav.routeOn)) return std::nullopt;
+    if (!(nav.navOn || nav.obsOn || nav.trackOn || nav.routeOn))
+        return std::nullopt;
     gps::SteeringSnapshot s;
     s.targetColat = navState.targetColat;
     s.targetWest = navState.targetWest;
@@ -179,7 +186,8 @@ std::optional<gps::SteeringSnapshot> SteeringNow(const ScreenObjects& o) {
         const FollowedRoute& f = o.route->followedRoute();
         if (f.current != nullptr) {
             int32_t before = f.current->index - 1;
-            if (before < 0 && f.route.loop) before = f.route.count() - 1;
+            if (before < 0 && f.route.loop)
+                before = f.route.count() - 1;
             if (const Waypoint* origin = before >= 0 ? f.route.at(before) : nullptr;
                 origin != nullptr && origin != f.current)
                 s.originName = ToWindows1252(origin->title);
@@ -200,7 +208,8 @@ void Create(ScreenId id, Screen*& record, std::unique_ptr<Screen>& slot, const c
 
 template <class Screen>
 void Destroy(std::unique_ptr<Screen>& slot, const char* name) {
-    if (slot) slot->destroy();  // a panel whose host went first is already gone: no-op
+    if (slot)
+        slot->destroy();  // a panel whose host went first is already gone: no-op
     ReportStep(std::string("destroy ") + name);
 }
 
@@ -223,8 +232,7 @@ void StartUp() {
     NavigateScreen& host = *o.navigate;
     Create(ScreenId::GoTo, screens.goTo, o.goTo, "GoTo", host, o.navModes, host);
     Create(ScreenId::Obs, screens.obs, o.obs, "Obs", host, o.navModes);
-    Create(ScreenId::GlideSlope, screens.glideSlope, o.glideSlope, "GlideSlope", host,
-           o.navModes);
+    Create(ScreenId::GlideSlope, screens.glideSlope, o.glideSlope, "GlideSlope", host, o.navModes);
     Create(ScreenId::Track, screens.track, o.track, "Track", host, o.navModes, host);
     Create(ScreenId::Route, screens.route, o.route, "Route", host, o.navModes);
     // Following a route steers through go-to navigation, which switches the OBS and glide
@@ -278,8 +286,8 @@ void StartUp() {
     o.trace->loadDocSettings();
     ReportStep("loadDocSettings");
     // Off unless the settings name a target (settings value "NmeaOut").
-    o.nmeaOutput = std::make_unique<gps::NmeaOutputLink>(gps::updateFanOut,
-                                                         [&o] { return SteeringNow(o); });
+    o.nmeaOutput =
+        std::make_unique<gps::NmeaOutputLink>(gps::updateFanOut, [&o] { return SteeringNow(o); });
     o.nmeaOutput->start(gps::LoadNmeaOutputSettings(), platform::Services::prompts());
     ReportStep("startNmeaOutput");
     // Off unless the settings name a broker (settings value "TeamBroker").
@@ -313,7 +321,8 @@ void TearDown() {
         o.displaySetup->setCoordinateFormatChanged(nullptr);
     }
     o.nmeaOutput.reset();  // read the screens: end before them
-    if (o.map) o.map->setTeamView(nullptr);
+    if (o.map)
+        o.map->setTeamView(nullptr);
     o.team.reset();
     o.teamView.reset();
     Destroy(o.navigate, "Navigate");
@@ -325,14 +334,16 @@ void TearDown() {
     Destroy(o.setup, "Setup");
     Destroy(o.simulate, "Simulate");
     Destroy(o.portSetup, "PortSetup");
-    if (gps::serialLink != nullptr) gps::serialLink->StopLink();
+    if (gps::serialLink != nullptr)
+        gps::serialLink->StopLink();
     Destroy(o.hsi, "Hsi");
     Destroy(o.trace, "Trace");
     Destroy(o.traceSetup, "TraceSetup");
     Destroy(o.displaySetup, "DisplaySetup");
     Destroy(o.route, "Route");
     Destroy(o.routeEditor, "RouteEditor");
-    if (o.mainMenu) o.mainMenu->destroy();
+    if (o.mainMenu)
+        o.mainMenu->destroy();
     ClearScreens();
     objects = ScreenObjects{};
     gps::DestroyGpsInput();

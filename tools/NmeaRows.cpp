@@ -343,7 +343,8 @@ void RowWriter::header() {
     }
     text += '\n';
     char* p = reserve(text.size());
-    std::memcpy(p, text.data(), text.size());  // NOLINT(bugprone-not-null-terminated-result): a row buffer
+    std::memcpy(p, text.data(),
+                text.size());  // NOLINT(bugprone-not-null-terminated-result): a row buffer
     used_ += text.size();
 }
 

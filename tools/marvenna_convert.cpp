@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "core/TrackFile.h"
+#include "gpx/FileFigures.h"
 #include "gpx/GpxConvert.h"
 #include "gpx/GpxReader.h"
 #include "gpx/GpxText.h"
-#include "gpx/FileFigures.h"
 #include "gpx/TrackStats.h"
 #include "platform/io/Files.h"
 #include "route/RouteGpx.h"

@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 // The link side over a plain ring, as in the assembler's tests.
 class RingSide final : public gps::ReceiveSide {
-public:
+  public:
     bool hasPort() const override { return true; }
     bool takeByte(uint8_t& byte, bool& gapBefore) override { return ring.take(byte, gapBefore); }
     void reopenPort() override {}
@@ -85,8 +85,8 @@ void BM_MasterToNavState(benchmark::State& state) {
                       "$GPGGA,12%02d%02d,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n",
                       second / 60 % 60, second % 60);
         ++second;
-        const std::string expected = std::string(sentence).substr(9, 2) + ":" +
-                                     std::string(sentence).substr(11, 2);
+        const std::string expected =
+            std::string(sentence).substr(9, 2) + ":" + std::string(sentence).substr(11, 2);
         const Clock::time_point written = Clock::now();
         pty.write(sentence);
         for (;;) {
@@ -99,10 +99,10 @@ void BM_MasterToNavState(benchmark::State& state) {
             } else {
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
-            if (std::string(navState.utcText).substr(3) == expected) break;
+            if (std::string(navState.utcText).substr(3) == expected)
+                break;
         }
-        const double ms =
-            std::chrono::duration<double, std::milli>(Clock::now() - written).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - written).count();
         worstMs = std::max(worstMs, ms);
         state.SetIterationTime(ms / 1000.0);
     }
@@ -110,7 +110,11 @@ void BM_MasterToNavState(benchmark::State& state) {
     link.StopLink();
     platform::ClearPortOverride("COM8:");
 }
-BENCHMARK(BM_MasterToNavState)->Arg(0)->Arg(1)->UseManualTime()->Iterations(60)
+BENCHMARK(BM_MasterToNavState)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
 
 // A receiver sending the demo trace at range(0) bytes a second for 8 s (longer than the ring

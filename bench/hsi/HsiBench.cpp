@@ -70,8 +70,8 @@ void InstrumentFrame(benchmark::State& state) {
         hsi::DrawInstrument(image, in);
         benchmark::DoNotOptimize(image.pixel(120, 120));
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(InstrumentFrame);
 
@@ -111,8 +111,8 @@ void SatelliteFrame(benchmark::State& state) {
         hsi::DrawSatelliteView(image, in);
         benchmark::DoNotOptimize(navState.satellites[11].skyX);
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(SatelliteFrame);
 
@@ -137,8 +137,8 @@ void UpdateHook(benchmark::State& state) {
         course = (course + 7) % 360;
         gps::updateFanOut.dispatchLive(SentenceCode::Gga, "$GPGGA\r\n");
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(UpdateHook);
 
@@ -160,8 +160,10 @@ int main(int argc, char** argv) {
         InitDegToRad();
         palette.create();
         benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv)) status = 1;
-        else benchmark::RunSpecifiedBenchmarks();
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            status = 1;
+        else
+            benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }
     platform::Services::uninstall();

@@ -24,12 +24,12 @@
 #include "gps/UpdateFanOut.h"
 #include "map/MapScreen.h"
 #include "map/WaypointOverlay.h"
+#include "platform/io/Registry.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "platform/widgets/QtPrompts.h"
 #include "platform/widgets/QtTimers.h"
 #include "platform/widgets/Services.h"
 #include "platform/widgets/Shell.h"
-#include "platform/io/Registry.h"
 #include "screenbase/Palette.h"
 
 namespace marvenna {

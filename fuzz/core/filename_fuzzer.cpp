@@ -12,9 +12,11 @@ using namespace marvenna;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::u16string wide = WideFileName(bytes);
-    if (ToUtf8(wide) != bytes) std::abort();
+    if (ToUtf8(wide) != bytes)
+        std::abort();
     const std::u16string shown = ShownFileName(wide);
-    if (shown.size() != wide.size()) std::abort();
+    if (shown.size() != wide.size())
+        std::abort();
     for (size_t i = 0; i < shown.size(); ++i) {
         const char16_t c = shown[i];
         if (c >= 0xD800 && c <= 0xDBFF) {

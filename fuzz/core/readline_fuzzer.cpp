@@ -12,7 +12,8 @@
 using namespace marvenna;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     const size_t capacity = 1 + data[0] % 64;
     const char* content = reinterpret_cast<const char*>(data + 1);
     const size_t length = size - 1;
@@ -23,15 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> buffer(capacity);
     size_t offset = 0;  // where the next line starts in the content
     while (ReadLine(file, buffer.data(), capacity)) {
-        const char* lf = static_cast<const char*>(std::memchr(content + offset, '\n',
-                                                              length - offset));
-        if (lf == nullptr) std::abort();  // a line without its line feed was handed out
+        const char* lf =
+            static_cast<const char*>(std::memchr(content + offset, '\n', length - offset));
+        if (lf == nullptr)
+            std::abort();  // a line without its line feed was handed out
         const size_t lineLength = static_cast<size_t>(lf - (content + offset)) + 1;
         const std::string_view got(buffer.data(), std::strlen(buffer.data()));
         if (lineLength <= capacity - 1) {
             // Embedded zero bytes end the text early; compare up to the first of them.
             const std::string_view want(content + offset, lineLength);
-            if (want.substr(0, got.size()) != got) std::abort();
+            if (want.substr(0, got.size()) != got)
+                std::abort();
             if (want.find('\0') == std::string_view::npos && got.size() != lineLength) {
                 std::abort();
             }
@@ -41,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         offset += lineLength;
     }
     // Whatever is left has no line feed.
-    if (std::memchr(content + offset, '\n', length - offset) != nullptr) std::abort();
+    if (std::memchr(content + offset, '\n', length - offset) != nullptr)
+        std::abort();
     return 0;
 }

@@ -92,16 +92,19 @@ void AllowOwnFields(SentenceCode code, const NavState& after, NavState& expected
     }
 }
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // NaN never equals itself; compare doubles bit for bit, the rest with ==.
 bool SameRecord(NavState a, NavState b) {
     const double* da[] = {&a.fixColat, &a.fixWest, &a.targetColat, &a.targetWest, &a.posColat,
-                          &a.posWest, &a.mapTop, &a.mapBottom, &a.mapLeft, &a.mapRight};
+                          &a.posWest,  &a.mapTop,  &a.mapBottom,   &a.mapLeft,    &a.mapRight};
     double* db[] = {&b.fixColat, &b.fixWest, &b.targetColat, &b.targetWest, &b.posColat,
-                    &b.posWest, &b.mapTop, &b.mapBottom, &b.mapLeft, &b.mapRight};
+                    &b.posWest,  &b.mapTop,  &b.mapBottom,   &b.mapLeft,    &b.mapRight};
     for (size_t i = 0; i < sizeof da / sizeof da[0]; ++i) {
-        if (!SameBits(*da[i], *db[i])) return false;
+        if (!SameBits(*da[i], *db[i]))
+            return false;
         *db[i] = *da[i];
     }
     return a == b;
@@ -121,12 +124,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SentenceCode code = ParseSentence(text.data());
     NavState expected = before;
     AllowOwnFields(code, navState, expected);
-    if (!SameRecord(navState, expected)) std::abort();
+    if (!SameRecord(navState, expected))
+        std::abort();
     // Fixed texts stay terminated within their rooms.
-    if (std::memchr(navState.latText, '\0', sizeof navState.latText) == nullptr) std::abort();
-    if (std::memchr(navState.lonText, '\0', sizeof navState.lonText) == nullptr) std::abort();
-    if (std::memchr(navState.altText, '\0', sizeof navState.altText) == nullptr) std::abort();
-    if (std::memchr(navState.sepText, '\0', sizeof navState.sepText) == nullptr) std::abort();
-    if (navState.gsvFill < 0 || navState.gsvFill > SatelliteCount) std::abort();
+    if (std::memchr(navState.latText, '\0', sizeof navState.latText) == nullptr)
+        std::abort();
+    if (std::memchr(navState.lonText, '\0', sizeof navState.lonText) == nullptr)
+        std::abort();
+    if (std::memchr(navState.altText, '\0', sizeof navState.altText) == nullptr)
+        std::abort();
+    if (std::memchr(navState.sepText, '\0', sizeof navState.sepText) == nullptr)
+        std::abort();
+    if (navState.gsvFill < 0 || navState.gsvFill > SatelliteCount)
+        std::abort();
     return 0;
 }

@@ -17,7 +17,7 @@ namespace {
 using namespace marvenna;
 
 class RingSide final : public gps::ReceiveSide {
-public:
+  public:
     bool hasPort() const override { return true; }
     bool takeByte(uint8_t& byte, bool& gapBefore) override { return ring.take(byte, gapBefore); }
     // Like OpenPort, the reopen empties the ring; the watchdog's reopen too, which can come
@@ -25,7 +25,8 @@ public:
     void reopenPort() override {
         discarded += static_cast<uint64_t>(ring.unreadCount());
         ring.reset();
-        if (events != nullptr) events->portOpened();
+        if (events != nullptr)
+            events->portOpened();
     }
     void setEvents(gps::LinkEvents* e) override { events = e; }
     gps::ReceiveRing ring;
@@ -34,7 +35,8 @@ public:
 };
 
 void Check(bool condition) {
-    if (!condition) __builtin_trap();
+    if (!condition)
+        __builtin_trap();
 }
 
 }  // namespace
@@ -67,36 +69,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (at < size) {
         const uint8_t control = data[at++];
         switch (control & 3) {
-        case 0: {  // the receiver sends a chunk, up to 63 x 160 bytes: the ring may overflow
-            size_t length = static_cast<size_t>(control >> 2) * 160;
-            for (size_t i = 0; i < length; ++i) {
-                link.ring.put(at < size ? data[at++] : static_cast<uint8_t>('$'));
-                ++received;
+            case 0: {  // the receiver sends a chunk, up to 63 x 160 bytes: the ring may overflow
+                size_t length = static_cast<size_t>(control >> 2) * 160;
+                for (size_t i = 0; i < length; ++i) {
+                    link.ring.put(at < size ? data[at++] : static_cast<uint8_t>('$'));
+                    ++received;
+                }
+                break;
             }
-            break;
-        }
-        case 1:
-            assembler.tick();
-            break;
-        case 2:  // a short burst taken literally
-            for (size_t i = 0; i < (control >> 2) && at < size; ++i) {
-                link.ring.put(data[at++]);
-                ++received;
-            }
-            assembler.tick();
-            break;
-        default:
-            if ((control >> 2) & 1) {
-                verifying = !verifying;
-                assembler.setVerifyChecksums(verifying);
-            }
-            link.reopenPort();
-            break;
+            case 1:
+                assembler.tick();
+                break;
+            case 2:  // a short burst taken literally
+                for (size_t i = 0; i < (control >> 2) && at < size; ++i) {
+                    link.ring.put(data[at++]);
+                    ++received;
+                }
+                assembler.tick();
+                break;
+            default:
+                if ((control >> 2) & 1) {
+                    verifying = !verifying;
+                    assembler.setVerifyChecksums(verifying);
+                }
+                link.reopenPort();
+                break;
         }
         const int32_t unread = link.ring.unreadCount();
         Check(unread >= 0 && unread <= gps::RingSize);
-        Check(received == drained + link.ring.droppedBytes() + link.discarded +
-                              static_cast<uint64_t>(unread));
+        Check(received ==
+              drained + link.ring.droppedBytes() + link.discarded + static_cast<uint64_t>(unread));
         Check(assembler.echoMax() <= gps::MaxDrainPerTick);
     }
     return 0;

@@ -14,19 +14,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string why;
     const std::optional<TeamReport> report = DecodeTeamReport(message, why);
     if (!report) {
-        if (why.empty()) std::abort();  // a refusal always says why
+        if (why.empty())
+            std::abort();  // a refusal always says why
         return 0;
     }
     if (!IsTeamName(report->name) && report->name.find_first_of("/+#") == std::string::npos)
         std::abort();  // a name it took is one a device may have, but for topic characters
     std::string again;
     const std::optional<TeamReport> back = DecodeTeamReport(EncodeTeamReport(*report), again);
-    if (!back) std::abort();
+    if (!back)
+        std::abort();
     // Six decimals of a degree are what a report carries.
     TeamReport rounded = *report;
     rounded.lat = back->lat;
     rounded.lon = back->lon;
-    if (!(*back == rounded)) std::abort();
+    if (!(*back == rounded))
+        std::abort();
     if (std::abs(back->lat - report->lat) > 6e-7 || std::abs(back->lon - report->lon) > 6e-7)
         std::abort();
     return 0;

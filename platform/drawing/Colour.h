@@ -12,9 +12,15 @@ constexpr ColourRef MakeColour(uint8_t red, uint8_t green, uint8_t blue) {
     return static_cast<ColourRef>(red) | (static_cast<ColourRef>(green) << 8) |
            (static_cast<ColourRef>(blue) << 16);
 }
-constexpr uint8_t RedOf(ColourRef c) { return static_cast<uint8_t>(c & 0xFF); }
-constexpr uint8_t GreenOf(ColourRef c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
-constexpr uint8_t BlueOf(ColourRef c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
+constexpr uint8_t RedOf(ColourRef c) {
+    return static_cast<uint8_t>(c & 0xFF);
+}
+constexpr uint8_t GreenOf(ColourRef c) {
+    return static_cast<uint8_t>((c >> 8) & 0xFF);
+}
+constexpr uint8_t BlueOf(ColourRef c) {
+    return static_cast<uint8_t>((c >> 16) & 0xFF);
+}
 
 }  // namespace marvenna::platform
 

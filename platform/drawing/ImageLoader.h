@@ -31,18 +31,18 @@ inline constexpr int ImageAllocationLimitMb = 2048;
 uint64_t SurfaceBytes(int width, int height, bool palette);
 
 class ImageLoader {
-public:
-  // `limitBytes`: the most a loaded image may take as a Surface (SurfaceBytes).
-  explicit ImageLoader(uint64_t limitBytes = uint64_t{ImageAllocationLimitMb} << 20)
-      : limitBytes_(limitBytes) {}
+  public:
+    // `limitBytes`: the most a loaded image may take as a Surface (SurfaceBytes).
+    explicit ImageLoader(uint64_t limitBytes = uint64_t{ImageAllocationLimitMb} << 20)
+        : limitBytes_(limitBytes) {}
 
-  // The decoded image, or nullopt with lastError() saying why ("" after a success).
-  std::optional<Surface> load(const std::string& path);
-  const std::string& lastError() const { return lastError_; }
+    // The decoded image, or nullopt with lastError() saying why ("" after a success).
+    std::optional<Surface> load(const std::string& path);
+    const std::string& lastError() const { return lastError_; }
 
-private:
-  uint64_t limitBytes_;
-  std::string lastError_;
+  private:
+    uint64_t limitBytes_;
+    std::string lastError_;
 };
 
 }  // namespace marvenna::platform

@@ -83,7 +83,7 @@ enum class BackgroundMode {
 inline constexpr ColourRef InvalidColour = 0xFFFFFFFFu;
 
 class Surface {
-public:
+  public:
     // An empty surface: width and height 0; drawing on it does nothing.
     Surface();
     // A surface of width x height pixels, all black. Sizes of 0 or less give an empty one.
@@ -158,11 +158,10 @@ public:
 
     // Copies width x height pixels from (srcX, srcY) of `source` to (dstX, dstY) here.
     // `source` may be this surface; overlapping rectangles copy as if through a buffer.
-    void copy(int dstX, int dstY, int width, int height, const Surface& source, int srcX,
-              int srcY);
+    void copy(int dstX, int dstY, int width, int height, const Surface& source, int srcX, int srcY);
     // Stretches the source rectangle onto the destination rectangle, nearest neighbour.
-    void stretch(int dstX, int dstY, int dstWidth, int dstHeight, const Surface& source,
-                 int srcX, int srcY, int srcWidth, int srcHeight);
+    void stretch(int dstX, int dstY, int dstWidth, int dstHeight, const Surface& source, int srcX,
+                 int srcY, int srcWidth, int srcHeight);
     // Copies like copy(), except the source pixels of colour `transparent`, which leave the
     // pixels under them as they were: a picture cut out of its background.
     void copyTransparent(int dstX, int dstY, int width, int height, const Surface& source, int srcX,

@@ -16,16 +16,16 @@ namespace {
 int openFlags(FileMode mode) {
     // O_TRUNC is left out on purpose: the write mode empties the file after the lock.
     switch (mode) {
-    case FileMode::Read:
-        return O_RDONLY;
-    case FileMode::Write:
-        return O_WRONLY | O_CREAT;
-    case FileMode::Append:
-        return O_WRONLY | O_CREAT | O_APPEND;
-    case FileMode::ReadWrite:
-        return O_RDWR | O_CREAT;
-    case FileMode::ReadAppend:
-        return O_RDWR | O_CREAT | O_APPEND;
+        case FileMode::Read:
+            return O_RDONLY;
+        case FileMode::Write:
+            return O_WRONLY | O_CREAT;
+        case FileMode::Append:
+            return O_WRONLY | O_CREAT | O_APPEND;
+        case FileMode::ReadWrite:
+            return O_RDWR | O_CREAT;
+        case FileMode::ReadAppend:
+            return O_RDWR | O_CREAT | O_APPEND;
     }
     return O_RDONLY;
 }
@@ -50,10 +50,11 @@ std::string ErrorText(int errorNumber) {
     return strerror_r(errorNumber, buffer, sizeof buffer);
 }
 
-File::~File() { close(); }
+File::~File() {
+    close();
+}
 
-File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -128,10 +129,12 @@ int64_t File::read(void* buffer, size_t size) {
     while (done < size) {
         const ssize_t got = ::read(fd_, bytes + done, size - done);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return fail();
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         done += static_cast<size_t>(got);
     }
     return static_cast<int64_t>(done);
@@ -147,7 +150,8 @@ bool File::write(const void* data, size_t size) {
     while (done < size) {
         const ssize_t put = ::write(fd_, bytes + done, size - done);
         if (put < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             fail();
             return false;
         }
@@ -169,8 +173,9 @@ int64_t File::seek(int64_t offset, SeekFrom from) {
         error_ = EBADF;
         return -1;
     }
-    const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR
-                                                                                    : SEEK_END;
+    const int whence = from == SeekFrom::Start     ? SEEK_SET
+                       : from == SeekFrom::Current ? SEEK_CUR
+                                                   : SEEK_END;
     const off_t position = lseek(fd_, static_cast<off_t>(offset), whence);
     if (position < 0) {
         return fail();

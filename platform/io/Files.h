@@ -56,7 +56,7 @@ enum class FileAccept {
 enum class SeekFrom { Start, Current, End };
 
 class File {
-public:
+  public:
     File() = default;
     ~File();  // closes
     File(File&& other) noexcept;
@@ -92,7 +92,7 @@ public:
     int error() const { return error_; }
     std::string errorText() const;
 
-private:
+  private:
     int fail();
     int fd_ = -1;
     int error_ = 0;

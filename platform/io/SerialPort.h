@@ -59,7 +59,7 @@ enum class ReadResult {
 };
 
 class SerialPort {
-public:
+  public:
     SerialPort() = default;
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;
@@ -97,7 +97,7 @@ public:
     // Write time-out of one byte: multiplier 100 ms per byte plus constant 100 ms.
     static constexpr int WriteTimeoutMs = 100 + 100;
 
-private:
+  private:
     int fd_ = -1;
     int lastError_ = 0;
     std::string devicePath_;

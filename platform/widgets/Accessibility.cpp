@@ -81,7 +81,7 @@ bool IsCovered(const QWidget* widget) {
 // Interfaces for widgets in our window: the drawn place, and the state from the widget's
 // real visibility: hidden ones are invisible, covered ones are not showing (offscreen).
 class DrawnWidget : public QAccessibleWidget {
-public:
+  public:
     DrawnWidget(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     QRect rect() const override {
@@ -112,7 +112,7 @@ public:
             QAccessibleWidget::doAction(action);
     }
 
-protected:
+  protected:
     virtual QString fallbackName() const { return {}; }
     // Only what the user sees can be tapped: enabled, shown and not covered.
     bool canAct() const {
@@ -122,7 +122,7 @@ protected:
 
 // Push buttons, check boxes, tool and picture buttons.
 class ButtonFace final : public DrawnWidget {
-public:
+  public:
     explicit ButtonFace(QAbstractButton* button)
         : DrawnWidget(button, button->isCheckable() ? QAccessible::CheckBox
                                                     : (HasMenu(button) ? QAccessible::ButtonMenu
@@ -171,7 +171,7 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-private:
+  private:
     static bool HasMenu(const QAbstractButton* b) {
         auto* tool = qobject_cast<const QToolButton*>(b);
         return tool != nullptr && tool->menu() != nullptr;
@@ -183,7 +183,7 @@ private:
 // Static texts and group boxes of our screens; Qt's labels. A static text that its screen
 // binds a tap to offers Press, which is that tap.
 class TextFace final : public DrawnWidget {
-public:
+  public:
     TextFace(QWidget* widget, QAccessible::Role role) : DrawnWidget(widget, role) {}
 
     QString text(QAccessible::Text t) const override {
@@ -207,7 +207,7 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-private:
+  private:
     QString shownText() const {
         if (auto* label = qobject_cast<QLabel*>(widget()))
             return label->text();
@@ -229,7 +229,7 @@ class ItemsFace;
 
 // One item of a list box or drop-down list.
 class ItemFace final : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
+  public:
     ItemFace(QWidget* owner, int index) : owner_(owner), index_(index) {}
 
     bool isValid() const override { return owner_ && index_ < count(); }
@@ -307,7 +307,7 @@ public:
     const QWidget* owner() const { return owner_.data(); }
     int index() const { return index_; }
 
-private:
+  private:
     int count() const {
         if (auto* list = qobject_cast<QListWidget*>(owner_.data()))
             return list->count();
@@ -340,7 +340,7 @@ private:
 
 // List boxes and drop-down lists: their items as children.
 class ItemsFace final : public DrawnWidget {
-public:
+  public:
     ItemsFace(QWidget* widget, QAccessible::Role role) : DrawnWidget(widget, role) {}
     ~ItemsFace() override {
         for (QAccessible::Id id : items_) QAccessible::deleteAccessibleInterface(id);
@@ -410,7 +410,7 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-private:
+  private:
     mutable std::vector<QAccessible::Id> items_;
 };
 
@@ -420,7 +420,7 @@ private:
 class EditFace final : public DrawnWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {
-public:
+  public:
     explicit EditFace(QLineEdit* edit) : DrawnWidget(edit, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -515,7 +515,7 @@ public:
         change(t);
     }
 
-private:
+  private:
     QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
     void change(QString text) {
         QLineEdit* e = edit();
@@ -532,7 +532,7 @@ private:
 
 // One item of a command bar menu.
 class MenuItemFace final : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
+  public:
     MenuItemFace(QMenu* menu, QAction* action) : menu_(menu), action_(action) {}
 
     bool isValid() const override { return menu_ && action_ && menu_->actions().contains(action_); }
@@ -598,14 +598,14 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-private:
+  private:
     QPointer<QMenu> menu_;
     QPointer<QAction> action_;
 };
 
 // Command bar menus: their items as children, at their drawn places.
 class MenuFace final : public DrawnWidget {
-public:
+  public:
     explicit MenuFace(QMenu* menu) : DrawnWidget(menu, QAccessible::PopupMenu) {}
     ~MenuFace() override {
         for (QAccessible::Id id : items_) QAccessible::deleteAccessibleInterface(id);
@@ -642,7 +642,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     QMenu* menu() const { return static_cast<QMenu*>(widget()); }
     mutable std::vector<QAccessible::Id> items_;
     mutable std::map<const QAction*, QAccessible::Id> ids_;
@@ -650,7 +650,7 @@ private:
 
 // Screens: the tap actions they registered.
 class ScreenFace final : public DrawnWidget {
-public:
+  public:
     explicit ScreenFace(DialogWidget* screen) : DrawnWidget(screen, QAccessible::Pane) {}
 
     QStringList actionNames() const override {
@@ -670,7 +670,7 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-private:
+  private:
     DialogWidget* screen() const { return static_cast<DialogWidget*>(widget()); }
 };
 

@@ -7,15 +7,15 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "platform/widgets/DialogWidget.h"
 #include "platform/drawing/NightPalette.h"
+#include "platform/widgets/DialogWidget.h"
 
 namespace marvenna::platform {
 
 namespace {
 
-constexpr int BarHeight = 26;       // [px]
-constexpr int ToolButtonWidth = 24; // [px]
+constexpr int BarHeight = 26;                                      // [px]
+constexpr int ToolButtonWidth = 24;                                // [px]
 constexpr ColourRef PressedColour = MakeColour(0x10, 0x2C, 0x6C);  // the task bar's blue
 constexpr ColourRef Black = MakeColour(0, 0, 0);
 constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
@@ -23,7 +23,7 @@ constexpr qreal NightPictureOpacity = 0.6;
 
 // A menu button: its caption, opening its menu upwards from the bar.
 class MenuButtonWidget final : public QToolButton {
-public:
+  public:
     MenuButtonWidget(const QString& text, QMenu* menu, QWidget* parent) : QToolButton(parent) {
         setText(text);
         setAccessibleName(text);
@@ -34,7 +34,7 @@ public:
         setAutoRaise(true);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (isDown())
@@ -47,7 +47,7 @@ protected:
 
 // A picture button; the picture is scaled by whole pixels only.
 class PictureButton final : public QAbstractButton {
-public:
+  public:
     PictureButton(const QImage& picture, const QString& tip, QWidget* parent)
         : QAbstractButton(parent), picture_(picture) {
         setToolTip(tip);
@@ -55,7 +55,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (isDown()) {
@@ -68,15 +68,14 @@ protected:
         painter.drawImage(at, picture_);
     }
 
-private:
+  private:
     QImage picture_;
 };
 
 }  // namespace
 
-CommandBarWidget::CommandBarWidget(const resources::MenuBar* menu,
-                                   const resources::ToolBar* tools, const CommandSink& sink,
-                                   QWidget* parent)
+CommandBarWidget::CommandBarWidget(const resources::MenuBar* menu, const resources::ToolBar* tools,
+                                   const CommandSink& sink, QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 2, 0);
@@ -107,18 +106,18 @@ CommandBarWidget::CommandBarWidget(const resources::MenuBar* menu,
                                  });
                 items_[command] = action;
             }
-            auto* menuButton =
-                new MenuButtonWidget(QString::fromUtf8(button.text), popup, this);
+            auto* menuButton = new MenuButtonWidget(QString::fromUtf8(button.text), popup, this);
             menuButton->setFixedHeight(BarHeight);
-            menuButton->setMinimumWidth(QFontMetrics(font).horizontalAdvance(menuButton->text()) + 12);
+            menuButton->setMinimumWidth(QFontMetrics(font).horizontalAdvance(menuButton->text()) +
+                                        12);
             menuButtons_.push_back(menuButton);
             row->addWidget(menuButton);
         }
     }
     if (tools != nullptr) {
         for (const resources::ToolButton& tool : tools->buttons) {
-            auto* button = new PictureButton(DrawToolPicture(tool.picture),
-                                             QString::fromUtf8(tool.tip), this);
+            auto* button =
+                new PictureButton(DrawToolPicture(tool.picture), QString::fromUtf8(tool.tip), this);
             button->setFixedSize(ToolButtonWidth, BarHeight);
             const int command = tool.command;
             button->setAccessibleDescription(QString("id %1").arg(command));
@@ -132,7 +131,8 @@ CommandBarWidget::CommandBarWidget(const resources::MenuBar* menu,
 }
 
 void CommandBarWidget::setItemChecked(int command, bool checked) {
-    if (auto it = items_.find(command); it != items_.end()) it->second->setChecked(checked);
+    if (auto it = items_.find(command); it != items_.end())
+        it->second->setChecked(checked);
 }
 
 bool CommandBarWidget::isItemChecked(int command) const {
@@ -141,8 +141,10 @@ bool CommandBarWidget::isItemChecked(int command) const {
 }
 
 void CommandBarWidget::setItemEnabled(int command, bool enabled) {
-    if (auto it = items_.find(command); it != items_.end()) it->second->setEnabled(enabled);
-    if (auto it = tools_.find(command); it != tools_.end()) it->second->setEnabled(enabled);
+    if (auto it = items_.find(command); it != items_.end())
+        it->second->setEnabled(enabled);
+    if (auto it = tools_.find(command); it != tools_.end())
+        it->second->setEnabled(enabled);
 }
 
 QAction* CommandBarWidget::menuItem(int command) const {
@@ -156,7 +158,8 @@ QAbstractButton* CommandBarWidget::toolButton(int command) const {
 }
 
 QAbstractButton* CommandBarWidget::menuButton(int index) const {
-    if (index < 0 || index >= static_cast<int>(menuButtons_.size())) return nullptr;
+    if (index < 0 || index >= static_cast<int>(menuButtons_.size()))
+        return nullptr;
     return menuButtons_[static_cast<size_t>(index)];
 }
 

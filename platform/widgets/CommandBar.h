@@ -20,7 +20,7 @@ inline constexpr int ToolPictureWidth = 16;
 inline constexpr int ToolPictureHeight = 15;
 
 class CommandBarWidget final : public QWidget {
-public:
+  public:
     using CommandSink = std::function<void(int command)>;
     CommandBarWidget(const resources::MenuBar* menu, const resources::ToolBar* tools,
                      const CommandSink& sink, QWidget* parent);
@@ -33,7 +33,7 @@ public:
     QAbstractButton* toolButton(int command) const;
     QAbstractButton* menuButton(int index) const;
 
-private:
+  private:
     std::map<int, QAction*> items_;
     std::map<int, QAbstractButton*> tools_;
     std::vector<QAbstractButton*> menuButtons_;

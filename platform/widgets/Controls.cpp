@@ -13,8 +13,8 @@
 
 #include <unordered_map>
 
-#include "platform/widgets/DialogWidget.h"
 #include "platform/drawing/NightPalette.h"
+#include "platform/widgets/DialogWidget.h"
 
 namespace marvenna::platform {
 
@@ -124,22 +124,26 @@ QFont FittingFont(QPainter& painter, const QFont& font, const QRect& box, int fl
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
-            return qHash(k.text) ^ (qHash(k.face) << 1) ^
-                   (static_cast<size_t>(k.width) << 20) ^ (static_cast<size_t>(k.height) << 8) ^
-                   static_cast<size_t>(k.flags) ^ qHash(k.scale);
+            return qHash(k.text) ^ (qHash(k.face) << 1) ^ (static_cast<size_t>(k.width) << 20) ^
+                   (static_cast<size_t>(k.height) << 8) ^ static_cast<size_t>(k.flags) ^
+                   qHash(k.scale);
         }
     };
     static std::unordered_map<Key, int, KeyHash> known;
     constexpr size_t KnownLimit = 2048;
     const QPaintDevice* device = painter.device();
-    const Key key{text,          font.key(),
-                  room.width(),  room.height(),
-                  flags,         painter.worldTransform().m11(),
+    const Key key{text,
+                  font.key(),
+                  room.width(),
+                  room.height(),
+                  flags,
+                  painter.worldTransform().m11(),
                   device != nullptr ? device->devicePixelRatioF() : 1.0,
                   device != nullptr ? device->logicalDpiX() : 0};
     auto found = known.find(key);
     if (found == known.end()) {
-        if (known.size() >= KnownLimit) known.clear();
+        if (known.size() >= KnownLimit)
+            known.clear();
         found = known.emplace(key, MeasureFittingStretch(painter, font, room, flags, text)).first;
     }
     QFont face = font;
@@ -163,11 +167,11 @@ ControlColours AskColours(const QWidget* control) {
 
 // Push button with a face in the screen's brush.
 class PushButtonWidget final : public QPushButton {
-public:
+  public:
     PushButtonWidget(const QString& text, QWidget* parent, bool multiLine)
         : QPushButton(text, parent), multiLine_(multiLine) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const ControlColours colours = AskColours(this);
@@ -183,25 +187,27 @@ protected:
             DrawFrame(painter, rect().adjusted(2, 2, -2, -2));
         }
         QRect textBox = rect().adjusted(2, 1, -2, -1);
-        if (down) textBox.translate(1, 1);
+        if (down)
+            textBox.translate(1, 1);
         const int flags = Qt::AlignCenter | (multiLine_ ? Qt::TextWordWrap : 0);
         painter.setFont(FittingFont(painter, font(), textBox, flags, text()));
         DrawText(painter, textBox, flags, text(), colours, isEnabled());
     }
 
-private:
+  private:
     bool multiLine_;
 };
 
 // Check box; a plain one only reports the click, an auto one also toggles itself.
 class CheckBoxWidget final : public QCheckBox {
-public:
+  public:
     CheckBoxWidget(const QString& text, QWidget* parent, bool automatic)
         : QCheckBox(text, parent), automatic_(automatic) {}
 
-protected:
+  protected:
     void nextCheckState() override {
-        if (automatic_) QCheckBox::nextCheckState();
+        if (automatic_)
+            QCheckBox::nextCheckState();
     }
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void paintEvent(QPaintEvent*) override {
@@ -228,14 +234,14 @@ protected:
         DrawText(painter, textBox, flags, text(), colours, isEnabled());
     }
 
-private:
+  private:
     bool automatic_;
 };
 
 // Static text: wraps words, left, centred or right; a press on it is a control tap when
 // the screen binds one, otherwise it goes on to the screen.
 class LabelWidget final : public QWidget {
-public:
+  public:
     LabelWidget(const QString& text, QWidget* parent, int alignment)
         : QWidget(parent), text_(text), alignment_(alignment) {}
     void setText(const QString& text) {
@@ -244,7 +250,7 @@ public:
     }
     const QString& text() const { return text_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const ControlColours colours = AskColours(this);
@@ -269,14 +275,14 @@ protected:
         event->ignore();
     }
 
-private:
+  private:
     QString text_;
     int alignment_;
 };
 
 // Group box: a frame with its caption; transparent to presses.
 class GroupBoxWidget final : public QWidget {
-public:
+  public:
     GroupBoxWidget(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -286,7 +292,7 @@ public:
     }
     const QString& text() const { return text_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const ControlColours colours = AskColours(this);
@@ -295,7 +301,8 @@ protected:
         const int lineY = metrics.height() / 2;
         painter.setPen(InkColour(Black));
         DrawFrame(painter, QRect(0, lineY, width(), height() - lineY));
-        if (text_.isEmpty()) return;
+        if (text_.isEmpty())
+            return;
         const QFont face =
             FittingFont(painter, font(), QRect(8, 0, std::max(1, width() - 12), metrics.height()),
                         Qt::AlignLeft | Qt::AlignTop, text_);
@@ -307,7 +314,7 @@ protected:
         DrawText(painter, caption, Qt::AlignCenter, text_, colours, isEnabled());
     }
 
-private:
+  private:
     QString text_;
 };
 
@@ -317,7 +324,7 @@ class ColouredField : public Base {
   public:
     using Base::Base;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override {
         const ControlColours colours = AskColours(this);
         QPalette palette = this->palette();
@@ -387,10 +394,10 @@ class EditWidget final : public ColouredField<QLineEdit> {
 // Drop-down list: the closed field drawn as the handheld's, a narrow arrow box at its right
 // and the chosen item in the rest, narrowed when it is wider; the dropped list is Qt's.
 class DropDownWidget final : public QComboBox {
-public:
+  public:
     using QComboBox::QComboBox;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const ControlColours colours = AskColours(this);
@@ -435,7 +442,9 @@ QColor InkColour(ColourRef day) {
     return ToQColor(ShownInk(day));
 }
 
-int ControlIdOf(const QWidget* control) { return control->property(IdProperty).toInt(); }
+int ControlIdOf(const QWidget* control) {
+    return control->property(IdProperty).toInt();
+}
 
 ControlKind ControlKindOf(const QWidget* control) {
     return static_cast<ControlKind>(control->property(KindProperty).toInt());
@@ -449,72 +458,78 @@ QWidget* CreateControlWidget(DialogWidget& parent, const resources::ControlLayou
     const uint32_t style = layout.style;
     QWidget* widget = nullptr;
     switch (layout.kind) {
-    case ControlKind::PushButton: {
-        auto* button = new PushButtonWidget(text, &parent, (style & MultiLine) != 0);
-        button->setAutoDefault(false);
-        QObject::connect(button, &QPushButton::clicked, &parent,
-                         [&parent, id] { parent.deliver({MessageKind::Command, id}); });
-        widget = button;
-        break;
-    }
-    case ControlKind::CheckBox:
-    case ControlKind::AutoCheckBox: {
-        auto* box =
-            new CheckBoxWidget(text, &parent, layout.kind == ControlKind::AutoCheckBox);
-        QObject::connect(box, &QCheckBox::clicked, &parent,
-                         [&parent, id] { parent.deliver({MessageKind::Command, id}); });
-        widget = box;
-        break;
-    }
-    case ControlKind::Edit: {
-        auto* edit = new EditWidget(&parent, (style & HorizontalScroll) != 0);
-        edit->setText(text);
-        edit->setTextMargins(0, 0, 0, 0);
-        Qt::Alignment alignment = Qt::AlignLeft;
-        if (style & Centred) alignment = Qt::AlignHCenter;
-        if (style & RightAligned) alignment = Qt::AlignRight;
-        edit->setAlignment(alignment | Qt::AlignVCenter);
-        if (style & DigitsOnly) {
-            edit->setValidator(
-                new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+        case ControlKind::PushButton: {
+            auto* button = new PushButtonWidget(text, &parent, (style & MultiLine) != 0);
+            button->setAutoDefault(false);
+            QObject::connect(button, &QPushButton::clicked, &parent, [&parent, id] {
+                parent.deliver({MessageKind::Command, id});
+            });
+            widget = button;
+            break;
         }
-        edit->setReadOnly((style & ReadOnly) != 0);
-        QObject::connect(edit, &QLineEdit::textChanged, &parent,
-                         [&parent, id] { parent.deliver({MessageKind::EditChange, id}); });
-        widget = edit;
-        break;
-    }
-    case ControlKind::Label: {
-        int alignment = Qt::AlignLeft;
-        if (style & Centred) alignment = Qt::AlignHCenter;
-        if (style & RightAligned) alignment = Qt::AlignRight;
-        widget = new LabelWidget(text, &parent, alignment);
-        break;
-    }
-    case ControlKind::GroupBox:
-        widget = new GroupBoxWidget(text, &parent);
-        break;
-    case ControlKind::ListBox: {
-        auto* list = new ListBoxWidget(&parent);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        // Told once the chosen item is selected: a tap moves the current row first and
-        // selects it after, so the current row's change would come while the former item
-        // is still the selected one. Keys and the item's accessibility action end the same.
-        QObject::connect(list, &QListWidget::itemSelectionChanged, &parent, [&parent, id] {
-            parent.deliver({MessageKind::SelectionChange, id});
-        });
-        widget = list;
-        break;
-    }
-    case ControlKind::DropDownList: {
-        auto* combo = new DropDownWidget(&parent);
-        combo->setEditable(false);
-        QObject::connect(combo, &QComboBox::activated, &parent, [&parent, id] {
-            parent.deliver({MessageKind::SelectionChange, id});
-        });
-        widget = combo;
-        break;
-    }
+        case ControlKind::CheckBox:
+        case ControlKind::AutoCheckBox: {
+            auto* box = new CheckBoxWidget(text, &parent, layout.kind == ControlKind::AutoCheckBox);
+            QObject::connect(box, &QCheckBox::clicked, &parent, [&parent, id] {
+                parent.deliver({MessageKind::Command, id});
+            });
+            widget = box;
+            break;
+        }
+        case ControlKind::Edit: {
+            auto* edit = new EditWidget(&parent, (style & HorizontalScroll) != 0);
+            edit->setText(text);
+            edit->setTextMargins(0, 0, 0, 0);
+            Qt::Alignment alignment = Qt::AlignLeft;
+            if (style & Centred)
+                alignment = Qt::AlignHCenter;
+            if (style & RightAligned)
+                alignment = Qt::AlignRight;
+            edit->setAlignment(alignment | Qt::AlignVCenter);
+            if (style & DigitsOnly) {
+                edit->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+            }
+            edit->setReadOnly((style & ReadOnly) != 0);
+            QObject::connect(edit, &QLineEdit::textChanged, &parent, [&parent, id] {
+                parent.deliver({MessageKind::EditChange, id});
+            });
+            widget = edit;
+            break;
+        }
+        case ControlKind::Label: {
+            int alignment = Qt::AlignLeft;
+            if (style & Centred)
+                alignment = Qt::AlignHCenter;
+            if (style & RightAligned)
+                alignment = Qt::AlignRight;
+            widget = new LabelWidget(text, &parent, alignment);
+            break;
+        }
+        case ControlKind::GroupBox:
+            widget = new GroupBoxWidget(text, &parent);
+            break;
+        case ControlKind::ListBox: {
+            auto* list = new ListBoxWidget(&parent);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            // Told once the chosen item is selected: a tap moves the current row first and
+            // selects it after, so the current row's change would come while the former item
+            // is still the selected one. Keys and the item's accessibility action end the same.
+            QObject::connect(list, &QListWidget::itemSelectionChanged, &parent, [&parent, id] {
+                parent.deliver({MessageKind::SelectionChange, id});
+            });
+            widget = list;
+            break;
+        }
+        case ControlKind::DropDownList: {
+            auto* combo = new DropDownWidget(&parent);
+            combo->setEditable(false);
+            QObject::connect(combo, &QComboBox::activated, &parent, [&parent, id] {
+                parent.deliver({MessageKind::SelectionChange, id});
+            });
+            widget = combo;
+            break;
+        }
     }
     widget->setProperty(IdProperty, id);
     widget->setProperty(KindProperty, static_cast<int>(layout.kind));
@@ -578,11 +593,16 @@ void AppendListItems(QWidget* control, const QStringList& texts) {
 
 // Text access shared with Dialog.cpp.
 QString ControlText(const QWidget* control) {
-    if (auto* label = dynamic_cast<const LabelWidget*>(control)) return label->text();
-    if (auto* group = dynamic_cast<const GroupBoxWidget*>(control)) return group->text();
-    if (auto* button = dynamic_cast<const QAbstractButton*>(control)) return button->text();
-    if (auto* edit = dynamic_cast<const QLineEdit*>(control)) return edit->text();
-    if (auto* combo = dynamic_cast<const QComboBox*>(control)) return combo->currentText();
+    if (auto* label = dynamic_cast<const LabelWidget*>(control))
+        return label->text();
+    if (auto* group = dynamic_cast<const GroupBoxWidget*>(control))
+        return group->text();
+    if (auto* button = dynamic_cast<const QAbstractButton*>(control))
+        return button->text();
+    if (auto* edit = dynamic_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (auto* combo = dynamic_cast<const QComboBox*>(control))
+        return combo->currentText();
     if (auto* list = dynamic_cast<const QListWidget*>(control))
         return list->currentItem() ? list->currentItem()->text() : QString();
     return {};
@@ -596,8 +616,10 @@ void SetControlFont(QWidget* control, const QFont& font) {
 }
 
 void SetControlText(QWidget* control, const QString& text) {
-    if (auto* label = dynamic_cast<LabelWidget*>(control)) label->setText(text);
-    else if (auto* group = dynamic_cast<GroupBoxWidget*>(control)) group->setText(text);
+    if (auto* label = dynamic_cast<LabelWidget*>(control))
+        label->setText(text);
+    else if (auto* group = dynamic_cast<GroupBoxWidget*>(control))
+        group->setText(text);
     else if (auto* button = dynamic_cast<QAbstractButton*>(control)) {
         button->setText(text);
         button->update();

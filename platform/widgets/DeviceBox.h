@@ -16,7 +16,7 @@ class QPushButton;
 namespace marvenna::platform {
 
 class DeviceBox final : public QWidget {
-public:
+  public:
     DeviceBox(const QString& caption, const QString& text, BoxStyle style);
 
     // Shows the box over the device window and serves events until a button is pressed.
@@ -30,11 +30,11 @@ public:
     // Ends the run with `answer` (as its button does).
     void answer(BoxAnswer answer);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString caption_;
     QString text_;
     BoxStyle style_;

@@ -78,6 +78,8 @@ void DeviceList::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void DeviceList::paintEvent(QPaintEvent*) { PaintPromptBackground(*this); }
+void DeviceList::paintEvent(QPaintEvent*) {
+    PaintPromptBackground(*this);
+}
 
 }  // namespace marvenna::platform

@@ -6,14 +6,14 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include "platform/drawing/NightPalette.h"
+#include "platform/drawing/QtText.h"
 #include "platform/widgets/Accessibility.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/DialogWidget.h"
 #include "platform/widgets/MessageMap.h"
-#include "platform/drawing/NightPalette.h"
 #include "platform/widgets/PointerPixels.h"
-#include "platform/drawing/QtText.h"
 #include "platform/widgets/Services.h"
 #include "resources/Commands.h"
 
@@ -156,7 +156,7 @@ void DrawStartIcon(QPainter& painter, const QRect& box) {
 }  // namespace
 
 class TaskBarWidget final : public QWidget {
-public:
+  public:
     explicit TaskBarWidget(QWidget* parent) : QWidget(parent) {
         setAccessibleName("task bar");
         done_ = new QPushButton("ok", this);
@@ -166,7 +166,8 @@ public:
         done_->setGeometry(DeviceWindow::Width - 30, 3, 27, DeviceWindow::TaskBarHeight - 6);
         done_->hide();
         QObject::connect(done_, &QPushButton::clicked, this, [this] {
-            if (target_ != nullptr) target_->deliver({MessageKind::Command, OkCommand});
+            if (target_ != nullptr)
+                target_->deliver({MessageKind::Command, OkCommand});
         });
         lock_ = new LockSymbol(this, false);
         lock_->hide();
@@ -211,8 +212,8 @@ public:
         painter.fillRect(rect(), FillColour(TaskBarColour));
         int x = 4;
         if (startIcon) {
-            DrawStartIcon(painter, QRect(x, (height() - StartIconSize) / 2, StartIconSize,
-                                         StartIconSize));
+            DrawStartIcon(painter,
+                          QRect(x, (height() - StartIconSize) / 2, StartIconSize, StartIconSize));
             x += StartIconSize + 6;
         }
         QFont font("Tahoma");
@@ -232,21 +233,21 @@ public:
         }
     }
 
-private:
-  // Right to left, before the "ok" button's place: the padlock, then the battery.
-  void placeSymbols() {
-      const int end = DeviceWindow::Width - 34;
-      int right = end;
-      for (QWidget* symbol : {static_cast<QWidget*>(lock_), static_cast<QWidget*>(battery_)}) {
-          if (symbol->isHidden())
-              continue;
-          right -= symbol->width();
-          symbol->move(right, 0);
-          right -= SymbolGap;
-      }
-      symbolsWidth_ = end - right;
-      update();
-  }
+  private:
+    // Right to left, before the "ok" button's place: the padlock, then the battery.
+    void placeSymbols() {
+        const int end = DeviceWindow::Width - 34;
+        int right = end;
+        for (QWidget* symbol : {static_cast<QWidget*>(lock_), static_cast<QWidget*>(battery_)}) {
+            if (symbol->isHidden())
+                continue;
+            right -= symbol->width();
+            symbol->move(right, 0);
+            right -= SymbolGap;
+        }
+        symbolsWidth_ = end - right;
+        update();
+    }
 
     QPushButton* done_;
     LockSymbol* lock_;
@@ -260,12 +261,12 @@ private:
 // The input-panel button: a small keyboard picture; the program has no input panel, so
 // a tap does nothing.
 class InputPanelButton final : public QWidget {
-public:
+  public:
     explicit InputPanelButton(QWidget* parent) : QWidget(parent) {
         setAccessibleName("input panel");
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QRect body(4, 7, width() - 8, height() - 14);
@@ -314,10 +315,13 @@ DeviceWindow::~DeviceWindow() {
         Services::timers().stopAll(*this);
     // Screens still on the display lose their windows with it; Dialog notices through its
     // guarded pointer.
-    if (g_current == this) g_current = previous_;
+    if (g_current == this)
+        g_current = previous_;
 }
 
-DeviceWindow* DeviceWindow::current() { return g_current; }
+DeviceWindow* DeviceWindow::current() {
+    return g_current;
+}
 
 DeviceWindow& DeviceWindow::instance() {
     if (g_current == nullptr) {
@@ -340,15 +344,21 @@ void DeviceWindow::showStartIcon(bool shown) {
     taskBar_->startIcon = shown;
     taskBar_->update();
 }
-bool DeviceWindow::isStartIconShown() const { return taskBar_->startIcon; }
+bool DeviceWindow::isStartIconShown() const {
+    return taskBar_->startIcon;
+}
 
 void DeviceWindow::showInputPanelButton(bool shown) {
     inputPanelButton_->setVisible(shown);
     screensChanged();
 }
-bool DeviceWindow::isInputPanelButtonShown() const { return !inputPanelButton_->isHidden(); }
+bool DeviceWindow::isInputPanelButtonShown() const {
+    return !inputPanelButton_->isHidden();
+}
 
-QWidget* DeviceWindow::taskBar() const { return taskBar_; }
+QWidget* DeviceWindow::taskBar() const {
+    return taskBar_;
+}
 
 Dialog* DeviceWindow::activeScreen() const {
     const QObjectList& stack = children();  // bottom to top
@@ -559,10 +569,10 @@ void DeviceWindow::screensChanged() {
     bool barShown = false;
     for (QObject* child : children()) {
         auto* screen = dynamic_cast<DialogWidget*>(child);
-        if (screen == nullptr || !screen->commandBar) continue;
+        if (screen == nullptr || !screen->commandBar)
+            continue;
         const bool show = screen == activeWidget && screen->commandBarShown;
-        screen->commandBar->setGeometry(0, 0, Width - inputPanelButton_->width(),
-                                        CommandBarHeight);
+        screen->commandBar->setGeometry(0, 0, Width - inputPanelButton_->width(), CommandBarHeight);
         screen->commandBar->setVisible(show);
         barShown = barShown || show;
     }

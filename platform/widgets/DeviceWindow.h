@@ -24,10 +24,10 @@ class TaskBarWidget;
 
 class DeviceWindow final : public QWidget, private TimerClient {
   public:
-    static constexpr int Width = 240;             // [px]
-    static constexpr int Height = 320;            // [px]
-    static constexpr int TaskBarHeight = 26;      // [px]
-    static constexpr int CommandBarHeight = 26;   // [px]
+    static constexpr int Width = 240;            // [px]
+    static constexpr int Height = 320;           // [px]
+    static constexpr int TaskBarHeight = 26;     // [px]
+    static constexpr int CommandBarHeight = 26;  // [px]
     static constexpr QRect ClientArea{0, TaskBarHeight, Width,
                                       Height - TaskBarHeight - CommandBarHeight};
     // Where an in-window prompt lives: everything below the task bar.

@@ -13,12 +13,12 @@
 #include <map>
 #include <vector>
 
+#include "platform/drawing/QtFont.h"
+#include "platform/drawing/QtText.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "platform/widgets/DialogWidget.h"
 #include "platform/widgets/MessageMap.h"
-#include "platform/drawing/QtFont.h"
-#include "platform/drawing/QtText.h"
 #include "platform/widgets/Services.h"
 #include "resources/Commands.h"
 
@@ -61,13 +61,15 @@ const ControlLayout* LabelBeside(std::span<const ControlLayout> controls,
             continue;
         const int middle = other.y + other.height / 2;
         const bool sameRow = middle >= control.y && middle <= control.y + control.height;
-        const bool overlapsColumns = other.x < control.x + control.width &&
-                                     control.x < other.x + other.width;
+        const bool overlapsColumns =
+            other.x < control.x + control.width && control.x < other.x + other.width;
         const int gapAbove = control.y - (other.y + other.height);
         if (sameRow && other.x + other.width <= control.x + 2) {
-            if (left == nullptr || other.x > left->x) left = &other;
+            if (left == nullptr || other.x > left->x)
+                left = &other;
         } else if (overlapsColumns && gapAbove >= -2 && gapAbove <= MaxLabelGap) {
-            if (above == nullptr || other.y > above->y) above = &other;
+            if (above == nullptr || other.y > above->y)
+                above = &other;
         }
     }
     if (left != nullptr && ControlBetween(controls, *left, control))
@@ -77,12 +79,12 @@ const ControlLayout* LabelBeside(std::span<const ControlLayout> controls,
 
 bool NamedByItsText(const ControlLayout& control) {
     switch (control.kind) {
-    case ControlKind::Edit:
-    case ControlKind::ListBox:
-    case ControlKind::DropDownList:
-        return false;
-    default:
-        return control.text[0] != '\0';
+        case ControlKind::Edit:
+        case ControlKind::ListBox:
+        case ControlKind::DropDownList:
+            return false;
+        default:
+            return control.text[0] != '\0';
     }
 }
 
@@ -114,7 +116,8 @@ struct Dialog::Impl {
     }
     DeviceWindow* device() const { return DeviceWindow::current(); }
     void notifyDevice() const {
-        if (DeviceWindow* d = device()) d->screensChanged();
+        if (DeviceWindow* d = device())
+            d->screensChanged();
     }
 };
 
@@ -132,7 +135,8 @@ Dialog::Dialog(const resources::ScreenLayout& layout, Dialog* host)
     // not fit the room it has gets a smaller dialog unit, so that nothing is cut off or
     // hidden behind the task and command bars.
     const int roomWidth = DeviceWindow::Width;
-    const int roomHeight = layout.fullScreen ? DeviceWindow::Height : DeviceWindow::ClientArea.height();
+    const int roomHeight =
+        layout.fullScreen ? DeviceWindow::Height : DeviceWindow::ClientArea.height();
     if (layout.width > 0 && layout.width * d.baseX > roomWidth * 4) {
         d.baseX = std::max(1, roomWidth * 4 / layout.width);
     }
@@ -148,8 +152,7 @@ Dialog::Dialog(const resources::ScreenLayout& layout, Dialog* host)
     d.widget->setFont(d.font);
     if (host != nullptr) {
         host->impl_->panels.push_back(this);
-        d.widget->setGeometry(0, 0, unitsToPixelsX(layout.width),
-                              unitsToPixelsY(layout.height));
+        d.widget->setGeometry(0, 0, unitsToPixelsX(layout.width), unitsToPixelsY(layout.height));
     } else {
         d.widget->setGeometry(DeviceWindow::ClientArea);
     }
@@ -186,23 +189,29 @@ Dialog::~Dialog() {
 
 void Dialog::create() {
     Impl& d = *impl_;
-    if (d.created || !exists()) return;
+    if (d.created || !exists())
+        return;
     d.created = true;
     d.initialising = true;
     onInit();
     d.initialising = false;
 }
 
-bool Dialog::isCreated() const { return impl_->created; }
+bool Dialog::isCreated() const {
+    return impl_->created;
+}
 
 void Dialog::destroy() {
     Impl& d = *impl_;
     for (Dialog* panel : std::vector<Dialog*>(d.panels)) panel->destroy();
-    if (Services::installed()) Services::timers().stopAll(*this);
-    if (d.loop != nullptr) d.loop->exit(0);
+    if (Services::installed())
+        Services::timers().stopAll(*this);
+    if (d.loop != nullptr)
+        d.loop->exit(0);
     if (d.widget) {
         d.widget->detach();
-        if (d.widget->commandBar) delete d.widget->commandBar.data();
+        if (d.widget->commandBar)
+            delete d.widget->commandBar.data();
         delete d.widget.data();
         d.widget = nullptr;
         d.controls.clear();
@@ -210,21 +219,31 @@ void Dialog::destroy() {
     }
 }
 
-bool Dialog::exists() const { return !impl_->widget.isNull(); }
-int Dialog::resourceId() const { return impl_->layout.resourceId; }
-Dialog* Dialog::host() const { return impl_->host; }
-DialogWidget* Dialog::widget() const { return impl_->widget.data(); }
+bool Dialog::exists() const {
+    return !impl_->widget.isNull();
+}
+int Dialog::resourceId() const {
+    return impl_->layout.resourceId;
+}
+Dialog* Dialog::host() const {
+    return impl_->host;
+}
+DialogWidget* Dialog::widget() const {
+    return impl_->widget.data();
+}
 
 void Dialog::show() {
     DialogWidget* w = widget();
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     w->show();
     w->raise();
     // A panel opens over its host's corner, but the host's own controls (the mode buttons
     // of Navigate, the panel buttons of Setup) stay visible and usable above it.
     if (Dialog* h = impl_->host; h != nullptr && h->impl_ != nullptr) {
         for (auto& [id, control] : h->impl_->controls) {
-            if (control) control->raise();
+            if (control)
+                control->raise();
         }
     }
     impl_->notifyDevice();
@@ -232,50 +251,60 @@ void Dialog::show() {
 
 void Dialog::hide() {
     DialogWidget* w = widget();
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     w->hide();
     impl_->notifyDevice();
 }
 
-bool Dialog::isVisible() const { return widget() != nullptr && widget()->isVisible(); }
+bool Dialog::isVisible() const {
+    return widget() != nullptr && widget()->isVisible();
+}
 
 void Dialog::setFocus() {
     DialogWidget* w = widget();
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     w->window()->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
 }
 
 bool Dialog::hasFocus() const {
     DialogWidget* w = widget();
-    if (w == nullptr) return false;
+    if (w == nullptr)
+        return false;
     for (QWidget* f = w->window()->focusWidget(); f != nullptr; f = f->parentWidget()) {
-        if (auto* screen = dynamic_cast<DialogWidget*>(f)) return screen == w;
+        if (auto* screen = dynamic_cast<DialogWidget*>(f))
+            return screen == w;
     }
     return false;
 }
 
 void Dialog::repaint() {
     DialogWidget* w = widget();
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     w->requestFullRepaint();
     for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->update();
 }
 
 void Dialog::move(int x, int y, int width, int height) {
-    if (DialogWidget* w = widget()) w->setGeometry(x, y, width, height);
+    if (DialogWidget* w = widget())
+        w->setGeometry(x, y, width, height);
 }
 
 PixelRect Dialog::rect() const {
     DialogWidget* w = widget();
-    if (w == nullptr) return {};
+    if (w == nullptr)
+        return {};
     const QRect g = w->geometry();
     return {g.x(), g.y(), g.width(), g.height()};
 }
 
 int Dialog::runModal() {
     Impl& d = *impl_;
-    if (d.loop != nullptr || !exists()) return -1;
+    if (d.loop != nullptr || !exists())
+        return -1;
     d.pendingEnd.reset();
     create();
     if (d.pendingEnd) {
@@ -294,32 +323,43 @@ int Dialog::runModal() {
 
 void Dialog::endModal(int result) {
     Impl& d = *impl_;
-    if (d.loop != nullptr) d.loop->exit(result);
-    else d.pendingEnd = result;
+    if (d.loop != nullptr)
+        d.loop->exit(result);
+    else
+        d.pendingEnd = result;
     hide();
 }
 
-bool Dialog::isInModalRun() const { return impl_->loop != nullptr; }
+bool Dialog::isInModalRun() const {
+    return impl_->loop != nullptr;
+}
 
 void Dialog::setTitle(const std::u16string& title) {
     impl_->title = title;
-    if (DialogWidget* w = widget()) w->setAccessibleName(ToQString(title));
+    if (DialogWidget* w = widget())
+        w->setAccessibleName(ToQString(title));
     impl_->notifyDevice();
 }
 
-std::u16string Dialog::title() const { return impl_->title; }
+std::u16string Dialog::title() const {
+    return impl_->title;
+}
 
 // ---- controls ----
 
-bool Dialog::hasControl(int id) const { return impl_->control(id) != nullptr; }
+bool Dialog::hasControl(int id) const {
+    return impl_->control(id) != nullptr;
+}
 
 void Dialog::setText(int id, const std::u16string& text) {
     QWidget* c = impl_->control(id);
-    if (c == nullptr) return;
+    if (c == nullptr)
+        return;
     const QString value = ToQString(text);
     // A text the control shows already costs nothing: no layout, no repaint (the readouts
     // are set on every sentence, most of them to what they show).
-    if (ControlText(c) == value) return;
+    if (ControlText(c) == value)
+        return;
     SetControlText(c, value);
     const ControlLayout* layout = impl_->controlLayouts[id];
     if (layout != nullptr && layout->kind == ControlKind::Label) {
@@ -340,8 +380,8 @@ std::u16string Dialog::getText(int id) const {
 }
 
 void Dialog::setInt(int id, int32_t value, bool isSigned) {
-    const QString text = isSigned ? QString::number(value)
-                                  : QString::number(static_cast<uint32_t>(value));
+    const QString text =
+        isSigned ? QString::number(value) : QString::number(static_cast<uint32_t>(value));
     setText(id, ToU16(text));
 }
 
@@ -361,7 +401,8 @@ int32_t Dialog::getInt(int id, bool* ok, bool isSigned) const {
         value = value * 10 + (text[at] - u'0');
         ++at;
         ++digits;
-        if (value > int64_t{std::numeric_limits<uint32_t>::max()}) break;
+        if (value > int64_t{std::numeric_limits<uint32_t>::max()})
+            break;
     }
     while (blank(at)) ++at;
     const int64_t signedValue = negative ? -value : value;
@@ -372,8 +413,10 @@ int32_t Dialog::getInt(int id, bool* ok, bool isSigned) const {
     } else {
         valid = valid && !negative && value <= int64_t{std::numeric_limits<uint32_t>::max()};
     }
-    if (ok != nullptr) *ok = valid;
-    if (!valid) return 0;
+    if (ok != nullptr)
+        *ok = valid;
+    if (!valid)
+        return 0;
     return isSigned ? static_cast<int32_t>(signedValue)
                     : static_cast<int32_t>(static_cast<uint32_t>(value));
 }
@@ -391,7 +434,9 @@ bool Dialog::isChecked(int id) const {
     return box != nullptr && box->isChecked();
 }
 
-int Dialog::listAdd(int id, const std::u16string& text) { return listInsert(id, -1, text); }
+int Dialog::listAdd(int id, const std::u16string& text) {
+    return listInsert(id, -1, text);
+}
 
 int Dialog::listInsert(int id, int index, const std::u16string& text) {
     auto* list = dynamic_cast<QListWidget*>(impl_->control(id));
@@ -410,7 +455,8 @@ void Dialog::listAddAll(int id, const std::vector<std::u16string>& texts) {
 
 void Dialog::listDelete(int id, int index) {
     auto* list = dynamic_cast<QListWidget*>(impl_->control(id));
-    if (list == nullptr || index < 0 || index >= list->count()) return;
+    if (list == nullptr || index < 0 || index >= list->count())
+        return;
     const QSignalBlocker quiet(list);
     delete list->takeItem(index);
     list->setCurrentRow(-1);
@@ -430,7 +476,8 @@ int Dialog::listCount(int id) const {
 
 std::u16string Dialog::listItem(int id, int index) const {
     auto* list = dynamic_cast<QListWidget*>(impl_->control(id));
-    if (list == nullptr || index < 0 || index >= list->count()) return {};
+    if (list == nullptr || index < 0 || index >= list->count())
+        return {};
     return ToU16(list->item(index)->text());
 }
 
@@ -443,7 +490,8 @@ int Dialog::listSelection(int id) const {
 
 void Dialog::listSelect(int id, int index) {
     auto* list = dynamic_cast<QListWidget*>(impl_->control(id));
-    if (list == nullptr) return;
+    if (list == nullptr)
+        return;
     const QSignalBlocker quiet(list);
     if (index < 0 || index >= list->count()) {
         list->setCurrentRow(-1);
@@ -455,7 +503,8 @@ void Dialog::listSelect(int id, int index) {
 
 int Dialog::comboAdd(int id, const std::u16string& text) {
     auto* combo = dynamic_cast<QComboBox*>(impl_->control(id));
-    if (combo == nullptr) return -1;
+    if (combo == nullptr)
+        return -1;
     const int selected = combo->currentIndex();
     const QString selectedText = combo->currentText();
     const int at = InsertListItem(combo, -1, ToQString(text));
@@ -479,7 +528,8 @@ int Dialog::comboCount(int id) const {
 
 std::u16string Dialog::comboItem(int id, int index) const {
     auto* combo = dynamic_cast<QComboBox*>(impl_->control(id));
-    if (combo == nullptr || index < 0 || index >= combo->count()) return {};
+    if (combo == nullptr || index < 0 || index >= combo->count())
+        return {};
     return ToU16(combo->itemText(index));
 }
 
@@ -490,7 +540,8 @@ int Dialog::comboSelection(int id) const {
 
 void Dialog::comboSelect(int id, int index) {
     auto* combo = dynamic_cast<QComboBox*>(impl_->control(id));
-    if (combo == nullptr) return;
+    if (combo == nullptr)
+        return;
     const QSignalBlocker quiet(combo);
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
@@ -503,7 +554,8 @@ void Dialog::showControl(int id) {
 }
 
 void Dialog::hideControl(int id) {
-    if (QWidget* c = impl_->control(id)) c->hide();
+    if (QWidget* c = impl_->control(id))
+        c->hide();
 }
 
 bool Dialog::isControlShown(int id) const {
@@ -512,7 +564,8 @@ bool Dialog::isControlShown(int id) const {
 }
 
 void Dialog::enableControl(int id, bool enabled) {
-    if (QWidget* c = impl_->control(id)) c->setEnabled(enabled);
+    if (QWidget* c = impl_->control(id))
+        c->setEnabled(enabled);
 }
 
 bool Dialog::isControlEnabled(int id) const {
@@ -526,18 +579,21 @@ void Dialog::setFont(int id, const Font& font) {
 }
 
 void Dialog::moveControl(int id, int x, int y, int width, int height) {
-    if (QWidget* c = impl_->control(id)) c->setGeometry(x, y, width, height);
+    if (QWidget* c = impl_->control(id))
+        c->setGeometry(x, y, width, height);
 }
 
 PixelRect Dialog::controlRect(int id) const {
     QWidget* c = impl_->control(id);
-    if (c == nullptr) return {};
+    if (c == nullptr)
+        return {};
     const QRect g = c->geometry();
     return {g.x(), g.y(), g.width(), g.height()};
 }
 
 void Dialog::repaintControl(int id) {
-    if (QWidget* c = impl_->control(id)) c->update();
+    if (QWidget* c = impl_->control(id))
+        c->update();
 }
 
 int Dialog::unitsToPixelsX(int units) const {
@@ -553,35 +609,42 @@ int Dialog::unitsToPixelsY(int units) const {
 // ---- timers ----
 
 void Dialog::startTimer(int timerId, int periodMs) {
-    if (exists()) Services::timers().start(*this, timerId, periodMs);
+    if (exists())
+        Services::timers().start(*this, timerId, periodMs);
 }
 
 void Dialog::stopTimer(int timerId) {
-    if (Services::installed()) Services::timers().stop(*this, timerId);
+    if (Services::installed())
+        Services::timers().stop(*this, timerId);
 }
 
 void Dialog::onTimerExpired(int timerId) {
-    if (exists()) deliver({MessageKind::Timer, timerId});
+    if (exists())
+        deliver({MessageKind::Timer, timerId});
 }
 
 // ---- shell ----
 
 void Dialog::hideTitleOkButton() {
-    if (DialogWidget* w = widget()) w->doneButton = false;
+    if (DialogWidget* w = widget())
+        w->doneButton = false;
     impl_->notifyDevice();
 }
 
 void Dialog::setUpFullScreen(bool doneButton) {
     DialogWidget* w = widget();
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     w->doneButton = doneButton;
-    if (impl_->host == nullptr) w->setGeometry(DeviceWindow::ClientArea);
+    if (impl_->host == nullptr)
+        w->setGeometry(DeviceWindow::ClientArea);
     impl_->notifyDevice();
 }
 
 void Dialog::createCommandBar(const resources::MenuBar* menu, const resources::ToolBar* tools) {
     DialogWidget* w = widget();
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     delete w->commandBar.data();
     QPointer<DialogWidget> target = w;
     auto sink = [target](int command) {
@@ -600,11 +663,14 @@ void Dialog::createCommandBar(const resources::MenuBar* menu, const resources::T
 }
 
 void Dialog::showCommandBar(bool shown) {
-    if (DialogWidget* w = widget()) w->commandBarShown = shown;
+    if (DialogWidget* w = widget())
+        w->commandBarShown = shown;
     impl_->notifyDevice();
 }
 
-bool Dialog::hasCommandBar() const { return widget() != nullptr && widget()->commandBar; }
+bool Dialog::hasCommandBar() const {
+    return widget() != nullptr && widget()->commandBar;
+}
 
 bool Dialog::isCommandBarShown() const {
     return hasCommandBar() && widget()->commandBarShown;
@@ -612,7 +678,8 @@ bool Dialog::isCommandBarShown() const {
 
 void Dialog::checkMenuItem(int command, bool checked) {
     if (hasCommandBar())
-        static_cast<CommandBarWidget*>(widget()->commandBar.data())->setItemChecked(command, checked);
+        static_cast<CommandBarWidget*>(widget()->commandBar.data())
+            ->setItemChecked(command, checked);
 }
 
 bool Dialog::isMenuItemChecked(int command) const {
@@ -622,7 +689,8 @@ bool Dialog::isMenuItemChecked(int command) const {
 
 void Dialog::enableMenuItem(int command, bool enabled) {
     if (hasCommandBar())
-        static_cast<CommandBarWidget*>(widget()->commandBar.data())->setItemEnabled(command, enabled);
+        static_cast<CommandBarWidget*>(widget()->commandBar.data())
+            ->setItemEnabled(command, enabled);
 }
 
 // ---- accessibility ----
@@ -662,26 +730,30 @@ bool Dialog::deliver(const Message& message) {
     if (const MessageMapBase* map = messageMap(); map != nullptr && map->dispatch(*this, message))
         return true;
     switch (message.kind) {
-    case MessageKind::Command:
-        defaultCommand(message.id);
-        return true;
-    case MessageKind::Timer:
-        defaultTimer(message.id);
-        return true;
-    default:
-        return false;
+        case MessageKind::Command:
+            defaultCommand(message.id);
+            return true;
+        case MessageKind::Timer:
+            defaultTimer(message.id);
+            return true;
+        default:
+            return false;
     }
 }
 
 void Dialog::defaultCommand(int commandId) {
-    if (commandId != OkCommand && commandId != 2) return;
-    if (impl_->loop != nullptr || impl_->initialising) endModal(commandId);
-    else hide();
+    if (commandId != OkCommand && commandId != 2)
+        return;
+    if (impl_->loop != nullptr || impl_->initialising)
+        endModal(commandId);
+    else
+        hide();
 }
 
 void Dialog::defaultTimer(int) {}
 
-ControlColours Dialog::colours(int) { return {}; }
+ControlColours Dialog::colours(int) {
+    return {};
+}
 
 }  // namespace marvenna::platform
-

@@ -58,7 +58,7 @@ struct PixelRect {
 };
 
 class Dialog : public TimerClient {
-public:
+  public:
     // A panel (host given) sits inside its host at the host's top-left corner, with the size
     // of its layout; a top-level screen (no host) fills the display's client area. `layout`
     // must outlive the screen (the resource tables are static).
@@ -129,16 +129,16 @@ public:
     void listClear(int id);
     int listCount(int id) const;
     std::u16string listItem(int id, int index) const;
-    int listSelection(int id) const;       // -1: none
-    void listSelect(int id, int index);    // -1 or out of range: no selection; no notification
+    int listSelection(int id) const;     // -1: none
+    void listSelect(int id, int index);  // -1 or out of range: no selection; no notification
 
     // Drop-down list; the same rules.
     int comboAdd(int id, const std::u16string& text);
     void comboClear(int id);
     int comboCount(int id) const;
     std::u16string comboItem(int id, int index) const;
-    int comboSelection(int id) const;      // -1: none
-    void comboSelect(int id, int index);   // no notification
+    int comboSelection(int id) const;     // -1: none
+    void comboSelect(int id, int index);  // no notification
 
     // The control's own shown/enabled state (not whether its screen is shown).
     void showControl(int id);
@@ -198,7 +198,7 @@ public:
     void onTimerExpired(int timerId) final;
     DialogWidget* widget() const;  // null once destroyed
 
-protected:
+  protected:
     // The screen's own initialisation, run by create() after the platform's default one.
     virtual void onInit() {}
     // The screen's message map (see MessageMap.h); none by default.

@@ -36,7 +36,9 @@ void DialogWidget::requestFullRepaint() {
     update();
 }
 
-void DialogWidget::canvasChanged(const QRect& area) { update(area); }
+void DialogWidget::canvasChanged(const QRect& area) {
+    update(area);
+}
 
 void DialogWidget::paintEvent(QPaintEvent*) {
     if (canvas_.size() != size()) {
@@ -52,9 +54,13 @@ void DialogWidget::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, canvas_);
 }
 
-void DialogWidget::resizeEvent(QResizeEvent*) { fullRepaint_ = true; }
+void DialogWidget::resizeEvent(QResizeEvent*) {
+    fullRepaint_ = true;
+}
 
-void DialogWidget::showEvent(QShowEvent*) { fullRepaint_ = true; }
+void DialogWidget::showEvent(QShowEvent*) {
+    fullRepaint_ = true;
+}
 
 void DialogWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
@@ -68,13 +74,15 @@ void DialogWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void DialogWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (!pressed_) return;
+    if (!pressed_)
+        return;
     const QPoint at = DevicePixelAt(event->position());
     deliver({MessageKind::PointerMove, AnyId, at.x(), at.y()});
 }
 
 void DialogWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (!pressed_ || event->button() != Qt::LeftButton) return;
+    if (!pressed_ || event->button() != Qt::LeftButton)
+        return;
     pressed_ = false;
     const QPoint at = DevicePixelAt(event->position());
     deliver({MessageKind::PointerRelease, AnyId, at.x(), at.y()});
@@ -100,7 +108,8 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
         }
         taken = deliver({MessageKind::Char, AnyId, 0, 0, ch.unicode()}) && taken;
     }
-    if (!taken) event->ignore();
+    if (!taken)
+        event->ignore();
 }
 
 }  // namespace marvenna::platform

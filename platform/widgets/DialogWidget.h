@@ -27,7 +27,7 @@ QColor FillColour(ColourRef day);
 QColor InkColour(ColourRef day);
 
 class DialogWidget : public QWidget {
-public:
+  public:
     DialogWidget(Dialog& owner, QWidget* parent);
 
     Dialog* owner() const { return owner_; }
@@ -66,7 +66,7 @@ public:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     Dialog* owner_;
     QImage canvas_;
     bool fullRepaint_ = true;

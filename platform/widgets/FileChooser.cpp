@@ -29,10 +29,10 @@
 #include <cstdlib>
 
 #include "core/Windows1252.h"
+#include "platform/drawing/QtText.h"
 #include "platform/widgets/DeviceBox.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "platform/widgets/DialogWidget.h"
-#include "platform/drawing/QtText.h"
 
 namespace marvenna::platform {
 
@@ -122,10 +122,10 @@ QPushButton* MakeButton(const QString& text, QWidget* parent) {
 // Touch scrolling of a list: a press that moves more than a few pixels drags the list
 // with it and is no tap; a press that stays is the list's own (a tap on an item).
 class DragScroll final : public QObject {
-public:
+  public:
     explicit DragScroll(QAbstractScrollArea* area) : QObject(area), area_(area) {}
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
             case QEvent::MouseButtonPress: {
@@ -162,7 +162,7 @@ protected:
         }
     }
 
-private:
+  private:
     static constexpr int DragDistance = 8;  // [px] of movement that make a press a drag
     QAbstractScrollArea* area_;
     QPoint start_;

@@ -57,7 +57,7 @@ bool MatchesFileType(const FileType& type, const std::string& name);
 std::string ExtensionOf(const FileType& type);
 
 class FileChooser final : public QWidget {
-public:
+  public:
     enum class Mode { Open, Save };
 
     struct Entry {
@@ -112,11 +112,11 @@ public:
     static std::string DocumentsFolder();
     static std::string MediaFolder();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void refill();
     void finish(const std::string& name);
     void finishIn(const std::string& folder, const std::string& name);

@@ -3,8 +3,8 @@
 
 #include <QFontMetrics>
 #include <QRawFont>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,7 +20,8 @@ std::string g_fontsFile;
 std::string ExecutableDir() {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
+    if (length <= 0)
+        return {};
     std::string exe(path, static_cast<size_t>(length));
     return exe.substr(0, exe.rfind('/'));
 }
@@ -52,13 +53,16 @@ bool LoadProgramFonts() {
     const std::string name = "marvenna-fonts.conf";
     std::vector<std::string> places;
     const std::string dir = ExecutableDir();
-    if (!dir.empty()) places.push_back(dir + "/../share/marvenna/fonts/" + name);
+    if (!dir.empty())
+        places.push_back(dir + "/../share/marvenna/fonts/" + name);
     places.push_back(std::string(MARVENNA_FONTS_INSTALL_DIR) + "/" + name);
     places.push_back(std::string(MARVENNA_FONTS_SOURCE_DIR) + "/" + name);
     for (const std::string& place : places) {
-        if (access(place.c_str(), R_OK) != 0) continue;
+        if (access(place.c_str(), R_OK) != 0)
+            continue;
         FcConfig* config = FcInitLoadConfig();  // the system's configuration
-        if (config == nullptr) return false;
+        if (config == nullptr)
+            return false;
         if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(place.c_str()),
                                   FcTrue) ||
             !FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
@@ -72,7 +76,9 @@ bool LoadProgramFonts() {
     return false;
 }
 
-std::string ProgramFontsFile() { return g_fontsFile; }
+std::string ProgramFontsFile() {
+    return g_fontsFile;
+}
 
 QFont DialogQFont(const resources::FontSpec& spec) {
     QFont font(QString::fromUtf8(spec.face));
@@ -90,7 +96,8 @@ QFont ToQFont(const Font& spec) {
     int size = std::max(1, spec.pixelHeight);
     for (; size > 1; --size) {
         font.setPixelSize(size);
-        if (CellHeight(font) <= spec.pixelHeight) break;
+        if (CellHeight(font) <= spec.pixelHeight)
+            break;
     }
     font.setPixelSize(size);
     return font;

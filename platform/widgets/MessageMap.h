@@ -62,7 +62,7 @@ struct Message {
 };
 
 class MessageMapBase {
-public:
+  public:
     virtual ~MessageMapBase() = default;
     // Calls the handler bound to `message` on `screen`; false when none is bound.
     virtual bool dispatch(Dialog& screen, const Message& message) const = 0;
@@ -82,25 +82,32 @@ struct MessageEntry {
 
 template <class Screen>
 class MessageMap final : public MessageMapBase {
-public:
+  public:
     MessageMap(std::initializer_list<MessageEntry<Screen>> entries) : entries_(entries) {}
 
     bool dispatch(Dialog& screen, const Message& message) const override {
         const MessageEntry<Screen>* chosen = nullptr;
         for (const auto& entry : entries_) {
-            if (entry.kind != message.kind) continue;
+            if (entry.kind != message.kind)
+                continue;
             if (entry.id == message.id) {
                 chosen = &entry;
                 break;
             }
-            if (entry.id == AnyId && chosen == nullptr) chosen = &entry;
+            if (entry.id == AnyId && chosen == nullptr)
+                chosen = &entry;
         }
-        if (chosen == nullptr) return false;
+        if (chosen == nullptr)
+            return false;
         Screen& self = static_cast<Screen&>(screen);
-        if (chosen->plain != nullptr) (self.*(chosen->plain))();
-        else if (chosen->withId != nullptr) (self.*(chosen->withId))(message.id);
-        else if (chosen->withPoint != nullptr) (self.*(chosen->withPoint))(message.x, message.y);
-        else if (chosen->withChar != nullptr) (self.*(chosen->withChar))(message.ch);
+        if (chosen->plain != nullptr)
+            (self.*(chosen->plain))();
+        else if (chosen->withId != nullptr)
+            (self.*(chosen->withId))(message.id);
+        else if (chosen->withPoint != nullptr)
+            (self.*(chosen->withPoint))(message.x, message.y);
+        else if (chosen->withChar != nullptr)
+            (self.*(chosen->withChar))(message.ch);
         return true;
     }
 
@@ -112,7 +119,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::vector<MessageEntry<Screen>> entries_;
 };
 

@@ -10,22 +10,22 @@ namespace marvenna::platform {
 class Surface;
 
 enum class BoxStyle {
-    OkForeground,      // OK, brought to the front (errors)
-    OkInformation,     // OK with the information icon, brought to the front
-    YesNoStop,         // Yes and No with the stop icon
+    OkForeground,   // OK, brought to the front (errors)
+    OkInformation,  // OK with the information icon, brought to the front
+    YesNoStop,      // Yes and No with the stop icon
 };
 
 enum class BoxAnswer { Ok, Yes, No };
 
 struct FileChoice {
-    bool chosen = false;    // false: cancelled
-    std::u16string path;    // full path
-    std::u16string name;    // file name with extension
-    std::u16string title;   // file name without extension
+    bool chosen = false;   // false: cancelled
+    std::u16string path;   // full path
+    std::u16string name;   // file name with extension
+    std::u16string title;  // file name without extension
 };
 
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
     virtual BoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
                                  BoxStyle style) = 0;

@@ -5,11 +5,14 @@
 
 namespace marvenna::platform {
 
-QWidget* ScreenWidget(const Dialog& screen) { return screen.widget(); }
+QWidget* ScreenWidget(const Dialog& screen) {
+    return screen.widget();
+}
 
 QWidget* ControlWidget(const Dialog& screen, int id) {
     DialogWidget* w = screen.widget();
-    if (w == nullptr) return nullptr;
+    if (w == nullptr)
+        return nullptr;
     for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (dynamic_cast<DialogWidget*>(child) == nullptr && ControlIdOf(child) == id &&
             child->property("marvennaControlId").isValid())

@@ -12,8 +12,8 @@ class QAbstractButton;
 
 namespace marvenna::platform {
 
-QWidget* ScreenWidget(const Dialog& screen);            // null once destroyed
-QWidget* ControlWidget(const Dialog& screen, int id);   // null for an unknown id
+QWidget* ScreenWidget(const Dialog& screen);           // null once destroyed
+QWidget* ControlWidget(const Dialog& screen, int id);  // null for an unknown id
 // The screen's command bar items: a menu item or a tool bar button of `command`, the
 // menu button at `index`; null when there is none.
 QAction* MenuItemOf(const Dialog& screen, int command);

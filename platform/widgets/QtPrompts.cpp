@@ -2,13 +2,13 @@
 
 #include <QFileInfo>
 
+#include "platform/drawing/QtText.h"
+#include "platform/drawing/Surface.h"
 #include "platform/widgets/DeviceBox.h"
 #include "platform/widgets/DeviceForm.h"
-#include "platform/widgets/DevicePicture.h"
-#include "platform/drawing/Surface.h"
 #include "platform/widgets/DeviceList.h"
+#include "platform/widgets/DevicePicture.h"
 #include "platform/widgets/FileChooser.h"
-#include "platform/drawing/QtText.h"
 
 namespace marvenna::platform {
 

@@ -12,13 +12,11 @@ namespace marvenna::platform {
 FileChoice FileChoiceOf(const QString& path);
 
 class QtPrompts final : public Prompts {
-public:
+  public:
     BoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
                          BoxStyle style) override;
-    FileChoice openFile(const std::u16string& filter,
-                        const std::u16string& proposedName) override;
-    FileChoice saveFile(const std::u16string& filter,
-                        const std::u16string& proposedName) override;
+    FileChoice openFile(const std::u16string& filter, const std::u16string& proposedName) override;
+    FileChoice saveFile(const std::u16string& filter, const std::u16string& proposedName) override;
     int chooseItem(const std::u16string& caption,
                    const std::vector<std::u16string>& items) override;
     bool editFields(const std::u16string& caption, const std::vector<std::u16string>& names,

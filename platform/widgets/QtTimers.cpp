@@ -5,7 +5,9 @@
 
 namespace marvenna::platform {
 
-QtTimers::QtTimers() { clock_.start(); }
+QtTimers::QtTimers() {
+    clock_.start();
+}
 
 QtTimers::~QtTimers() {
     for (auto& entry : timers_) delete entry.second;
@@ -25,7 +27,8 @@ void QtTimers::start(TimerClient& client, int timerId, int periodMs) {
 
 void QtTimers::stop(TimerClient& client, int timerId) {
     auto it = timers_.find({&client, timerId});
-    if (it == timers_.end()) return;
+    if (it == timers_.end())
+        return;
     it->second->stop();
     it->second->deleteLater();  // may be the timer whose expiry is running now
     timers_.erase(it);
@@ -43,6 +46,8 @@ void QtTimers::stopAll(TimerClient& client) {
     }
 }
 
-int64_t QtTimers::nowMs() const { return clock_.elapsed(); }
+int64_t QtTimers::nowMs() const {
+    return clock_.elapsed();
+}
 
 }  // namespace marvenna::platform

@@ -14,7 +14,7 @@ class QTimer;
 namespace marvenna::platform {
 
 class QtTimers final : public Timers {
-public:
+  public:
     QtTimers();
     ~QtTimers() override;
     void start(TimerClient& client, int timerId, int periodMs) override;
@@ -22,7 +22,7 @@ public:
     void stopAll(TimerClient& client) override;
     int64_t nowMs() const override;
 
-private:
+  private:
     std::map<std::pair<TimerClient*, int>, QTimer*> timers_;
     QElapsedTimer clock_;
 };

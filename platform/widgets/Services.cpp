@@ -27,15 +27,19 @@ void Services::uninstall() {
     g_prompts = nullptr;
 }
 
-bool Services::installed() { return g_timers != nullptr && g_prompts != nullptr; }
+bool Services::installed() {
+    return g_timers != nullptr && g_prompts != nullptr;
+}
 
 Timers& Services::timers() {
-    if (g_timers == nullptr) Missing("timers");
+    if (g_timers == nullptr)
+        Missing("timers");
     return *g_timers;
 }
 
 Prompts& Services::prompts() {
-    if (g_prompts == nullptr) Missing("prompts");
+    if (g_prompts == nullptr)
+        Missing("prompts");
     return *g_prompts;
 }
 

@@ -9,7 +9,7 @@
 namespace marvenna::platform {
 
 class Services {
-public:
+  public:
     // The objects must outlive their installation; uninstall() before they go.
     static void install(Timers& timers, Prompts& prompts);
     static void uninstall();

@@ -8,11 +8,11 @@
 #include <cstdlib>
 
 #include "core/Windows1252.h"
+#include "platform/drawing/NightPalette.h"
+#include "platform/drawing/QtText.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "platform/widgets/DialogImage.h"
 #include "platform/widgets/DialogWidget.h"
-#include "platform/drawing/NightPalette.h"
-#include "platform/drawing/QtText.h"
 
 namespace marvenna::platform {
 
@@ -40,9 +40,9 @@ void ShowNight(bool night) {
             // The style lightens a button's colour into the gradient of its face: from a
             // darker fill, the face comes out as dark as the other grounds.
             shown.setColor(group, QPalette::Button, FillColour(QtButtonFace));
-            for (QPalette::ColorRole ink : {QPalette::WindowText, QPalette::Text,
-                                            QPalette::ButtonText, QPalette::ToolTipText,
-                                            QPalette::BrightText})
+            for (QPalette::ColorRole ink :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
+                  QPalette::BrightText})
                 shown.setColor(group, ink, InkColour(Black));
             // A chosen item stands out as by day: a blue bar (here the ink's light blue)
             // under a dark text.
@@ -75,12 +75,24 @@ void ShowNight(bool night) {
     }
 }
 
-void ShowTaskBar(bool shown) { DeviceWindow::instance().showTaskBar(shown); }
-void ShowStartIcon(bool shown) { DeviceWindow::instance().showStartIcon(shown); }
-void ShowInputPanelButton(bool shown) { DeviceWindow::instance().showInputPanelButton(shown); }
-bool IsTaskBarShown() { return DeviceWindow::instance().isTaskBarShown(); }
-bool IsStartIconShown() { return DeviceWindow::instance().isStartIconShown(); }
-bool IsInputPanelButtonShown() { return DeviceWindow::instance().isInputPanelButtonShown(); }
+void ShowTaskBar(bool shown) {
+    DeviceWindow::instance().showTaskBar(shown);
+}
+void ShowStartIcon(bool shown) {
+    DeviceWindow::instance().showStartIcon(shown);
+}
+void ShowInputPanelButton(bool shown) {
+    DeviceWindow::instance().showInputPanelButton(shown);
+}
+bool IsTaskBarShown() {
+    return DeviceWindow::instance().isTaskBarShown();
+}
+bool IsStartIconShown() {
+    return DeviceWindow::instance().isStartIconShown();
+}
+bool IsInputPanelButtonShown() {
+    return DeviceWindow::instance().isInputPanelButtonShown();
+}
 
 void ShowNotice(std::u16string_view text) {
     DeviceWindow::instance().showNotice(ToQString(text));
@@ -91,18 +103,23 @@ void ShowSavedNotice(std::u16string_view fileName) {
 }
 
 void SetBusyCursor(bool busy) {
-    if (busy == g_busy) return;
+    if (busy == g_busy)
+        return;
     g_busy = busy;
-    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
-bool IsBusyCursor() { return g_busy; }
+bool IsBusyCursor() {
+    return g_busy;
+}
 
 int FittingZoom(int availableWidth, int availableHeight) {
     constexpr int MaxZoom = 8;
-    const int zoom = std::min(availableWidth / DeviceWindow::Width,
-                              availableHeight / DeviceWindow::Height);
+    const int zoom =
+        std::min(availableWidth / DeviceWindow::Width, availableHeight / DeviceWindow::Height);
     return std::clamp(zoom, 1, MaxZoom);
 }
 
@@ -139,7 +156,8 @@ void DrawImage(Dialog& screen, const QImage& image, int x, int y) {
 void DrawImagePart(Dialog& screen, const QImage& image, int sourceX, int sourceY, int width,
                    int height, int x, int y) {
     DialogWidget* widget = screen.widget();
-    if (widget == nullptr) return;
+    if (widget == nullptr)
+        return;
     QImage& canvas = widget->canvas();
     if (canvas.size() != widget->size()) {
         canvas = QImage(widget->size(), QImage::Format_RGB32);
@@ -152,7 +170,8 @@ void DrawImagePart(Dialog& screen, const QImage& image, int sourceX, int sourceY
 
 QImage* WindowPixels(Dialog& screen) {
     DialogWidget* widget = screen.widget();
-    if (widget == nullptr) return nullptr;
+    if (widget == nullptr)
+        return nullptr;
     QImage& canvas = widget->canvas();
     if (canvas.size() != widget->size()) {
         canvas = QImage(widget->size(), QImage::Format_RGB32);
@@ -162,7 +181,8 @@ QImage* WindowPixels(Dialog& screen) {
 }
 
 void WindowPixelsChanged(Dialog& screen) {
-    if (DialogWidget* widget = screen.widget()) widget->canvasChanged(widget->rect());
+    if (DialogWidget* widget = screen.widget())
+        widget->canvasChanged(widget->rect());
 }
 
 }  // namespace marvenna::platform

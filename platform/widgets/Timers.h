@@ -9,15 +9,15 @@
 namespace marvenna::platform {
 
 class TimerClient {
-public:
+  public:
     virtual void onTimerExpired(int timerId) = 0;
 
-protected:
+  protected:
     ~TimerClient() = default;
 };
 
 class Timers {
-public:
+  public:
     virtual ~Timers() = default;
     virtual void start(TimerClient& client, int timerId, int periodMs) = 0;
     virtual void stop(TimerClient& client, int timerId) = 0;

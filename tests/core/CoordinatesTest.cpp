@@ -15,7 +15,7 @@ std::string Dms(double value, bool latitude) {
 }
 
 class CoordinatesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { navState = NavState{}; }
 };
 
@@ -62,8 +62,8 @@ TEST_F(CoordinatesTest, TypedDisplayFormComesBackUnchanged) {
         for (int m = 0; m < 60; ++m) {
             for (int s = 0; s < 60; ++s) {
                 for (char letter : {'E', 'W'}) {
-                    const std::string typed = std::to_string(d) + "\xB0" + std::to_string(m) +
-                                              "'" + std::to_string(s) + "\" " + letter;
+                    const std::string typed = std::to_string(d) + "\xB0" + std::to_string(m) + "'" +
+                                              std::to_string(s) + "\" " + letter;
                     std::u16string wide;
                     for (unsigned char c : typed) wide += static_cast<char16_t>(c);
                     ASSERT_TRUE(ParseLonText(wide)) << typed;
@@ -73,7 +73,8 @@ TEST_F(CoordinatesTest, TypedDisplayFormComesBackUnchanged) {
                                                  (d == 0 && m == 0 && s == 0 ? 'W' : letter);
                     ASSERT_EQ(shown, expected) << typed;
                 }
-                if (d > 90) continue;
+                if (d > 90)
+                    continue;
                 const std::string typed = std::to_string(d) + "\xB0" + std::to_string(m) + "'" +
                                           std::to_string(s) + "\" S";
                 std::u16string wide;
@@ -149,8 +150,8 @@ TEST_F(CoordinatesTest, TypedAltitudeAndObsCourse) {
         const char16_t* text;
         bool valid;
         int32_t course;
-    } const cases[] = {{u"0", true, 0}, {u"359", true, 359}, {u"360", false, 360},
-                       {u"-1", false, -1}, {u"", true, 0}, {u"090", true, 90}};
+    } const cases[] = {{u"0", true, 0},    {u"359", true, 359}, {u"360", false, 360},
+                       {u"-1", false, -1}, {u"", true, 0},      {u"090", true, 90}};
     for (const Case& c : cases) {
         EXPECT_EQ(ParseObsText(c.text), c.valid) << "course " << c.course;
         EXPECT_EQ(navState.posObsCourse, c.course);

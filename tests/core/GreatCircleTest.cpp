@@ -25,7 +25,7 @@ void Compute(const Leg& leg) {
 }
 
 class GreatCircleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         navState = NavState{};
         InitDegToRad();
@@ -121,19 +121,21 @@ TEST_F(GreatCircleTest, NonFiniteInputGivesZeroNotUndefinedBehaviour) {
 TEST_F(GreatCircleTest, DistanceFromOneFixIsTheDistanceTheFullRoutineStores) {
     // A deterministic spread of pairs over the sphere, with the cases the routine treats
     // apart: the same point, the antipode, across the date line, the poles, beyond +-180.
+    // clang-format off
     std::vector<Leg> legs = {
         {48.0, 10.0, 48.0, 10.0},  {48.0, 10.0, -48.0, -170.0}, {10.0, 179.9, 10.0, -179.9},
         {90.0, 0.0, -90.0, 0.0},   {0.0, 0.0, 0.0, 180.0},      {50.0, 10.0, 50.0001, 10.0},
         {-33.9, 18.4, 51.5, -0.1}, {0.0, 350.0, 0.0, -350.0},
     };
+    // clang-format on
     uint32_t seed = 12345;
     const auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
     };
     for (int i = 0; i < 2000; ++i)
-        legs.push_back({next() * 180 - 90, next() * 360 - 180, next() * 180 - 90,
-                        next() * 360 - 180});
+        legs.push_back(
+            {next() * 180 - 90, next() * 360 - 180, next() * 180 - 90, next() * 360 - 180});
     for (const Leg& leg : legs) {
         Compute(leg);
         const GreatCircleFrom from(90.0 - leg.fixLat, -leg.fixLon);

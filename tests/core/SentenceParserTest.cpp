@@ -18,7 +18,7 @@ using namespace marvenna;
 namespace {
 
 class SentenceParserTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         navState = NavState{};
         navState.geoidSeparation = 48;  // as the display setup leaves it at start-up
@@ -26,7 +26,9 @@ protected:
     static void SetText(char* room, const char* text) { std::strcpy(room, text); }
 };
 
-SentenceCode Parse(const std::string& line) { return ParseSentence(line.c_str()); }
+SentenceCode Parse(const std::string& line) {
+    return ParseSentence(line.c_str());
+}
 
 }  // namespace
 
@@ -78,8 +80,9 @@ TEST_F(SentenceParserTest, GgaOddFields) {
     Parse("$GPGGA,1235,,,,,0,00,,,M,,M,,*47\r\n");
     EXPECT_STREQ(navState.utcText, "12:35:19");
     // Position texts longer than their room lose minute decimals but keep the hemisphere.
-    Parse("$GPGGA,123519,4807.0381234567,N,01131.0001234567,E,1,08,0.9,545.4123456789,M,"
-          "46.91234567891,M,,*47\r\n");
+    Parse(
+        "$GPGGA,123519,4807.0381234567,N,01131.0001234567,E,1,08,0.9,545.4123456789,M,"
+        "46.91234567891,M,,*47\r\n");
     EXPECT_STREQ(navState.latText, "4807.03812345,N");
     EXPECT_STREQ(navState.lonText, "01131.0001234,E");
     EXPECT_STREQ(navState.altText, "545.4123456");
@@ -194,8 +197,7 @@ TEST_F(SentenceParserTest, GsaMarksExactlyTheListedSatellites) {
 
 TEST_F(SentenceParserTest, PositionsFileLine) {
     NavState expected = navState;
-    EXPECT_EQ(Parse("$GPHOM,01131.0000,E,4807.0380,N,545,46,1,275*12\r\n"),
-              SentenceCode::Position);
+    EXPECT_EQ(Parse("$GPHOM,01131.0000,E,4807.0380,N,545,46,1,275*12\r\n"), SentenceCode::Position);
     expected.posWest = SentenceLonToWest("01131.0000", "E");
     expected.posColat = SentenceLatToColat("4807.0380", "N");
     expected.posAltitude = 499;
@@ -257,7 +259,11 @@ TEST_F(SentenceParserTest, NamesAreWholeCaseSensitiveAndGpOnly) {
         "$GPGGAX,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n",
         "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n",
         "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n",
-        "", "$", "$GP", "$GPRTE,2,1,c,0*00\r\n", "\r\n",
+        "",
+        "$",
+        "$GP",
+        "$GPRTE,2,1,c,0*00\r\n",
+        "\r\n",
     };
     const NavState before = navState;
     for (const char* line : others) EXPECT_EQ(Parse(line), SentenceCode::Other) << line;

@@ -30,8 +30,10 @@ volatile pid_t serverPid = -1;
 volatile pid_t appPid = -1;
 
 void OnAlarm(int) {
-    if (appPid > 0) kill(appPid, SIGKILL);
-    if (serverPid > 0) kill(serverPid, SIGKILL);
+    if (appPid > 0)
+        kill(appPid, SIGKILL);
+    if (serverPid > 0)
+        kill(serverPid, SIGKILL);
     const char* what = const_cast<const char*>(step);
     (void)!write(2, "e2e: timed out while ", 21);
     (void)!write(2, what, strlen(what));
@@ -42,7 +44,8 @@ void OnAlarm(int) {
 pid_t Spawn(const std::vector<std::string>& args, int stdoutFd = -1) {
     const pid_t pid = fork();
     if (pid == 0) {
-        if (stdoutFd >= 0) dup2(stdoutFd, 1);
+        if (stdoutFd >= 0)
+            dup2(stdoutFd, 1);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -53,10 +56,12 @@ pid_t Spawn(const std::vector<std::string>& args, int stdoutFd = -1) {
 }
 
 void Stop(pid_t pid) {
-    if (pid <= 0) return;
+    if (pid <= 0)
+        return;
     kill(pid, SIGTERM);
     for (int i = 0; i < 50; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     kill(pid, SIGKILL);
@@ -71,7 +76,8 @@ bool Near(QColor a, QColor b) {
 int failures = 0;
 void Check(bool ok, const char* what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
-    if (!ok) ++failures;
+    if (!ok)
+        ++failures;
 }
 
 // Screenshots of the display until the main menu is up (at most 15 s), then the checks. The
@@ -129,7 +135,8 @@ int main(int argc, char** argv) {
     std::string display;
     for (int attempt = 0; attempt < 8 && display.empty(); ++attempt) {
         int fds[2];
-        if (pipe(fds) != 0) return 2;
+        if (pipe(fds) != 0)
+            return 2;
         const int number = 100 + static_cast<int>((getpid() + attempt * 37) % 800);
         std::string name = ":";
         name.append(std::to_string(number));
@@ -170,4 +177,3 @@ int main(int argc, char** argv) {
     std::printf("checks: %d ok, %d failed\n", up ? 8 - failures : 0, failures);
     return failures == 0 ? 0 : 1;
 }
-

@@ -32,7 +32,9 @@ struct SplitCase {
     std::vector<std::string> reports;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.legend; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.legend;
+}
 
 class SplitReports : public ::testing::TestWithParam<SplitCase> {};
 
@@ -44,10 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SplitReports,
     ::testing::Values(
         SplitCase{"two seconds", Report1 + Report2, {Report1, Report2}},
-        SplitCase{"lines after the last RMC are a report", Report1 + "$GPGSA,A,3*00\r\n",
+        SplitCase{"lines after the last RMC are a report",
+                  Report1 + "$GPGSA,A,3*00\r\n",
                   {Report1, "$GPGSA,A,3*00\r\n"}},
         SplitCase{"a last line without line feed is kept", Report1 + "$GPGGA", {Report1, "$GPGGA"}},
-        SplitCase{"an RMC of another talker ends nothing", "$GNRMC,1*00\r\n$GPRMC,2*00\r\n",
+        SplitCase{"an RMC of another talker ends nothing",
+                  "$GNRMC,1*00\r\n$GPRMC,2*00\r\n",
                   {"$GNRMC,1*00\r\n$GPRMC,2*00\r\n"}},
         SplitCase{"nothing", "", {}}));
 
@@ -110,7 +114,8 @@ TEST(DemoReceiver, TheBundledFlightReachesNavStateThroughTheLink) {
     // Ticks only when the thread has bytes for them: the watchdog counts ticks, and this
     // loop runs far faster than timer 151 would.
     ASSERT_TRUE(WaitFor([&] {
-        if (link.ring().unreadCount() > 0) assembler.tick();
+        if (link.ring().unreadCount() > 0)
+            assembler.tick();
         return ggaCount >= 1 && marvenna::navState.satsInUse > 0;
     }));
     // Lined up on the threshold at field elevation.

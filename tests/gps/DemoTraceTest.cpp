@@ -101,7 +101,8 @@ std::vector<FlightSample> FlyAgainstThreshold() {
     std::vector<FlightSample> samples;
     for (const std::string& line : Lines(ReadDemo("demo-flight.nmea"))) {
         SentenceCode code = ParseSentence(line.c_str());
-        if (code == SentenceCode::Gga) marvenna::ComputeCourseDistance();
+        if (code == SentenceCode::Gga)
+            marvenna::ComputeCourseDistance();
         if (code == SentenceCode::Rmc) {
             samples.push_back({navState.targetDistance, navState.targetCourse,
                                navState.altitude - navState.targetAltitude, navState.speedKmh,
@@ -137,12 +138,14 @@ TEST(DemoFlight, TheFinalFollowsTheRunwayCourseOnAThreeDegreeGlidePath) {
     // The final begins where the track last differed from the runway course.
     size_t finalStart = 0;
     for (size_t i = 0; i < flight.size(); ++i) {
-        if (std::abs(flight[i].track - 258) > 5) finalStart = i + 1;
+        if (std::abs(flight[i].track - 258) > 5)
+            finalStart = i + 1;
     }
     int onFinal = 0;
     for (size_t i = finalStart; i < flight.size(); ++i) {
         const FlightSample& s = flight[i];
-        if (s.distance < 1000 || s.distance > 4500) continue;
+        if (s.distance < 1000 || s.distance > 4500)
+            continue;
         ++onFinal;
         EXPECT_NEAR(s.track, 258, 2) << "at " << s.distance << " m";
         EXPECT_NEAR(s.course, 258, 2) << "at " << s.distance << " m";

@@ -331,7 +331,8 @@ TEST_F(NetworkLinkTest, AMalformedSourceIsANameThatResolvesToNothing) {
 
 TEST_F(NetworkLinkTest, AConnectThatHangsNeverHoldsTheTickAndEndsInOneMessage) {
     HangingListener unreachable;
-    if (!unreachable.ok()) GTEST_SKIP() << "this kernel completes every loopback connect";
+    if (!unreachable.ok())
+        GTEST_SKIP() << "this kernel completes every loopback connect";
     use(Tcp(unreachable.port()));
     // The ticks run in real time here: every one of them, the watchdog's reopen among them,
     // must come back at once while the reader thread waits for the connect.

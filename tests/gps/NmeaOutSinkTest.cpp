@@ -105,7 +105,9 @@ TEST(NmeaOutSink, AClientThatNeverReadsIsDroppedAndNobodyWaits) {
     }
     EXPECT_EQ(sink.clientCount(), 1u);
     EXPECT_EQ(sink.droppedClients(), 1u);
-    received += testing::ReceiveUntilQuiet(reader, std::chrono::seconds(1), sends * sentence.size() - received).size();
+    received += testing::ReceiveUntilQuiet(reader, std::chrono::seconds(1),
+                                           sends * sentence.size() - received)
+                    .size();
     EXPECT_EQ(received, sends * sentence.size());
     close(stuck);
     close(reader);
@@ -136,7 +138,8 @@ TEST(NmeaOutSink, DatagramsReachTheirReceiver) {
     auto datagram = [&] {
         char buffer[512];
         pollfd p{receiver, POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0) return std::string("<none>");
+        if (poll(&p, 1, 1000) <= 0)
+            return std::string("<none>");
         const ssize_t n = recv(receiver, buffer, sizeof buffer, 0);
         return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
     };

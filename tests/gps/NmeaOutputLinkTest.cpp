@@ -109,8 +109,8 @@ TEST_F(NmeaOutputLinkTest, EchoPassesTheReceiversSentencesOnAsTheyCame) {
     EXPECT_EQ(Received(client), std::string(Gga) + Gsv + "$GPZDA,junk*00\r\n");
     steering = true;
     fanOut.dispatchLive(SentenceCode::Gga, Gga);
-    EXPECT_EQ(Received(client), std::string(Gga) + RmbSentence(Steering()) + ApbSentence(Steering()) +
-                                 XteSentence(Steering()));
+    EXPECT_EQ(Received(client), std::string(Gga) + RmbSentence(Steering()) +
+                                    ApbSentence(Steering()) + XteSentence(Steering()));
 }
 
 TEST_F(NmeaOutputLinkTest, AReplaySendsItsFixes) {

@@ -19,17 +19,17 @@
 #include "gps/PortChoices.h"
 #include "gps/PortSetupPanel.h"
 #include "gps/SimulatePanel.h"
-#include "platform/widgets/QtAccess.h"
 #include "platform/io/Registry.h"
+#include "platform/widgets/QtAccess.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/SetupLayout.h"
-#include "shell/DisplaySetupPanel.h"
-#include "shell/SetupScreen.h"
-#include "shell/Startup.h"
 #include "screenbase/Lifecycle.h"
 #include "screenbase/Palette.h"
 #include "screenbase/ScreenSwitch.h"
 #include "screenbase/Screens.h"
+#include "shell/DisplaySetupPanel.h"
+#include "shell/SetupScreen.h"
+#include "shell/Startup.h"
 #include "support/Pty.h"
 #include "support/TempSettings.h"
 #include "tests/support/ScreenInput.h"
@@ -46,10 +46,8 @@ using testing::Pty;
 using testing::TempSettings;
 using testing::WaitFor;
 
-const std::string Gga =
-    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-const std::string Rmc =
-    "$GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+const std::string Gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+const std::string Rmc = "$GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
 const std::string InitBytes("\xFF\x46\x00\x00\x46", 5);
 
 QColor Rgb(platform::ColourRef c) {
@@ -57,7 +55,7 @@ QColor Rgb(platform::ColourRef c) {
 }
 
 class PortSetupPanelTest : public testing::ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         ASSERT_TRUE(pty.ok());
@@ -176,7 +174,7 @@ TEST_F(PortSetupPanelTest, InitializeStoresAllThreeValuesAndReopensThePort) {
     choose(ids::BaudList, 1);  // the applied entry again: still to be applied
     EXPECT_EQ(shown().button, u"update");
     choose(ids::BaudList, 2);
-    choose(ids::ReceiverList, 1);  // "GNS9810"
+    choose(ids::ReceiverList, 1);                                        // "GNS9810"
     EXPECT_EQ(TempSettings::number(gps::BaudIndexValue), std::nullopt);  // not yet
 
     ASSERT_TRUE(Press(*port, ids::InitializeButton));
@@ -205,8 +203,9 @@ TEST_F(PortSetupPanelTest, InitializeWithoutTheSettingsKeyReportsItAndStillReope
     breakSettings();
 
     ASSERT_TRUE(Press(*port, ids::InitializeButton));
-    EXPECT_EQ(prompts.boxes(), (std::vector<BoxRecord>{{u"can't set preferences! ", u"Error",
-                                                        BoxStyle::OkForeground}}));
+    EXPECT_EQ(
+        prompts.boxes(),
+        (std::vector<BoxRecord>{{u"can't set preferences! ", u"Error", BoxStyle::OkForeground}}));
     EXPECT_EQ(pty.writtenByPort(), InitBytes) << "the port reopened as a \"GNS9810\"";
     EXPECT_EQ(gps::serialLink->portSettings().portName, "COM1:");
     EXPECT_EQ(gps::serialLink->portSettings().baudRate, 9600);
@@ -228,9 +227,8 @@ TEST_F(PortSetupPanelTest, LoadingWithoutTheSettingsKeyReportsItAndOpensTheDefau
     port->receiverIndex = 2;
     breakSettings();
     port->LoadPortSettings();
-    EXPECT_EQ(prompts.boxes(),
-              (std::vector<BoxRecord>{{u"can't get preferences! default setup", u"Error",
-                                       BoxStyle::OkForeground}}));
+    EXPECT_EQ(prompts.boxes(), (std::vector<BoxRecord>{{u"can't get preferences! default setup",
+                                                        u"Error", BoxStyle::OkForeground}}));
     EXPECT_EQ(port->portIndex, 1);
     EXPECT_EQ(port->baudIndex, 1);
     EXPECT_EQ(port->receiverIndex, 0);
@@ -252,7 +250,9 @@ struct ListChoice {
     int applied, other;  // entries, with the defaults applied
 };
 
-void PrintTo(const ListChoice& c, std::ostream* os) { *os << c.legend; }
+void PrintTo(const ListChoice& c, std::ostream* os) {
+    *os << c.legend;
+}
 
 class ChoosingInOneList : public PortSetupPanelTest,
                           public ::testing::WithParamInterface<ListChoice> {};
@@ -281,11 +281,11 @@ TEST_P(ChoosingInOneList, AnotherEntryShowsUpdateOnGreenUntilInitialize) {
     EXPECT_EQ(gps::serialLink->portSettings().portName, "COM1:");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PortPanel, ChoosingInOneList,
-    ::testing::Values(ListChoice{"port COM3:", ids::PortList, 1, 3},
-                      ListChoice{"baud rate 38400", ids::BaudList, 1, 4},
-                      ListChoice{"receiver GNS9830", ids::ReceiverList, 0, 2}));
+INSTANTIATE_TEST_SUITE_P(PortPanel, ChoosingInOneList,
+                         ::testing::Values(ListChoice{"port COM3:", ids::PortList, 1, 3},
+                                           ListChoice{"baud rate 38400", ids::BaudList, 1, 4},
+                                           ListChoice{"receiver GNS9830", ids::ReceiverList, 0,
+                                                      2}));
 
 TEST_F(PortSetupPanelTest, ThePanelIsBlueAndTheOtherControlsKeepThePlatformColours) {
     port->LoadPortSettings();
@@ -303,7 +303,9 @@ struct LeaveAndReturn {
     std::vector<int> presses;  // setup screen buttons after the change
 };
 
-void PrintTo(const LeaveAndReturn& c, std::ostream* os) { *os << c.legend; }
+void PrintTo(const LeaveAndReturn& c, std::ostream* os) {
+    *os << c.legend;
+}
 
 class LeavingThePanel : public PortSetupPanelTest,
                         public ::testing::WithParamInterface<LeaveAndReturn> {};
@@ -329,13 +331,12 @@ TEST_P(LeavingThePanel, WithAnUnappliedChangeShowsTheAppliedSettingsOnReturn) {
 
 INSTANTIATE_TEST_SUITE_P(
     PortPanel, LeavingThePanel,
-    ::testing::Values(
-        LeaveAndReturn{"COM hides it, COM shows it",
-                       {setupIds::PortSetupButton, setupIds::PortSetupButton}},
-        LeaveAndReturn{"HSI replaces it, COM brings it back",
-                       {setupIds::DisplaySetupButton, setupIds::PortSetupButton}},
-        LeaveAndReturn{"SIM replaces it, COM brings it back",
-                       {setupIds::SimulateButton, setupIds::PortSetupButton}}));
+    ::testing::Values(LeaveAndReturn{"COM hides it, COM shows it",
+                                     {setupIds::PortSetupButton, setupIds::PortSetupButton}},
+                      LeaveAndReturn{"HSI replaces it, COM brings it back",
+                                     {setupIds::DisplaySetupButton, setupIds::PortSetupButton}},
+                      LeaveAndReturn{"SIM replaces it, COM brings it back",
+                                     {setupIds::SimulateButton, setupIds::PortSetupButton}}));
 
 TEST_F(PortSetupPanelTest, TheEchoShowsTheRawBytesAndTheLastSentenceAndMaxTheLargestTick) {
     port->LoadPortSettings();
@@ -399,7 +400,9 @@ struct StoredIndices {
     const char16_t *port, *baud, *receiver;
 };
 
-void PrintTo(const StoredIndices& c, std::ostream* os) { *os << c.legend; }
+void PrintTo(const StoredIndices& c, std::ostream* os) {
+    *os << c.legend;
+}
 
 class StoredIndicesOutsideTheLists : public PortSetupPanelTest,
                                      public ::testing::WithParamInterface<StoredIndices> {};
@@ -425,8 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoredIndices{"port one past the list", 9, 0, 2, u"COM1:", u"2400", u"GNS9830"},
         StoredIndices{"baud one past the list", 3, 6, 1, u"COM3:", u"4800", u"GNS9810"},
         StoredIndices{"receiver one past the list", 2, 2, 4, u"COM2:", u"9600", u"H 204S"},
-        StoredIndices{"negative numbers as stored", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-                      u"COM1:", u"4800", u"H 204S"}));
+        StoredIndices{"negative numbers as stored", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, u"COM1:",
+                      u"4800", u"H 204S"}));
 
 TEST_F(PortSetupPanelTest, APortNameResolvesThroughTheSettingsValueOfThatName) {
     // "COM3:" has no override: its settings value maps it to the receiver's device.
@@ -498,7 +501,9 @@ struct VerifyCase {
     bool verifying;
 };
 
-void PrintTo(const VerifyCase& c, std::ostream* os) { *os << c.legend; }
+void PrintTo(const VerifyCase& c, std::ostream* os) {
+    *os << c.legend;
+}
 
 class VerifyChecksums : public PortSetupPanelTest,
                         public ::testing::WithParamInterface<VerifyCase> {};
@@ -531,8 +536,7 @@ TEST_P(VerifyChecksums, AWrongChecksumIsDroppedAndCountedOnlyWhenAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, VerifyChecksums,
                          ::testing::Values(VerifyCase{"missing", std::nullopt, false},
-                                           VerifyCase{"0", 0u, false},
-                                           VerifyCase{"1", 1u, true}));
+                                           VerifyCase{"0", 0u, false}, VerifyCase{"1", 1u, true}));
 
 TEST(PortDeviceText, ShowsThePathWithoutItsDevFolder) {
     using platform::PortDevice;
@@ -552,13 +556,13 @@ TEST(PortDeviceText, ShowsThePathWithoutItsDevFolder) {
 // Start-up: the port loader runs right after the units, opening the stored port; tear-down
 // stops the link.
 class StepRecorder final : public LifecycleObserver {
-public:
+  public:
     void onStep(std::string_view step) override { steps.emplace_back(step); }
     std::vector<std::string> steps;
 };
 
 class PortStartUpTest : public testing::ScreenTest {
-protected:
+  protected:
     Pty pty;
     TempSettings settings;
     StepRecorder recorder;
@@ -585,9 +589,8 @@ TEST_F(PortStartUpTest, StartUpOpensTheStoredPortAfterTheUnitsAndTearDownEndsThe
     navState = NavState{};
     ASSERT_TRUE(pty.write(Gga));
     // The reader stores byte by byte: wait for the whole sentence before the tick drains.
-    ASSERT_TRUE(WaitFor([&] {
-        return gps::serialLink->ring().unreadCount() >= static_cast<int32_t>(Gga.size());
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return gps::serialLink->ring().unreadCount() >= static_cast<int32_t>(Gga.size()); }));
     clock.advance(100);
     EXPECT_EQ(navState.satsInUse, 8);
 

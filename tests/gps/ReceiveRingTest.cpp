@@ -10,7 +10,9 @@ using marvenna::gps::RingSize;
 
 namespace {
 
-uint8_t PatternByte(int i) { return static_cast<uint8_t>(i % 251); }
+uint8_t PatternByte(int i) {
+    return static_cast<uint8_t>(i % 251);
+}
 
 void Put(ReceiveRing& ring, int count, int firstIndex = 0) {
     for (int i = 0; i < count; ++i) ring.put(PatternByte(firstIndex + i));
@@ -68,11 +70,11 @@ TEST(ReceiveRing, AFullRingDropsTheNewestBytesAndMarksWhereTheyWere) {
 
 TEST(ReceiveRing, FillingAgainBeforeTheGapIsReachedWidensTheOneGap) {
     ReceiveRing ring;
-    Put(ring, RingSize);   // old bytes
-    ring.put('X');         // lost: the gap
+    Put(ring, RingSize);  // old bytes
+    ring.put('X');        // lost: the gap
     TakeExpectingPattern(ring, 100, 0);
     for (int i = 0; i < 100; ++i) ring.put('B');  // stored after the gap
-    ring.put('C');         // full again: the B stretch and C are lost as well
+    ring.put('C');  // full again: the B stretch and C are lost as well
     EXPECT_EQ(ring.droppedBytes(), 1u + 100u + 1u);
     EXPECT_EQ(ring.unreadCount(), RingSize - 100);
 

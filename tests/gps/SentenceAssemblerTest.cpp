@@ -27,12 +27,13 @@ namespace {
 
 // The link as the assembler sees it, over a ring the test fills directly.
 class RingSide final : public ReceiveSide {
-public:
+  public:
     bool hasPort() const override { return portOpen; }
     bool takeByte(uint8_t& byte, bool& gapBefore) override { return ring.take(byte, gapBefore); }
     void reopenPort() override {
         ++reopens;
-        if (events != nullptr) events->portOpened();
+        if (events != nullptr)
+            events->portOpened();
     }
     void setEvents(LinkEvents* e) override { events = e; }
 
@@ -49,7 +50,9 @@ public:
 // Everything the assembler tells the outside, in the order it happens.
 struct Journal final : PortEcho {
     bool visible() const override { return shown; }
-    void showLastSentence(std::string_view s) override { events.push_back("nmea:" + std::string(s)); }
+    void showLastSentence(std::string_view s) override {
+        events.push_back("nmea:" + std::string(s));
+    }
     void showRawEcho(std::string_view raw) override { events.push_back("raw:" + std::string(raw)); }
     void showEchoMax(int32_t max) override { events.push_back("max:" + std::to_string(max)); }
     void showChecksumErrors(uint64_t count) override {
@@ -61,7 +64,7 @@ struct Journal final : PortEcho {
 };
 
 class AssemblerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fanOut.plug(UpdateHookSlot::Navigate, [this](SentenceCode code, const char* line) {
             codes.push_back(code);
@@ -83,8 +86,7 @@ protected:
     std::vector<std::string> logged;
 };
 
-const std::string Gga =
-    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+const std::string Gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 const std::string Vtg = "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n";
 
 struct CutCase {
@@ -93,7 +95,9 @@ struct CutCase {
     std::vector<std::string> dispatched;
 };
 
-void PrintTo(const CutCase& c, std::ostream* os) { *os << c.legend; }
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << c.legend;
+}
 
 class CutterTable : public AssemblerTest, public ::testing::WithParamInterface<CutCase> {};
 
@@ -104,7 +108,9 @@ TEST_P(CutterTable, DispatchesExactlyTheCompleteSentences) {
     EXPECT_EQ(codes.size(), lines.size());
 }
 
-std::string Repeat(char c, size_t n) { return std::string(n, c); }
+std::string Repeat(char c, size_t n) {
+    return std::string(n, c);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CutterTable,
@@ -115,19 +121,24 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"a line without a star is dropped",
                 "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,\r\n" + Vtg,
                 {Vtg}},
-        CutCase{"a dollar inside a sentence does not restart it", "$GPGGA,1$GPVTG*00\r\n",
+        CutCase{"a dollar inside a sentence does not restart it",
+                "$GPGGA,1$GPVTG*00\r\n",
                 {"$GPGGA,1$GPVTG*00\r\n"}},
         CutCase{"a line feed right after the star ends it", "$GPVTG*\n", {"$GPVTG*\n"}},
         CutCase{"a second star changes nothing", "$GPVTG*1*2\r\n", {"$GPVTG*1*2\r\n"}},
         CutCase{"a line without its line feed waits", "$GPVTG,1*22\r", {}},
         CutCase{"255 bytes with the line feed fit",
-                "$" + Repeat('a', 249) + "*00\r\n", {"$" + Repeat('a', 249) + "*00\r\n"}},
+                "$" + Repeat('a', 249) + "*00\r\n",
+                {"$" + Repeat('a', 249) + "*00\r\n"}},
         CutCase{"256 bytes are dropped whole, the next one comes through",
-                "$" + Repeat('a', 250) + "*00\r\n" + Vtg, {Vtg}},
+                "$" + Repeat('a', 250) + "*00\r\n" + Vtg,
+                {Vtg}},
         CutCase{"an overlong one is dropped and its tail skipped up to the next dollar",
-                "$" + Repeat('a', 300) + "*00\r\n" + "tail*\r\n" + Vtg, {Vtg}},
+                "$" + Repeat('a', 300) + "*00\r\n" + "tail*\r\n" + Vtg,
+                {Vtg}},
         CutCase{"the dollar that overflows a line begins the next sentence",
-                "$" + Repeat('a', 254) + Vtg, {Vtg}}));
+                "$" + Repeat('a', 254) + Vtg,
+                {Vtg}}));
 
 // "VerifyChecksums": off, every sentence goes through whatever its checksum (the parser
 // does not look at it); on, a checksum that is there and wrong drops the sentence and counts
@@ -138,7 +149,9 @@ struct ChecksumCase {
     marvenna::ChecksumCheck check;
 };
 
-void PrintTo(const ChecksumCase& c, std::ostream* os) { *os << c.legend; }
+void PrintTo(const ChecksumCase& c, std::ostream* os) {
+    *os << c.legend;
+}
 
 class ChecksumTable : public AssemblerTest, public ::testing::WithParamInterface<ChecksumCase> {};
 
@@ -178,8 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
             marvenna::test::NmeaSentence({"GPGGA", "123519", "4807.038", "N", "01131.000", "E", "1",
                                           "08", "0.9", "545.4", "M", "46.9", "M", "", ""}),
             marvenna::ChecksumCheck::Right},
-        ChecksumCase{"right in lower case",
-                     "$GPHDT,008.0,T*3d\r\n",
+        ChecksumCase{"right in lower case", "$GPHDT,008.0,T*3d\r\n",
                      marvenna::ChecksumCheck::Right},
         ChecksumCase{"right without a carriage return", "$GPHDT,274.07,T*03\n",
                      marvenna::ChecksumCheck::Right},
@@ -255,7 +267,7 @@ TEST_F(AssemblerTest, AHiddenPanelGetsNoEchoButTheLogStillDoes) {
 TEST_F(AssemblerTest, EightHooksInTheirOrderThenTheSentenceEditThenLogThenRawEcho) {
     std::vector<std::string>& order = journal.events;
     const char* names[] = {"navigate", "track panel", "route panel", "hsi",
-                           "map", "track rec", "trace rec", "trace setup"};
+                           "map",      "track rec",   "trace rec",   "trace setup"};
     for (size_t i = 0; i < LiveFanOutOrder.size(); ++i) {
         fanOut.plug(static_cast<UpdateHookSlot>(i), [&, i](SentenceCode code, const char* line) {
             order.push_back(std::string(names[i]) + (code == SentenceCode::Vtg ? "" : "?") +

@@ -33,25 +33,24 @@ using marvenna::gps::UpdateHookSlot;
 using marvenna::platform::BoxStyle;
 using marvenna::platform::ClearPortOverride;
 using marvenna::platform::SetPortOverride;
-using marvenna::testing::Pty;
 using marvenna::testing::BoxRecord;
+using marvenna::testing::Pty;
 using marvenna::testing::ScriptedPrompts;
 using marvenna::testing::VirtualClock;
 using marvenna::testing::WaitFor;
 
 namespace {
 
-const std::string Gga =
-    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-const std::string Rmc =
-    "$GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+const std::string Gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+const std::string Rmc = "$GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
 const std::string InitBytes("\xFF\x46\x00\x00\x46", 5);
 
 // What the port panel will be: the owner of timer 151 and of the echo controls.
 class PanelStandIn final : public marvenna::platform::TimerClient, public PortEcho {
-public:
+  public:
     void onTimerExpired(int timerId) override {
-        if (timerId == AssemblerTimerId && assembler != nullptr) assembler->tick();
+        if (timerId == AssemblerTimerId && assembler != nullptr)
+            assembler->tick();
         ++ticks;
     }
     bool visible() const override { return true; }
@@ -77,10 +76,11 @@ public:
 // Counts the starts of timer 151 on their way to the clock: a restart of a running timer does
 // not show on the clock itself.
 class StartCounter final : public marvenna::platform::Timers {
-public:
+  public:
     explicit StartCounter(VirtualClock& clock) : clock_(clock) {}
     void start(marvenna::platform::TimerClient& client, int timerId, int periodMs) override {
-        if (timerId == AssemblerTimerId) ++starts;
+        if (timerId == AssemblerTimerId)
+            ++starts;
         clock_.start(client, timerId, periodMs);
     }
     void stop(marvenna::platform::TimerClient& client, int timerId) override {
@@ -91,12 +91,12 @@ public:
 
     int starts = 0;
 
-private:
+  private:
     VirtualClock& clock_;
 };
 
 class SerialLinkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(pty.ok());
         SetPortOverride("COM1:", pty.path());
@@ -217,7 +217,9 @@ struct ReceiverCase {
     bool sendsInitBytes;
 };
 
-void PrintTo(const ReceiverCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReceiverCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReceiverTypes : public SerialLinkTest, public ::testing::WithParamInterface<ReceiverCase> {};
 
@@ -350,7 +352,7 @@ TEST_F(SerialLinkTest, ADeviceThatCannotBeConfiguredIsRetriedEvery31TicksWithIts
     SetPortOverride("COM4:", "/dev/null");
     link.OpenPort("COM4:", 4800, 0);
     const BoxRecord expected{u"Unable to configure the serial port", u"Error",
-                               BoxStyle::OkForeground};
+                             BoxStyle::OkForeground};
     EXPECT_EQ(prompts.boxes(), std::vector<BoxRecord>{expected});
     EXPECT_TRUE(link.hasPort());  // the port stays open
     EXPECT_EQ(link.linkState.load(), LinkIdle);
@@ -409,7 +411,9 @@ struct RateCase {
     int seconds;
 };
 
-void PrintTo(const RateCase& c, std::ostream* os) { *os << c.legend; }
+void PrintTo(const RateCase& c, std::ostream* os) {
+    *os << c.legend;
+}
 
 class RateSweep : public SerialLinkTest, public ::testing::WithParamInterface<RateCase> {};
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <termios.h>
+#include <cerrno>
 
 #include "platform/io/SerialPort.h"
 #include "support/Pty.h"
@@ -29,20 +29,24 @@ struct ResolveCase {
     PortDeviceSource expectedSource;
 };
 
-void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.legend; }
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+    *os << c.legend;
+}
 
 class ResolvePortDeviceTest : public ::testing::TestWithParam<ResolveCase> {
-protected:
+  protected:
     void TearDown() override { ClearPortOverride(GetParam().portName); }
 };
 
 TEST_P(ResolvePortDeviceTest, OverrideThenSettingsThenDefault) {
     const ResolveCase& c = GetParam();
-    if (c.overridePath != nullptr) SetPortOverride(c.portName, c.overridePath);
+    if (c.overridePath != nullptr)
+        SetPortOverride(c.portName, c.overridePath);
     std::string askedFor;
     PortLookup lookup = [&](const std::string& name) -> std::optional<std::string> {
         askedFor = name;
-        if (c.storedPath == nullptr) return std::nullopt;
+        if (c.storedPath == nullptr)
+            return std::nullopt;
         return std::string(c.storedPath);
     };
     auto device = ResolvePortDevice(c.portName, lookup);
@@ -60,27 +64,26 @@ TEST_P(ResolvePortDeviceTest, OverrideThenSettingsThenDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ResolvePortDeviceTest,
-    ::testing::Values(
-        ResolveCase{"default of COM1: is USB serial", "COM1:", nullptr, nullptr, "/dev/ttyUSB0",
-                    PortDeviceSource::Default},
-        ResolveCase{"default of COM2: is USB ACM", "COM2:", nullptr, nullptr, "/dev/ttyACM0",
-                    PortDeviceSource::Default},
-        ResolveCase{"default of COM3: is Bluetooth rfcomm", "COM3:", nullptr, nullptr,
-                    "/dev/rfcomm0", PortDeviceSource::Default},
-        ResolveCase{"default of COM0: is the on-board UART", "COM0:", nullptr, nullptr,
-                    "/dev/ttyS0", PortDeviceSource::Default},
-        ResolveCase{"settings value wins over the default", "COM1:", nullptr, "/dev/ttyACM3",
-                    "/dev/ttyACM3", PortDeviceSource::Settings},
-        ResolveCase{"an empty settings value keeps the default", "COM2:", nullptr, "",
-                    "/dev/ttyACM0", PortDeviceSource::Default},
-        ResolveCase{"override wins over the settings", "COM1:", "/dev/pts/77", "/dev/ttyACM3",
-                    "/dev/pts/77", PortDeviceSource::Override},
-        ResolveCase{"a name beyond the list has no default", "COM9:", nullptr, nullptr, nullptr,
-                    PortDeviceSource::Default},
-        ResolveCase{"settings may map a name beyond the list", "COM9:", nullptr, "/dev/ttyUSB4",
-                    "/dev/ttyUSB4", PortDeviceSource::Settings},
-        ResolveCase{"names are exact: no colon, no default", "COM1", nullptr, nullptr, nullptr,
-                    PortDeviceSource::Default}));
+    ::testing::Values(ResolveCase{"default of COM1: is USB serial", "COM1:", nullptr, nullptr,
+                                  "/dev/ttyUSB0", PortDeviceSource::Default},
+                      ResolveCase{"default of COM2: is USB ACM", "COM2:", nullptr, nullptr,
+                                  "/dev/ttyACM0", PortDeviceSource::Default},
+                      ResolveCase{"default of COM3: is Bluetooth rfcomm", "COM3:", nullptr, nullptr,
+                                  "/dev/rfcomm0", PortDeviceSource::Default},
+                      ResolveCase{"default of COM0: is the on-board UART", "COM0:", nullptr,
+                                  nullptr, "/dev/ttyS0", PortDeviceSource::Default},
+                      ResolveCase{"settings value wins over the default", "COM1:", nullptr,
+                                  "/dev/ttyACM3", "/dev/ttyACM3", PortDeviceSource::Settings},
+                      ResolveCase{"an empty settings value keeps the default", "COM2:", nullptr, "",
+                                  "/dev/ttyACM0", PortDeviceSource::Default},
+                      ResolveCase{"override wins over the settings", "COM1:", "/dev/pts/77",
+                                  "/dev/ttyACM3", "/dev/pts/77", PortDeviceSource::Override},
+                      ResolveCase{"a name beyond the list has no default", "COM9:", nullptr,
+                                  nullptr, nullptr, PortDeviceSource::Default},
+                      ResolveCase{"settings may map a name beyond the list", "COM9:", nullptr,
+                                  "/dev/ttyUSB4", "/dev/ttyUSB4", PortDeviceSource::Settings},
+                      ResolveCase{"names are exact: no colon, no default", "COM1", nullptr, nullptr,
+                                  nullptr, PortDeviceSource::Default}));
 
 TEST(PortDefaults, EveryPortOfThePanelListHasADefaultDevice) {
     for (int n = 0; n <= 8; ++n) {
@@ -100,7 +103,7 @@ TEST(PortOverride, ClearingRestoresTheResolutionBeneath) {
 }
 
 class SerialPortOnPty : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(pty.ok());
         SetPortOverride("COM8:", pty.path());
@@ -187,7 +190,8 @@ TEST_F(SerialPortOnPty, WrittenBytesReachTheOtherEndUnchanged) {
     ASSERT_TRUE(port.open("COM8:"));
     ASSERT_TRUE(port.configureLine(4800));
     ASSERT_TRUE(port.setTimeouts());
-    for (int b : {0xFF, 0x0A, 0x00, 0x0D, 0x11}) EXPECT_TRUE(port.writeByte(static_cast<uint8_t>(b)));
+    for (int b : {0xFF, 0x0A, 0x00, 0x0D, 0x11})
+        EXPECT_TRUE(port.writeByte(static_cast<uint8_t>(b)));
     EXPECT_EQ(pty.writtenByPort(), std::string("\xFF\x0A\x00\x0D\x11", 5));
 }
 

@@ -51,11 +51,8 @@ TEST_F(HsiDrawingTest, TheCardTurnsWithTheCourse) {
         int32_t course;
         Region north;  // where the red N goes
     } const cases[] = {
-        {0, TopBox},
-        {90, LeftBox},
-        {180, BottomBox},
-        {270, RightBox},
-        {45, {28, 28, 56, 56}},  // screen angle 315: upper left
+        {0, TopBox},     {90, LeftBox},          {180, BottomBox},
+        {270, RightBox}, {45, {28, 28, 56, 56}},  // screen angle 315: upper left
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.course);
@@ -80,6 +77,7 @@ struct CardLabel {
     int left, top;  // of its box
 };
 
+// clang-format off
 constexpr CardLabel CourseZeroLabels[] = {
     {30, u"3", Black, 170, 14},     {60, u"6", Black, 210, 55},
     {90, u"O", Green, 225, 111},    {120, u"12", Black, 210, 167},
@@ -88,8 +86,11 @@ constexpr CardLabel CourseZeroLabels[] = {
     {270, u"W", Green, 2, 110},     {300, u"30", Black, 17, 54},
     {330, u"33", Black, 58, 14},    {360, u"N", Red, 114, 0},
 };
+// clang-format on
 
-bool Inside(Region r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
+bool Inside(Region r, int x, int y) {
+    return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
+}
 
 TEST_F(HsiDrawingTest, CourseZeroLabelsReadEveryThirtyDegreesInTheirBoxes) {
     showHsi();
@@ -112,10 +113,13 @@ TEST_F(HsiDrawingTest, CourseZeroLabelsReadEveryThirtyDegreesInTheirBoxes) {
         for (int y = 0; y < 240; ++y)
             for (int x = 0; x < 240; ++x) {
                 const platform::ColourRef want = alone.pixel(x, y);
-                if (want == Unpainted || Inside(CoursePointer, x, y)) continue;
+                if (want == Unpainted || Inside(CoursePointer, x, y))
+                    continue;
                 ++compared;
-                if (want == c.colour) ++glyph;
-                if (image().pixel(x, y) != want) ++differing;
+                if (want == c.colour)
+                    ++glyph;
+                if (image().pixel(x, y) != want)
+                    ++differing;
             }
         ASSERT_GT(glyph, 10);
         EXPECT_GT(compared, glyph) << "the cell's white around the glyph";
@@ -135,8 +139,10 @@ TEST(HsiCardTicks, CourseFortyFiveTicksAtFiftyAndSeventyNotAtSixtyOrNinety) {
     for (int bearing = 0; bearing < 360; bearing += 10) {
         SCOPED_TRACE(bearing);
         const int blacks = CountOf(s, Black, Around(At(bearing - course, 112.5), 2));
-        if (bearing % 30 == 0) EXPECT_EQ(blacks, 0);
-        else EXPECT_GT(blacks, 2);
+        if (bearing % 30 == 0)
+            EXPECT_EQ(blacks, 0);
+        else
+            EXPECT_GT(blacks, 2);
     }
     // Nothing between the marks.
     for (int bearing = 5; bearing < 360; bearing += 10)
@@ -174,11 +180,13 @@ TEST(HsiCardLabels, EveryCourseGivesThePixelsOfTheTextsDrawnInTheirBoxes) {
         int width;                   // of its box
     };
     // By v = bearing / 10.
+    // clang-format off
     const Label labels[12] = {
         {u"N", Red, 15}, {u"3", 0, 19},     {u"6", 0, 19},    {u"O", Green, 15},
         {u"12", 0, 19},  {u"15", 0, 19},    {u"S", Blue, 15}, {u"21", 0, 19},
         {u"24", 0, 19},  {u"W", Green, 15}, {u"30", 0, 19},   {u"33", 0, 19},
     };
+    // clang-format on
     struct Scheme {
         const char* legend;
         platform::ColourRef text, back;
@@ -250,12 +258,12 @@ TEST_F(HsiDrawingTest, ObsOffTheGreenCoursePointerMarksNorth) {
 // OBS on, bearing 10 (course 0): OBS course 350 deviates by +20 (clamped to +10), OBS course
 // 10 not at all.
 struct DeviationDrawing {
-    Centroid arrow;     // of the arrow's fill, inside radius 85
+    Centroid arrow;               // of the arrow's fill, inside radius 85
     platform::ColourRef pointer;  // fill of the course pointer at radius 97
 };
 
 class HsiDeviationTest : public HsiTest {
-protected:
+  protected:
     DeviationDrawing draw(int32_t obsCourse, platform::ColourRef fill) {
         moving(50, 0);
         navState.targetCourse = 10;
@@ -307,10 +315,10 @@ TEST_F(HsiDeviationTest, ObsCourseTwentyOffMovesTheRedArrowFiftyPixelsRight) {
     // Right of the bearing direction (10 degrees): along (cos 10, sin 10) in image axes.
     const double dx = off.arrow.x - onLine.arrow.x;
     const double dy = off.arrow.y - onLine.arrow.y;
-    const double across = dx * std::cos(10 * std::numbers::pi / 180) +
-                          dy * std::sin(10 * std::numbers::pi / 180);
-    const double along = -dx * std::sin(10 * std::numbers::pi / 180) +
-                         dy * std::cos(10 * std::numbers::pi / 180);
+    const double across =
+        dx * std::cos(10 * std::numbers::pi / 180) + dy * std::sin(10 * std::numbers::pi / 180);
+    const double along =
+        -dx * std::sin(10 * std::numbers::pi / 180) + dy * std::cos(10 * std::numbers::pi / 180);
     EXPECT_NEAR(across, 50.0, 2.0);
     EXPECT_NEAR(along, 0.0, 2.0);
 }
@@ -365,8 +373,10 @@ MarkerRows MarkerAt(const Surface& s) {
     MarkerRows m;
     for (int y = 70; y <= 170; ++y) {
         const platform::ColourRef c = s.pixel(189, y);
-        if (c != Red && c != Green) continue;
-        if (m.top < 0) m.top = y;
+        if (c != Red && c != Green)
+            continue;
+        if (m.top < 0)
+            m.top = y;
         m.bottom = y;
         m.colour = c;
     }
@@ -429,15 +439,18 @@ int AreasOf(const Surface& s, platform::ColourRef colour) {
     int areas = 0;
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x) {
-            if (s.pixel(x, y) != colour || seen.count({x, y})) continue;
+            if (s.pixel(x, y) != colour || seen.count({x, y}))
+                continue;
             ++areas;
             std::deque<std::pair<int, int>> todo{{x, y}};
             seen.insert({x, y});
             while (!todo.empty()) {
                 auto [px, py] = todo.front();
                 todo.pop_front();
-                for (auto [nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}}) {
-                    if (s.pixel(nx, ny) != colour || seen.count({nx, ny})) continue;
+                for (auto [nx, ny] :
+                     {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}}) {
+                    if (s.pixel(nx, ny) != colour || seen.count({nx, ny}))
+                        continue;
                     seen.insert({nx, ny});
                     todo.push_back({nx, ny});
                 }
@@ -447,7 +460,7 @@ int AreasOf(const Surface& s, platform::ColourRef colour) {
 }
 
 class HsiSkyTest : public HsiTest {
-protected:
+  protected:
     void SetUp() override {
         HsiTest::SetUp();
         showHsi();

@@ -40,7 +40,8 @@ inline int CountOf(const platform::Surface& s, platform::ColourRef colour, Regio
     int n = 0;
     for (int y = r.y0; y <= r.y1; ++y)
         for (int x = r.x0; x <= r.x1; ++x)
-            if (s.pixel(x, y) == colour) ++n;
+            if (s.pixel(x, y) == colour)
+                ++n;
     return n;
 }
 
@@ -66,13 +67,14 @@ struct Centroid {
     double x = 0, y = 0;
     int count = 0;
 };
-inline Centroid CentroidOf(const platform::Surface& s, platform::ColourRef colour,
-                           double minRadius, double maxRadius) {
+inline Centroid CentroidOf(const platform::Surface& s, platform::ColourRef colour, double minRadius,
+                           double maxRadius) {
     Centroid c;
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x) {
             const double r = std::hypot(x + 0.5 - 120.0, y + 0.5 - 120.0);
-            if (r < minRadius || r > maxRadius || s.pixel(x, y) != colour) continue;
+            if (r < minRadius || r > maxRadius || s.pixel(x, y) != colour)
+                continue;
             c.x += x;
             c.y += y;
             ++c.count;
@@ -89,7 +91,7 @@ inline void Settle() {
 }
 
 class HsiTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         InitDegToRad();

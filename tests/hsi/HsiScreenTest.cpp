@@ -19,9 +19,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr int TopReadouts[] = {hsiids::SpeedLabel, hsiids::SpeedValue, hsiids::TrueCourseLabel,
-                               hsiids::TrueCourseValue, hsiids::AltitudeLabel,
-                               hsiids::AltitudeValue};
+constexpr int TopReadouts[] = {hsiids::SpeedLabel,      hsiids::SpeedValue,
+                               hsiids::TrueCourseLabel, hsiids::TrueCourseValue,
+                               hsiids::AltitudeLabel,   hsiids::AltitudeValue};
 constexpr int BearingFields[] = {hsiids::BearingLabel, hsiids::BearingValue,
                                  hsiids::HomeDistanceLabel, hsiids::HomeDistanceValue};
 constexpr int ObsFields[] = {hsiids::ObsLabel, hsiids::ObsValue};
@@ -42,7 +42,8 @@ struct Painted {
 Painted PaintedOf(const platform::Dialog& screen, int id, QColor textColour) {
     const QImage image = platform::GrabControl(screen, id);
     Painted p;
-    if (image.isNull()) return p;
+    if (image.isNull())
+        return p;
     p.fill = image.pixelColor(0, 0);
     // Text is smoothed: a pixel close to the text colour counts.
     auto near = [&](QColor c) {
@@ -60,7 +61,7 @@ Painted PaintedOf(const platform::Dialog& screen, int id, QColor textColour) {
 }
 
 class HsiScreenTest : public HsiTest {
-protected:
+  protected:
     void expectShown(std::span<const int> ids, bool shown) {
         for (int id : ids) EXPECT_EQ(hsi->isControlShown(id), shown) << "control " << id;
     }
@@ -103,12 +104,9 @@ TEST_F(HsiScreenTest, HomeDistanceIsShownInThousandths) {
         bool nauticalMiles;
         const char16_t* shown;
     } const cases[] = {
-        {12345, false, u"12.345"},
-        {7, false, u"0.007"},
-        {0, false, u"0.000"},
-        {1000000, false, u"1000.000"},
-        {10000, true, u"5.399"},  // 5399.6 thousandths, truncated
-        {1851, true, u"0.999"},  // 999.46 thousandths
+        {12345, false, u"12.345"},     {7, false, u"0.007"},    {0, false, u"0.000"},
+        {1000000, false, u"1000.000"}, {10000, true, u"5.399"},  // 5399.6 thousandths, truncated
+        {1851, true, u"0.999"},                                  // 999.46 thousandths
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.metres);
@@ -300,8 +298,8 @@ TEST_F(HsiScreenTest, PaintGoesFullScreenOverTheWholeDisplay) {
 
 TEST_F(HsiScreenTest, TapOnAReadoutGoesBackWithTheTaskBarAgain) {
     platform::Dialog opener(resources::HsiLayout);
-    for (int id : {hsiids::SpeedLabel, hsiids::AltitudeValue, hsiids::SatellitesValue,
-                   hsiids::UtcLabel}) {
+    for (int id :
+         {hsiids::SpeedLabel, hsiids::AltitudeValue, hsiids::SatellitesValue, hsiids::UtcLabel}) {
         SCOPED_TRACE(id);
         opener.show();
         OpenScreen(opener, *hsi);
@@ -439,7 +437,7 @@ TEST_F(HsiScreenTest, SatelliteViewShowsTheDopTextsWhateverTheSpeed) {
     EXPECT_EQ(text(hsiids::HdopValue), u"0.9");
     EXPECT_EQ(text(hsiids::VdopValue), u"1.7");
     EXPECT_EQ(text(hsiids::UtcValue), u"00:00:00");  // not written in this view
-    EXPECT_EQ(image().pixel(120, 0), Black);  // the outer ring
+    EXPECT_EQ(image().pixel(120, 0), Black);         // the outer ring
 }
 
 TEST_F(HsiScreenTest, NavigationFieldsAppearOnlyWhenTheInstrumentViewReturns) {

@@ -36,8 +36,8 @@ struct Options {
     int course = 30;
     int bearing = 75;
     int distance = 12345;
-    int obs = -1;     // off
-    int glide = -1;   // off
+    int obs = -1;      // off
+    int glide = -1;    // off
     int height = 150;  // above the target [m]
     bool night = false;
     bool sat = false;
@@ -51,25 +51,40 @@ bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto number = [&](int& out) {
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc)
+                return false;
             out = std::atoi(argv[++i]);
             return true;
         };
         bool ok = true;
-        if (arg == "--zoom") ok = number(o.zoom);
-        else if (arg == "--course") ok = number(o.course);
-        else if (arg == "--bearing") ok = number(o.bearing);
-        else if (arg == "--distance") ok = number(o.distance);
-        else if (arg == "--obs") ok = number(o.obs);
-        else if (arg == "--glide") ok = number(o.glide);
-        else if (arg == "--height") ok = number(o.height);
-        else if (arg == "--night") o.night = true;
-        else if (arg == "--sat") o.sat = true;
-        else if (arg == "--north-up") o.northUp = true;
-        else if (arg == "--turn") o.turn = true;
-        else if (arg == "--no-fix") o.noFix = true;
-        else if (arg == "--units") o.units = true;
-        else ok = false;
+        if (arg == "--zoom")
+            ok = number(o.zoom);
+        else if (arg == "--course")
+            ok = number(o.course);
+        else if (arg == "--bearing")
+            ok = number(o.bearing);
+        else if (arg == "--distance")
+            ok = number(o.distance);
+        else if (arg == "--obs")
+            ok = number(o.obs);
+        else if (arg == "--glide")
+            ok = number(o.glide);
+        else if (arg == "--height")
+            ok = number(o.height);
+        else if (arg == "--night")
+            o.night = true;
+        else if (arg == "--sat")
+            o.sat = true;
+        else if (arg == "--north-up")
+            o.northUp = true;
+        else if (arg == "--turn")
+            o.turn = true;
+        else if (arg == "--no-fix")
+            o.noFix = true;
+        else if (arg == "--units")
+            o.units = true;
+        else
+            ok = false;
         if (!ok) {
             std::fprintf(stderr, "hsi_viewer: bad option %s\n", argv[i]);
             return false;
@@ -80,9 +95,8 @@ bool Parse(int argc, char** argv, Options& o) {
 
 // A sky like a receiver's: ten satellites, seven of them used.
 void FillSky() {
-    const int sky[][3] = {{2, 62, 40},  {5, 15, 110}, {7, 35, 300}, {9, 80, 200},
-                          {12, 8, 250}, {15, 45, 160}, {17, 25, 20}, {20, 55, 275},
-                          {24, 5, 340}, {29, 30, 80}};
+    const int sky[][3] = {{2, 62, 40},   {5, 15, 110}, {7, 35, 300},  {9, 80, 200}, {12, 8, 250},
+                          {15, 45, 160}, {17, 25, 20}, {20, 55, 275}, {24, 5, 340}, {29, 30, 80}};
     int i = 0;
     for (const auto& s : sky) {
         marvenna::SatelliteEntry& e = marvenna::navState.satellites[i];
@@ -100,7 +114,8 @@ void FillSky() {
 int main(int argc, char** argv) {
     using namespace marvenna;
     Options o;
-    if (!Parse(argc, argv, o)) return 2;
+    if (!Parse(argc, argv, o))
+        return 2;
     platform::ApplyZoom(o.zoom);
     platform::LoadProgramFonts();
     QApplication application(argc, argv);
@@ -133,16 +148,22 @@ int main(int argc, char** argv) {
         navState.vdopText = u"1.9";
         FillSky();
 
-        if (o.units) hsi.setUnits(true, true, true);
+        if (o.units)
+            hsi.setUnits(true, true, true);
         hsi.setBearingActive(true);
-        if (o.obs >= 0) hsi.setObs(true, o.obs);
-        if (o.glide >= 0) hsi.setGlideSlope(true, o.glide);
+        if (o.obs >= 0)
+            hsi.setObs(true, o.obs);
+        if (o.glide >= 0)
+            hsi.setGlideSlope(true, o.glide);
         hsi.show();
         QApplication::processEvents();
         // The switches as a user's taps would set them.
-        if (o.night) hsi.deliver({platform::MessageKind::Tap, platform::AnyId, 50, 250});
-        if (o.sat) hsi.deliver({platform::MessageKind::Tap, platform::AnyId, 200, 100});
-        if (o.northUp) hsi.deliver({platform::MessageKind::Tap, platform::AnyId, 60, 100});
+        if (o.night)
+            hsi.deliver({platform::MessageKind::Tap, platform::AnyId, 50, 250});
+        if (o.sat)
+            hsi.deliver({platform::MessageKind::Tap, platform::AnyId, 200, 100});
+        if (o.northUp)
+            hsi.deliver({platform::MessageKind::Tap, platform::AnyId, 60, 100});
 
         int second = 9;
         QTimer feed;
@@ -152,8 +173,15 @@ int main(int argc, char** argv) {
                 navState.targetDistance -= 7;
             }
             second = (second + 1) % 60;
-            const char utc[] = {'1', '4', ':', '0', '5', ':', static_cast<char>('0' + second / 10),
-                                static_cast<char>('0' + second % 10), '\0'};
+            const char utc[] = {'1',
+                                '4',
+                                ':',
+                                '0',
+                                '5',
+                                ':',
+                                static_cast<char>('0' + second / 10),
+                                static_cast<char>('0' + second % 10),
+                                '\0'};
             std::memcpy(navState.utcText, utc, sizeof utc);
             gps::updateFanOut.dispatchLive(SentenceCode::Gga, "$GPGGA\r\n");
         });

@@ -305,8 +305,7 @@ TEST_F(CalibrationTest, ThreeOrMorePointsAreFittedAndSavedAsAMapFile) {
     EXPECT_EQ(prompts.lists()[1].second[0], u"Save plan.map");
     EXPECT_EQ(prompts.lists()[1].second[4], u"drop point 4: 0.0 m off");
     EXPECT_EQ(prompts.lists()[2].second.size(), 4u);  // three points left
-    EXPECT_EQ(test::ReadWholeFile(dir.file("plan.map")).rfind("OziExplorer Map Data File", 0),
-              0u);
+    EXPECT_EQ(test::ReadWholeFile(dir.file("plan.map")).rfind("OziExplorer Map Data File", 0), 0u);
     EXPECT_FALSE(map->calibrating);
     EXPECT_TRUE(map->geoView);
     EXPECT_TRUE(map->online);

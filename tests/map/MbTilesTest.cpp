@@ -522,12 +522,14 @@ TEST(TileSetFile, RefusedWithAReason) {
         const char* file;
         const char* reason;
     };
+    // clang-format off
     const Case cases[] = {
         {"cut.mbtiles", "damaged"},         {"garbage.mbtiles", "no SQLite database"},
         {"empty.mbtiles", "empty"},         {"other.mbtiles", "no table \"tiles\""},
         {"vector.mbtiles", "vector tiles"}, {"folder.mbtiles", "not a regular file"},
         {"none.mbtiles", "No such file"},   {"zero.mbtiles", "no table \"tiles\""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string error;

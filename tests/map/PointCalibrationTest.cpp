@@ -108,8 +108,7 @@ TEST(PointCalibration, SavesAMapThatTheReaderTakesBack) {
     std::string png = "\x89PNG\r\n\x1a\n";
     png += std::string("\0\0\0\x0dIHDR", 8);
     for (uint32_t v : {2000u, 1500u}) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            png += static_cast<char>((v >> shift) & 0xFF);
+        for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xFF);
     }
     test::WriteWholeFile(dir.file("sheet.png"), png);
     test::WriteWholeFile(dir.file("sheet.map"), "the former file");

@@ -15,7 +15,7 @@ namespace {
 namespace ids = resources::glideslopepanel;
 
 class GlideSlopePanelTest : public NavigationTest {
-protected:
+  protected:
     void SetUp() override {
         NavigationTest::SetUp();
         nav->showGlideSlope(true);

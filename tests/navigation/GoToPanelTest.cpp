@@ -45,13 +45,15 @@ std::u16string Wide(const std::string& utf8) {
 
 std::optional<uint32_t> StoredNumber(const char16_t* name) {
     platform::RegistryKey key;
-    if (!key.open()) return std::nullopt;
+    if (!key.open())
+        return std::nullopt;
     return key.readNumber(name);
 }
 
 std::optional<std::u16string> StoredString(const char16_t* name) {
     platform::RegistryKey key;
-    if (!key.open()) return std::nullopt;
+    if (!key.open())
+        return std::nullopt;
     return key.readString(name);
 }
 
@@ -64,10 +66,11 @@ void Store(bool navOn, const std::u16string& path, const std::u16string& title) 
 }
 
 class GoToPanelTest : public NavigationTest {
-protected:
+  protected:
     // Chooses `path` in the file dialog of "Load GoTo" (the panel opened first).
     void loadWithDialog(const std::string& path) {
-        if (!modes.goToShown) nav->showGoTo(true);
+        if (!modes.goToShown)
+            nav->showGoTo(true);
         prompts.chooseFile(Wide(path));
         ASSERT_TRUE(Press(*goTo, ids::LoadButton));
     }
@@ -171,9 +174,9 @@ TEST_F(GoToPanelTest, SwitchingOffSwitchesObsAndGlideSlopeOffAndHidesTheirButton
     EXPECT_EQ(goTo->getText(ids::SwitchButton), u"switch ON");
     EXPECT_EQ(FaceOf(*goTo, ids::SwitchButton), ToColour(palette.RedBrush.brush));
     EXPECT_EQ(obs->getText(resources::obspanel::SwitchButton), u"switch ON");
-    for (const platform::Brush& b : {modes.obsButtonBrush, modes.glideSlopeButtonBrush,
-                                     modes.goToStateBrush, modes.obsStateBrush,
-                                     modes.glideSlopeStateBrush})
+    for (const platform::Brush& b :
+         {modes.obsButtonBrush, modes.glideSlopeButtonBrush, modes.goToStateBrush,
+          modes.obsStateBrush, modes.glideSlopeStateBrush})
         EXPECT_EQ(b.colour, palette.RedBrush.brush.colour);
     EXPECT_EQ(StoredNumber(u"NavOn"), 0u);
 }
@@ -190,7 +193,9 @@ struct SavedFlagsCase {
     uint32_t navOn, gsOn, obsOn;  // as stored
 };
 
-void PrintTo(const SavedFlagsCase& c, std::ostream* os) { *os << c.legend; }
+void PrintTo(const SavedFlagsCase& c, std::ostream* os) {
+    *os << c.legend;
+}
 
 class GoToSavedFlagsTest : public GoToPanelTest,
                            public ::testing::WithParamInterface<SavedFlagsCase> {};
@@ -206,12 +211,15 @@ TEST_P(GoToSavedFlagsTest, TheSettingsHoldNavGlideSlopeAndObsAsTheyAreWhenSaved)
         ASSERT_TRUE(modes.gsOn);
     }
     switch (c.then) {
-    case Then::Nothing: break;
-    case Then::LoadAgain: loadWithDialog(path); break;
-    case Then::SwitchOff:
-        nav->showGoTo(true);
-        ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
-        break;
+        case Then::Nothing:
+            break;
+        case Then::LoadAgain:
+            loadWithDialog(path);
+            break;
+        case Then::SwitchOff:
+            nav->showGoTo(true);
+            ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
+            break;
     }
     EXPECT_EQ(StoredNumber(u"NavOn"), c.navOn);
     EXPECT_EQ(StoredNumber(u"GsOn"), c.gsOn);
@@ -220,14 +228,14 @@ TEST_P(GoToSavedFlagsTest, TheSettingsHoldNavGlideSlopeAndObsAsTheyAreWhenSaved)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, GoToSavedFlagsTest,
-    ::testing::Values(
-        SavedFlagsCase{"no OBS course, switched on", PlainLine, false, Then::Nothing, 1, 0, 0},
-        SavedFlagsCase{"no OBS course, glide slope on, loaded again", PlainLine, true,
-                       Then::LoadAgain, 1, 1, 0},
-        SavedFlagsCase{"OBS course, glide slope on, loaded again", ThresholdLine, true,
-                       Then::LoadAgain, 1, 1, 1},
-        SavedFlagsCase{"OBS course, glide slope on, switched off", ThresholdLine, true,
-                       Then::SwitchOff, 0, 0, 0}));
+    ::testing::Values(SavedFlagsCase{"no OBS course, switched on", PlainLine, false, Then::Nothing,
+                                     1, 0, 0},
+                      SavedFlagsCase{"no OBS course, glide slope on, loaded again", PlainLine, true,
+                                     Then::LoadAgain, 1, 1, 0},
+                      SavedFlagsCase{"OBS course, glide slope on, loaded again", ThresholdLine,
+                                     true, Then::LoadAgain, 1, 1, 1},
+                      SavedFlagsCase{"OBS course, glide slope on, switched off", ThresholdLine,
+                                     true, Then::SwitchOff, 0, 0, 0}));
 
 struct AltitudeCase {
     const char* altitude;
@@ -239,8 +247,8 @@ class GoToAltitudeTest : public GoToPanelTest,
                          public ::testing::WithParamInterface<AltitudeCase> {};
 
 TEST_P(GoToAltitudeTest, TheTargetAltitudeShowsInWholeMetres) {
-    const std::string line = std::string("$GPHOM,01130.0000,E,4715.0000,N,") +
-                             GetParam().altitude + "," + GetParam().separation + ",0,0*12\r\n";
+    const std::string line = std::string("$GPHOM,01130.0000,E,4715.0000,N,") + GetParam().altitude +
+                             "," + GetParam().separation + ",0,0*12\r\n";
     goTo->loadTarget(Wide(writeFile("alt.pos", line)), u"alt");
     EXPECT_EQ(goTo->getText(ids::AltitudeLabel), GetParam().shown);
 }
@@ -397,9 +405,9 @@ TEST_F(GoToPanelTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheSwitchStil
     nav->showGoTo(true);
     ASSERT_TRUE(Press(*goTo, ids::SwitchButton));
     EXPECT_TRUE(modes.navOn);
-    EXPECT_THAT(prompts.boxes(), ::testing::ElementsAre(BoxRecord{
-                                     u"can't set preferences! ", u"Error",
-                                     platform::BoxStyle::OkForeground}));
+    EXPECT_THAT(prompts.boxes(),
+                ::testing::ElementsAre(BoxRecord{u"can't set preferences! ", u"Error",
+                                                 platform::BoxStyle::OkForeground}));
 }
 
 // ---- start-up ----

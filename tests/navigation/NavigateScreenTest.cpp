@@ -32,7 +32,7 @@ void PrintTo(const Open& o, std::ostream* out) {
 }
 
 class NavigatePanelsTest : public NavigationTest {
-protected:
+  protected:
     Open flags() const {
         return {modes.goToShown, modes.glideSlopeShown, modes.obsShown, modes.trackShown,
                 modes.routeShown};
@@ -43,32 +43,45 @@ protected:
     }
     void open(int which) {
         switch (which) {
-        case 0: nav->showGoTo(true); break;
-        case 1: nav->showGlideSlope(true); break;
-        case 2: nav->showObs(true); break;
-        case 3: nav->showTrack(true); break;
-        case 4: nav->showRoute(true); break;
+            case 0:
+                nav->showGoTo(true);
+                break;
+            case 1:
+                nav->showGlideSlope(true);
+                break;
+            case 2:
+                nav->showObs(true);
+                break;
+            case 3:
+                nav->showTrack(true);
+                break;
+            case 4:
+                nav->showRoute(true);
+                break;
         }
     }
 };
 
 TEST_F(NavigatePanelsTest, OpeningAPanelClosesTheOthersThatCouldBeOpenWithIt) {
-    const Open only[] = {{true, false, false, false, false}, {false, true, false, false, false},
-                         {false, false, true, false, false}, {false, false, false, true, false},
+    const Open only[] = {{true, false, false, false, false},
+                         {false, true, false, false, false},
+                         {false, false, true, false, false},
+                         {false, false, false, true, false},
                          {false, false, false, false, true}};
     // Opening the go-to panel closes any other; the OBS and glide slope panels close each
     // other and the go-to panel, the track and route panels likewise. (The top row never
     // offers "OBS" or "GS" beside an open track or route panel, nor the reverse.)
     const bool canFollow[5][5] = {
-        {true, true, true, true, true},     // go-to, then ...
-        {true, true, true, false, false},   // glide slope
-        {true, true, true, false, false},   // OBS
-        {true, false, false, true, true},   // track
-        {true, false, false, true, true},   // route
+        {true, true, true, true, true},    // go-to, then ...
+        {true, true, true, false, false},  // glide slope
+        {true, true, true, false, false},  // OBS
+        {true, false, false, true, true},  // track
+        {true, false, false, true, true},  // route
     };
     for (int first = 0; first < 5; ++first) {
         for (int second = 0; second < 5; ++second) {
-            if (!canFollow[first][second]) continue;
+            if (!canFollow[first][second])
+                continue;
             SCOPED_TRACE(::testing::Message() << "open " << first << " then " << second);
             open(first);
             open(second);
@@ -88,8 +101,7 @@ TEST_F(NavigateScreenTest, StartsWithTheTrackRowAndAllModeButtonsRed) {
         EXPECT_TRUE(nav->isControlShown(id));
         EXPECT_EQ(FaceOf(*nav, id), ToColour(palette.RedBrush.brush)) << id;
     }
-    EXPECT_EQ(PixelOf(*nav, platform::BackgroundId, 120, 60),
-              ToColour(palette.BlueBrush.brush));
+    EXPECT_EQ(PixelOf(*nav, platform::BackgroundId, 120, 60), ToColour(palette.BlueBrush.brush));
 }
 
 TEST_F(NavigateScreenTest, NavToTwiceOpensYellowAndClosesToTheGoToStateColour) {
@@ -179,7 +191,7 @@ TEST_F(NavigatePanelsTest, AGoToObsOrGlideSlopePanelTakesMapAndHsiButLeavesMainR
         // frame and within the screen.
         const platform::PixelRect row = nav->controlRect(ids::GoToButton);
         const platform::PixelRect main = nav->controlRect(ids::BackButton);
-        platform::Dialog* panel = which == 0 ? static_cast<platform::Dialog*>(goTo.get())
+        platform::Dialog* panel = which == 0   ? static_cast<platform::Dialog*>(goTo.get())
                                   : which == 1 ? static_cast<platform::Dialog*>(glideSlope.get())
                                                : static_cast<platform::Dialog*>(obs.get());
         const platform::PixelRect p = panel->rect();

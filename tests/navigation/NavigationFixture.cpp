@@ -40,14 +40,12 @@ void NavigationTest::SetUp() {
     RegisterScreen(ScreenId::Route, screens.route, route.get());
     RegisterScreen(ScreenId::Hsi, screens.hsi, hsi.get());
     RegisterScreen(ScreenId::Map, screens.map, map.get());
-    for (platform::Dialog* s : {static_cast<platform::Dialog*>(nav.get()),
-                                static_cast<platform::Dialog*>(goTo.get()),
-                                static_cast<platform::Dialog*>(obs.get()),
-                                static_cast<platform::Dialog*>(glideSlope.get()),
-                                static_cast<platform::Dialog*>(track.get()),
-                                static_cast<platform::Dialog*>(route.get()),
-                                static_cast<platform::Dialog*>(hsi.get()),
-                                static_cast<platform::Dialog*>(map.get())})
+    for (platform::Dialog* s :
+         {static_cast<platform::Dialog*>(nav.get()), static_cast<platform::Dialog*>(goTo.get()),
+          static_cast<platform::Dialog*>(obs.get()),
+          static_cast<platform::Dialog*>(glideSlope.get()),
+          static_cast<platform::Dialog*>(track.get()), static_cast<platform::Dialog*>(route.get()),
+          static_cast<platform::Dialog*>(hsi.get()), static_cast<platform::Dialog*>(map.get())})
         s->create();
     nav->show();
 }
@@ -94,7 +92,9 @@ void NavigationTest::tapControl(platform::Dialog& screen, int id) {
     Tap(screen, at.x(), at.y());
 }
 
-QColor FaceOf(const platform::Dialog& screen, int id) { return PixelOf(screen, id, 3, 3); }
+QColor FaceOf(const platform::Dialog& screen, int id) {
+    return PixelOf(screen, id, 3, 3);
+}
 
 QColor ToColour(const platform::Brush& brush) {
     return QColor(platform::RedOf(brush.colour), platform::GreenOf(brush.colour),

@@ -16,13 +16,13 @@
 #include "navigation/ObsPanel.h"
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/ScreenInput.h"
+#include "tests/support/TempDir.h"
 
 namespace marvenna::testing {
 
 class NavigationTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

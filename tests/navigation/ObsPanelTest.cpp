@@ -19,7 +19,7 @@ namespace {
 namespace ids = resources::obspanel;
 
 class ObsPanelTest : public NavigationTest {
-protected:
+  protected:
     void SetUp() override {
         NavigationTest::SetUp();
         nav->showObs(true);
@@ -161,7 +161,7 @@ TEST_F(ObsPanelTest, TheSwitchTogglesTheDisplayCaptionAndColour) {
 TEST_F(ObsPanelTest, UpWinsWhenBothAreHeld) {
     navState.selectedObsCourse = 10;
     pressControl(*obs, ids::MinusButton);
-    clock.advance(1);  // 9
+    clock.advance(1);    // 9
     obs->upHeld = true;  // a second finger on "+" the widgets cannot give us
     clock.advance(500);
     EXPECT_EQ(navState.selectedObsCourse, 10);

@@ -5,8 +5,8 @@
 #include <QFont>
 #include <QWidget>
 
-#include "platform/widgets/QtAccess.h"
 #include "platform/drawing/QtFont.h"
+#include "platform/widgets/QtAccess.h"
 #include "resources/GlideSlopePanelLayout.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/ObsPanelLayout.h"

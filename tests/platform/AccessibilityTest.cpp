@@ -25,7 +25,7 @@ struct Named {
 };
 
 class AccessibilityTest : public ScreenTest, public ::testing::WithParamInterface<Named> {
-protected:
+  protected:
     ProbeScreen screen;
 };
 
@@ -40,12 +40,12 @@ TEST_P(AccessibilityTest, NameAndIdOfEachControl) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, AccessibilityTest,
-    ::testing::Values(Named{GoButton, "Go"},          // its caption
-                      Named{AutoCheck, "Auto"},       // a check box's caption
-                      Named{NameEdit, "Name"},        // an edit: the label to its left
-                      Named{CountEdit, "Count"},      // an edit: the label above it
-                      Named{NamesList, ""},           // nothing beside it
-                      Named{ValueText, "000"}));      // a value text: what it shows
+    ::testing::Values(Named{GoButton, "Go"},      // its caption
+                      Named{AutoCheck, "Auto"},   // a check box's caption
+                      Named{NameEdit, "Name"},    // an edit: the label to its left
+                      Named{CountEdit, "Count"},  // an edit: the label above it
+                      Named{NamesList, ""},       // nothing beside it
+                      Named{ValueText, "000"}));  // a value text: what it shows
 
 TEST_F(AccessibilityTest, ANewCaptionIsTheNewName) {
     screen.setText(GoButton, u"switch ON");

@@ -24,7 +24,7 @@ QColor Q(platform::ColourRef c) {
 }
 
 class ColourTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         screen.create();
@@ -90,10 +90,10 @@ namespace {
 
 // A screen that draws a red square in its paint hook.
 class PaintingScreen : public ProbeScreen {
-public:
+  public:
     int paints = 0;
 
-protected:
+  protected:
     void onPaint() override {
         ++paints;
         QImage square(10, 10, QImage::Format_RGB32);

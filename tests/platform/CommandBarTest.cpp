@@ -17,7 +17,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class CommandBarTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         screen.createCommandBar(&ProbeMenu, &ProbeTools);

@@ -17,7 +17,7 @@ using platform::Dialog;
 using ::testing::ElementsAre;
 
 class DialogTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         screen.create();
@@ -148,13 +148,13 @@ TEST_P(IntReadTest, ReadsTheNumberOrZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, IntReadTest,
-    ::testing::Values(IntCase{u"48", true, 48, true},            // plain
-                      IntCase{u"", true, 0, false},              // cleared field
-                      IntCase{u"-5", true, -5, true},            // signed
-                      IntCase{u"-5", false, 0, false},           // no sign when unsigned
-                      IntCase{u" 12 ", true, 12, true},          // blanks around
-                      IntCase{u"12a", true, 0, false},           // not a number
-                      IntCase{u"-", true, 0, false},             // sign alone
+    ::testing::Values(IntCase{u"48", true, 48, true},                  // plain
+                      IntCase{u"", true, 0, false},                    // cleared field
+                      IntCase{u"-5", true, -5, true},                  // signed
+                      IntCase{u"-5", false, 0, false},                 // no sign when unsigned
+                      IntCase{u" 12 ", true, 12, true},                // blanks around
+                      IntCase{u"12a", true, 0, false},                 // not a number
+                      IntCase{u"-", true, 0, false},                   // sign alone
                       IntCase{u"2147483647", true, 2147483647, true},  // largest
                       IntCase{u"2147483648", true, 0, false},          // one beyond
                       IntCase{u"-2147483648", true, INT32_MIN, true},  // smallest
@@ -262,8 +262,7 @@ TEST_F(DialogTest, MovesAfterAPressAndTheReleaseReachTheScreen) {
     MoveTo(screen, 20, 210);
     ReleaseAt(screen, 30, 220);
     MoveTo(screen, 40, 230);  // not pressed: nothing
-    EXPECT_THAT(screen.log,
-                ElementsAre("tap 10,200", "move 20,210", "release 30,220"));
+    EXPECT_THAT(screen.log, ElementsAre("tap 10,200", "move 20,210", "release 30,220"));
 }
 
 TEST_F(DialogTest, TypedCharactersReachTheScreenWithTheFocus) {
@@ -313,10 +312,10 @@ TEST(DialogUnits, FollowTheDialogFontAverageWidthAndHeight) {
     // Tahoma 8 dialogs: x = units * 6 / 4, y = units * 13 / 8, rounded to nearest.
     PlainScreen panel(ProbePanelLayout, nullptr);
     EXPECT_EQ(panel.unitsToPixelsX(4), 6);
-    EXPECT_EQ(panel.unitsToPixelsX(3), 5);     // 4.5 rounds up
+    EXPECT_EQ(panel.unitsToPixelsX(3), 5);  // 4.5 rounds up
     EXPECT_EQ(panel.unitsToPixelsX(100), 150);
     EXPECT_EQ(panel.unitsToPixelsY(8), 13);
-    EXPECT_EQ(panel.unitsToPixelsY(14), 23);   // 22.75
+    EXPECT_EQ(panel.unitsToPixelsY(14), 23);  // 22.75
     // The go button at (10, 14), 50 x 14 units.
     EXPECT_EQ(panel.controlRect(GoButton), (platform::PixelRect{15, 23, 75, 23}));
 }

@@ -55,7 +55,7 @@ QWidget* FocusIn(QWidget& chooser) {
 }
 
 class FileChooserTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::filesystem::create_directory(dir.path() / "maps");
         std::filesystem::create_directory(dir.path() / "Alps");

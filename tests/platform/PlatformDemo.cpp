@@ -14,11 +14,13 @@
 namespace {
 
 class DemoScreen : public marvenna::testing::ProbeScreen {
-protected:
+  protected:
     marvenna::platform::ControlColours colours(int id) override {
         using namespace marvenna::platform;
-        if (id == BackgroundId) return {Brush{MakeColour(0, 0, 255)}, {}, {}};
-        if (id == marvenna::testing::GoButton) return {Brush{MakeColour(0, 255, 0)}, {}, {}};
+        if (id == BackgroundId)
+            return {Brush{MakeColour(0, 0, 255)}, {}, {}};
+        if (id == marvenna::testing::GoButton)
+            return {Brush{MakeColour(0, 255, 0)}, {}, {}};
         if (id == marvenna::testing::ValueText)
             return {Brush{MakeColour(255, 255, 0)}, MakeColour(0, 0, 0), MakeColour(255, 255, 0)};
         return {Brush{MakeColour(0, 0, 255)}, MakeColour(255, 255, 255), {}};
@@ -30,7 +32,8 @@ protected:
 int main(int argc, char** argv) {
     int zoom = 0;
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--zoom") == 0) zoom = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--zoom") == 0)
+            zoom = std::atoi(argv[i + 1]);
     marvenna::platform::ApplyZoom(zoom);
     marvenna::platform::LoadProgramFonts();
     QApplication application(argc, argv);

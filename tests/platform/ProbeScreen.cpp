@@ -50,7 +50,8 @@ const ToolBar ProbeTools{155, ProbeToolButtons};
 
 void ProbeScreen::onInit() {
     log.push_back("init");
-    if (endInInit) endModal(7);
+    if (endInInit)
+        endModal(7);
 }
 
 const platform::MessageMapBase* ProbeScreen::messageMap() const {
@@ -86,9 +87,12 @@ void ProbeScreen::defaultTimer(int timerId) {
 
 platform::ControlColours ProbeScreen::colours(int controlId) {
     ++colourRequests;
-    if (controlId == GoButton) return goColours;
-    if (controlId == ValueText) return valueColours;
-    if (controlId == platform::BackgroundId) return backColours;
+    if (controlId == GoButton)
+        return goColours;
+    if (controlId == ValueText)
+        return valueColours;
+    if (controlId == platform::BackgroundId)
+        return backColours;
     return {};
 }
 
@@ -108,6 +112,8 @@ void ProbeScreen::onChar(char16_t ch) {
     log.push_back(std::string("char ") + static_cast<char>(ch));
 }
 
-void ProbeScreen::onTimer(int id) { log.push_back("timer " + std::to_string(id)); }
+void ProbeScreen::onTimer(int id) {
+    log.push_back("timer " + std::to_string(id));
+}
 
 }  // namespace marvenna::testing

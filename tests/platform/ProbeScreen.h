@@ -26,33 +26,33 @@ enum ProbeId : int {
     WideButton = 22,
 };
 
-extern const resources::ScreenLayout ProbeLayout;      // resource 900, "System" 10
-extern const resources::ScreenLayout ProbePanelLayout; // resource 901, "Tahoma" 8
+extern const resources::ScreenLayout ProbeLayout;       // resource 900, "System" 10
+extern const resources::ScreenLayout ProbePanelLayout;  // resource 901, "Tahoma" 8
 extern const resources::MenuBar ProbeMenu;
 extern const resources::ToolBar ProbeTools;
 
 class ProbeScreen : public platform::Dialog {
-public:
+  public:
     explicit ProbeScreen(const resources::ScreenLayout& layout = ProbeLayout,
                          platform::Dialog* host = nullptr)
         : Dialog(layout, host) {}
 
     std::vector<std::string> log;
-    std::vector<int> namesSelections;        // the list's selection as each change was told
-    platform::ControlColours goColours;      // answered for GoButton
-    platform::ControlColours backColours;    // answered for the background
-    platform::ControlColours valueColours;   // answered for ValueText
+    std::vector<int> namesSelections;       // the list's selection as each change was told
+    platform::ControlColours goColours;     // answered for GoButton
+    platform::ControlColours backColours;   // answered for the background
+    platform::ControlColours valueColours;  // answered for ValueText
     int colourRequests = 0;
     bool endInInit = false;
 
-protected:
+  protected:
     void onInit() override;
     const platform::MessageMapBase* messageMap() const override;
     void defaultCommand(int commandId) override;
     void defaultTimer(int timerId) override;
     platform::ControlColours colours(int controlId) override;
 
-private:
+  private:
     void onGo() { log.push_back("go"); }
     void onPlainCheck() { log.push_back("plain check"); }
     void onAutoCheck() { log.push_back("auto check"); }
@@ -76,7 +76,7 @@ private:
 
 // The same layout without a message map: everything goes to the default handlers.
 class PlainScreen : public platform::Dialog {
-public:
+  public:
     using Dialog::Dialog;
 };
 

@@ -28,16 +28,15 @@ TEST(ScriptedPrompts, RecordsBoxesAndAnswersFromTheQueue) {
     EXPECT_EQ(prompts.messageBox(u"Stop?", u"Trace", BoxStyle::YesNoStop), BoxAnswer::Yes);
     EXPECT_EQ(prompts.messageBox(u"can't set preferences! ", u"Error", BoxStyle::OkForeground),
               BoxAnswer::Ok);
-    EXPECT_EQ(prompts.boxes(),
-              (std::vector<BoxRecord>{{u"Stop?", u"Trace", BoxStyle::YesNoStop},
-                                      {u"can't set preferences! ", u"Error",
-                                       BoxStyle::OkForeground}}));
+    EXPECT_EQ(
+        prompts.boxes(),
+        (std::vector<BoxRecord>{{u"Stop?", u"Trace", BoxStyle::YesNoStop},
+                                {u"can't set preferences! ", u"Error", BoxStyle::OkForeground}}));
     prompts.chooseFile(u"/data/a.wpt");
     const auto chosen = prompts.openFile(u"Route|*.wpt||", u"");
     EXPECT_EQ(chosen.title, u"a");
     EXPECT_FALSE(prompts.saveFile(u"Route|*.wpt||", u"b.wpt").chosen);  // queue empty: cancel
-    EXPECT_EQ(prompts.fileRequests().back(),
-              (FileRequest{true, u"Route|*.wpt||", u"b.wpt"}));
+    EXPECT_EQ(prompts.fileRequests().back(), (FileRequest{true, u"Route|*.wpt||", u"b.wpt"}));
 }
 
 struct FaceCase {
@@ -93,12 +92,12 @@ TEST(Zoom, TheLargestWholeZoomAtWhichTheDisplayFits) {
     struct Case {
         int width, height, zoom;
     } const cases[] = {
-        {240, 320, 1},    // the handheld's own screen
-        {800, 600, 1},    // 640 rows at zoom 2 would lose the command bar
-        {800, 576, 1},    // less the desktop's panel
-        {480, 640, 2},    {1024, 768, 2}, {1920, 1080, 3}, {1920, 1040, 3},
-        {3840, 2160, 6},  {7680, 4320, 8},  // at most 8
-        {200, 300, 1},    // smaller than the display: still 1
+        {240, 320, 1},  // the handheld's own screen
+        {800, 600, 1},  // 640 rows at zoom 2 would lose the command bar
+        {800, 576, 1},  // less the desktop's panel
+        {480, 640, 2},   {1024, 768, 2},  {1920, 1080, 3},
+        {1920, 1040, 3}, {3840, 2160, 6}, {7680, 4320, 8},  // at most 8
+        {200, 300, 1},                                      // smaller than the display: still 1
         {0, 0, 1},
     };
     for (const Case& c : cases)

@@ -9,11 +9,11 @@ namespace {
 using ::testing::ElementsAre;
 
 class OneTimerScreen : public platform::Dialog {
-public:
+  public:
     OneTimerScreen() : Dialog(ProbeLayout) {}
     std::vector<std::string> log;
 
-protected:
+  protected:
     const platform::MessageMapBase* messageMap() const override {
         static const platform::MessageMap<OneTimerScreen> map{
             platform::OnTimer(151, &OneTimerScreen::onTick)};
@@ -21,12 +21,12 @@ protected:
     }
     void defaultTimer(int id) override { log.push_back("default " + std::to_string(id)); }
 
-private:
+  private:
     void onTick() { log.push_back("tick"); }
 };
 
 class TimerTest : public ScreenTest {
-protected:
+  protected:
     ProbeScreen screen;
 };
 

@@ -16,7 +16,7 @@ namespace marvenna::testing {
 namespace {
 
 class ZoomedAccessibilityTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         screen.create();

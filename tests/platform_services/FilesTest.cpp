@@ -1,7 +1,7 @@
 #include "platform/io/Files.h"
 
-#include "tests/support/TempDir.h"
 #include "Unprivileged.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +33,10 @@ TEST(Files, ModesKeepOrEmptyTheFile) {
         {"read: writing refused, file kept", FileMode::Read, false, "old\n", "<missing>"},
         {"write: emptied first", FileMode::Write, true, "new", "new"},
         {"append: contents kept, written at the end", FileMode::Append, true, "old\nnew", "new"},
-        {"read-write: contents kept, written from the start", FileMode::ReadWrite, true,
-         "new\n", "new"},
-        {"read-append: contents kept, written at the end", FileMode::ReadAppend, true,
-         "old\nnew", "new"},
+        {"read-write: contents kept, written from the start", FileMode::ReadWrite, true, "new\n",
+         "new"},
+        {"read-append: contents kept, written at the end", FileMode::ReadAppend, true, "old\nnew",
+         "new"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
@@ -150,11 +150,13 @@ TEST(Files, NoRegularFileIsRefusedAtOnce) {
         std::string path;
         int error;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"a FIFO without a writer", fifo, ENODEV}, {"a link to a FIFO", linkToFifo, ENODEV},
         {"/dev/zero", "/dev/zero", ENODEV},        {"a link to /dev/zero", linkToZero, ENODEV},
         {"/dev/null", "/dev/null", ENODEV},        {"a folder", dir.file("folder.wpt"), EISDIR},
     };
+    // clang-format on
     const FileMode modes[] = {FileMode::Read, FileMode::Write, FileMode::Append,
                               FileMode::ReadWrite, FileMode::ReadAppend};
     alarm(20);
@@ -202,10 +204,10 @@ TEST(Files, WritingIntoReadOnlyFolderFails) {
     TempDir dir;
     const fs::path locked = dir.path() / "locked";
     fs::create_directory(locked);
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read |
-                                    fs::perms::others_exec);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path(),
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
     const std::string target = (locked / "new.trc").string();
     const int status = marvenna::test::RunUnprivileged([&] {
         File file;
@@ -225,18 +227,18 @@ struct LockCase {
 
 TEST(Files, LocksStandInForSharingModes) {
     const std::vector<LockCase> cases = {
-        {"two readers", FileMode::Read, FileSharing::Shared, FileMode::Read,
+        {"two readers", FileMode::Read, FileSharing::Shared, FileMode::Read, FileSharing::Shared,
+         true},
+        {"trace recording, then a reader", FileMode::Append, FileSharing::Shared, FileMode::Read,
          FileSharing::Shared, true},
-        {"trace recording, then a reader", FileMode::Append, FileSharing::Shared,
-         FileMode::Read, FileSharing::Shared, true},
         {"trace recording, then another writer", FileMode::Append, FileSharing::Shared,
          FileMode::Append, FileSharing::Shared, true},
-        {"track recording, then a reader", FileMode::Write, FileSharing::Exclusive,
-         FileMode::Read, FileSharing::Shared, false},
-        {"track recording, then a second recording", FileMode::Append,
-         FileSharing::Exclusive, FileMode::Append, FileSharing::Exclusive, false},
-        {"reader, then a track recording", FileMode::Read, FileSharing::Shared,
+        {"track recording, then a reader", FileMode::Write, FileSharing::Exclusive, FileMode::Read,
+         FileSharing::Shared, false},
+        {"track recording, then a second recording", FileMode::Append, FileSharing::Exclusive,
          FileMode::Append, FileSharing::Exclusive, false},
+        {"reader, then a track recording", FileMode::Read, FileSharing::Shared, FileMode::Append,
+         FileSharing::Exclusive, false},
         {"track recording, then the map showing it", FileMode::Append, FileSharing::Exclusive,
          FileMode::Read, FileSharing::Unlocked, true},
         {"the map showing a track, then its recording", FileMode::Read, FileSharing::Unlocked,

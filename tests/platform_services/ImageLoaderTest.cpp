@@ -55,7 +55,8 @@ bool Near(ColourRef a, ColourRef b, int tolerance) {
 
 TEST(ImageLoader, DecodesBmpAndGifExactly) {
     TempDir dir;
-    ASSERT_TRUE(Quarters(QImage::Format_RGB32).save(QString::fromStdString(dir.file("rgb.bmp")), "BMP"));
+    ASSERT_TRUE(
+        Quarters(QImage::Format_RGB32).save(QString::fromStdString(dir.file("rgb.bmp")), "BMP"));
     ASSERT_TRUE(Quarters(QImage::Format_Indexed8)
                     .save(QString::fromStdString(dir.file("palette.bmp")), "BMP"));
     WriteWholeFile(dir.file("tiny.gif"), TinyGif);
@@ -80,8 +81,10 @@ TEST(ImageLoader, DecodesPngAndTiffExactly) {
     if (!QImageWriter::supportedImageFormats().contains("tiff"))
         GTEST_SKIP() << "Qt's TIFF plugin (qt6-image-formats-plugins) is not installed";
     TempDir dir;
-    ASSERT_TRUE(Quarters(QImage::Format_RGB32).save(QString::fromStdString(dir.file("scan.png")), "PNG"));
-    ASSERT_TRUE(Quarters(QImage::Format_RGB32).save(QString::fromStdString(dir.file("scan.tif")), "TIFF"));
+    ASSERT_TRUE(
+        Quarters(QImage::Format_RGB32).save(QString::fromStdString(dir.file("scan.png")), "PNG"));
+    ASSERT_TRUE(
+        Quarters(QImage::Format_RGB32).save(QString::fromStdString(dir.file("scan.tif")), "TIFF"));
     for (const char* name : {"scan.png", "scan.tif"}) {
         SCOPED_TRACE(name);
         ImageLoader loader;

@@ -9,7 +9,9 @@
 
 namespace marvenna::platform {
 
-inline void PrintTo(const Point& p, std::ostream* out) { *out << "(" << p.x << "," << p.y << ")"; }
+inline void PrintTo(const Point& p, std::ostream* out) {
+    *out << "(" << p.x << "," << p.y << ")";
+}
 
 inline bool PointLess(const Point& a, const Point& b) {
     return a.y != b.y ? a.y < b.y : a.x < b.x;
@@ -19,7 +21,8 @@ inline std::vector<Point> PixelsOf(const Surface& surface, ColourRef colour) {
     std::vector<Point> found;
     for (int y = 0; y < surface.height(); ++y) {
         for (int x = 0; x < surface.width(); ++x) {
-            if (surface.pixel(x, y) == colour) found.push_back({x, y});
+            if (surface.pixel(x, y) == colour)
+                found.push_back({x, y});
         }
     }
     return found;

@@ -593,7 +593,7 @@ TEST_F(RegistryTest, OnlyStaleTemporariesOfOurNamingAreRemoved) {
         {".settings.ini.Ab3xY1", LeftOver::File, old, true},  // a killed save
         {".marvenna-Ab3xY2", LeftOver::File, old, true},      // the short name
         {".settings.ini.zzzzz3", LeftOver::File, StaleTemporarySeconds + 1, true},
-        {".settings.ini.Ab3xY4", LeftOver::File, 5, false},   // another copy saving now
+        {".settings.ini.Ab3xY4", LeftOver::File, 5, false},      // another copy saving now
         {".settings.ini.Ab3xY5", LeftOver::File, -3600, false},  // a clock that jumped
         {".settings.ini.Ab3x6", LeftOver::File, old, false},     // five letters
         {".settings.ini.Ab3xY97", LeftOver::File, old, false},   // seven
@@ -609,18 +609,18 @@ TEST_F(RegistryTest, OnlyStaleTemporariesOfOurNamingAreRemoved) {
     for (const LeftOver& c : cases) {
         const std::string path = dir.file(c.name);
         switch (c.kind) {
-        case LeftOver::File:
-            WriteWholeFile(path, "[SOFTWARE.Apps.ZEQ-HSI]\nPortIndex=");
-            break;
-        case LeftOver::Folder:
-            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
-            break;
-        case LeftOver::Link:
-            ASSERT_EQ(::symlink(dir.file("keep.txt").c_str(), path.c_str()), 0);
-            break;
-        case LeftOver::SecondLink:
-            ASSERT_EQ(::link(dir.file("keep.txt").c_str(), path.c_str()), 0);
-            break;
+            case LeftOver::File:
+                WriteWholeFile(path, "[SOFTWARE.Apps.ZEQ-HSI]\nPortIndex=");
+                break;
+            case LeftOver::Folder:
+                ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+                break;
+            case LeftOver::Link:
+                ASSERT_EQ(::symlink(dir.file("keep.txt").c_str(), path.c_str()), 0);
+                break;
+            case LeftOver::SecondLink:
+                ASSERT_EQ(::link(dir.file("keep.txt").c_str(), path.c_str()), 0);
+                break;
         }
         const timespec times[2] = {{now - c.ageSeconds, 0}, {now - c.ageSeconds, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << c.name;

@@ -27,14 +27,16 @@ struct LineCase {
     std::vector<Point> pixels;  // every pixel the line sets, nothing else
 };
 
-void PrintTo(const LineCase& row, std::ostream* out) { *out << row.legend; }
+void PrintTo(const LineCase& row, std::ostream* out) {
+    *out << row.legend;
+}
 
 class SurfaceLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(SurfaceLineTest, SetsExactlyTheRulePixels) {
     const LineCase& c = GetParam();
     Surface surface(12, 12);
-    surface.selectPen(Pen {PenColour, c.width});
+    surface.selectPen(Pen{PenColour, c.width});
     surface.moveTo(c.from.x, c.from.y);
     surface.lineTo(c.to.x, c.to.y);
     EXPECT_EQ(PixelsOf(surface, PenColour), Sorted(c.pixels));
@@ -44,36 +46,48 @@ TEST_P(SurfaceLineTest, SetsExactlyTheRulePixels) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, SurfaceLineTest,
     ::testing::Values(
-        LineCase {"horizontal: end pixel (5,0) not drawn", {0, 0}, {5, 0}, 1, Block(0, 0, 4, 0)},
-        LineCase {"leftwards: start drawn, end (0,0) not", {5, 0}, {0, 0}, 1, Block(1, 0, 5, 0)},
-        LineCase {"vertical", {0, 0}, {0, 3}, 1, Block(0, 0, 0, 2)},
-        LineCase {"diagonal", {0, 0}, {3, 3}, 1, {{0, 0}, {1, 1}, {2, 2}}},
-        LineCase {"shallow: halves round down the screen", {0, 0}, {4, 2}, 1,
-                  {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
-        LineCase {"shallow reversed: halves still round towards larger y", {4, 2}, {0, 0}, 1,
-                  {{4, 2}, {3, 2}, {2, 1}, {1, 1}}},
-        LineCase {"steep", {1, 0}, {2, 4}, 1, {{1, 0}, {1, 1}, {2, 2}, {2, 3}}},
-        LineCase {"zero length draws nothing", {2, 2}, {2, 2}, 1, {}},
-        LineCase {"width 0 draws like width 1", {0, 1}, {3, 1}, 0, Block(0, 1, 2, 1)},
-        LineCase {"width 2 adds right and below", {2, 5}, {4, 5}, 2, Block(2, 5, 4, 6)},
-        LineCase {"width 3 adds one pixel all round", {2, 5}, {5, 5}, 3, Block(1, 4, 5, 6)},
-        LineCase {"far outside on both ends: clipped to the surface", {-1000000000, 3},
-                  {1000000000, 3}, 1, Block(0, 3, 11, 3)},
-        LineCase {"leaving the surface", {9, 9}, {20, 9}, 1, Block(9, 9, 11, 9)},
-        LineCase {"entirely outside", {-5, -1}, {20, -1}, 1, {}}),
-    [](const ::testing::TestParamInfo<LineCase>& row) { return "Case" + std::to_string(row.index); });
+        LineCase{"horizontal: end pixel (5,0) not drawn", {0, 0}, {5, 0}, 1, Block(0, 0, 4, 0)},
+        LineCase{"leftwards: start drawn, end (0,0) not", {5, 0}, {0, 0}, 1, Block(1, 0, 5, 0)},
+        LineCase{"vertical", {0, 0}, {0, 3}, 1, Block(0, 0, 0, 2)},
+        LineCase{"diagonal", {0, 0}, {3, 3}, 1, {{0, 0}, {1, 1}, {2, 2}}},
+        LineCase{"shallow: halves round down the screen",
+                 {0, 0},
+                 {4, 2},
+                 1,
+                 {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
+        LineCase{"shallow reversed: halves still round towards larger y",
+                 {4, 2},
+                 {0, 0},
+                 1,
+                 {{4, 2}, {3, 2}, {2, 1}, {1, 1}}},
+        LineCase{"steep", {1, 0}, {2, 4}, 1, {{1, 0}, {1, 1}, {2, 2}, {2, 3}}},
+        LineCase{"zero length draws nothing", {2, 2}, {2, 2}, 1, {}},
+        LineCase{"width 0 draws like width 1", {0, 1}, {3, 1}, 0, Block(0, 1, 2, 1)},
+        LineCase{"width 2 adds right and below", {2, 5}, {4, 5}, 2, Block(2, 5, 4, 6)},
+        LineCase{"width 3 adds one pixel all round", {2, 5}, {5, 5}, 3, Block(1, 4, 5, 6)},
+        LineCase{"far outside on both ends: clipped to the surface",
+                 {-1000000000, 3},
+                 {1000000000, 3},
+                 1,
+                 Block(0, 3, 11, 3)},
+        LineCase{"leaving the surface", {9, 9}, {20, 9}, 1, Block(9, 9, 11, 9)},
+        LineCase{"entirely outside", {-5, -1}, {20, -1}, 1, {}}),
+    [](const ::testing::TestParamInfo<LineCase>& row) {
+        return "Case" + std::to_string(row.index);
+    });
 
 TEST(SurfaceLines, ClosedPathDrawsEveryCornerOnce) {
     Surface surface(8, 8);
-    surface.selectPen(Pen {PenColour, 1});
-    EXPECT_EQ(surface.moveTo(1, 1), (Point {0, 0}));
+    surface.selectPen(Pen{PenColour, 1});
+    EXPECT_EQ(surface.moveTo(1, 1), (Point{0, 0}));
     surface.lineTo(4, 1);
     surface.lineTo(4, 4);
     surface.lineTo(1, 4);
     surface.lineTo(1, 1);
     std::vector<Point> ring;
     for (const Point& p : Block(1, 1, 4, 4)) {
-        if (p.x == 1 || p.x == 4 || p.y == 1 || p.y == 4) ring.push_back(p);
+        if (p.x == 1 || p.x == 4 || p.y == 1 || p.y == 4)
+            ring.push_back(p);
     }
     EXPECT_EQ(PixelsOf(surface, PenColour), Sorted(ring));
 }
@@ -94,7 +108,7 @@ TEST(SurfaceFill, RectangleIsRightAndBottomExclusive) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
         Surface surface(8, 8);
-        surface.fillRect(c.rect, Brush {BrushColour});
+        surface.fillRect(c.rect, Brush{BrushColour});
         EXPECT_EQ(PixelsOf(surface, BrushColour), Sorted(c.pixels));
         EXPECT_EQ(surface.brush().colour, MakeColour(255, 255, 255)) << "selected brush kept";
     }
@@ -102,13 +116,14 @@ TEST(SurfaceFill, RectangleIsRightAndBottomExclusive) {
 
 TEST(SurfacePolygon, SquareFillsInsideAndPenDrawsAllFourSides) {
     Surface surface(12, 12);
-    surface.selectPen(Pen {PenColour, 1});
-    surface.selectBrush(Brush {BrushColour});
+    surface.selectPen(Pen{PenColour, 1});
+    surface.selectBrush(Brush{BrushColour});
     const Point square[] = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
     surface.polygon(square);
     std::vector<Point> outline;
     for (const Point& p : Block(2, 2, 8, 8)) {
-        if (p.x == 2 || p.x == 8 || p.y == 2 || p.y == 8) outline.push_back(p);
+        if (p.x == 2 || p.x == 8 || p.y == 2 || p.y == 8)
+            outline.push_back(p);
     }
     EXPECT_EQ(PixelsOf(surface, PenColour), Sorted(outline));
     EXPECT_EQ(PixelsOf(surface, BrushColour), Block(3, 3, 7, 7));
@@ -118,13 +133,14 @@ TEST(SurfacePolygon, SquareFillsInsideAndPenDrawsAllFourSides) {
 // lies inside the triangle (0,0) (10,0) (0,10), i.e. x + y + 1 < 10, plus the outline.
 TEST(SurfacePolygon, TriangleFillsPixelsWhoseCentreIsInside) {
     Surface surface(12, 12);
-    surface.selectPen(Pen {Other, 1});
-    surface.selectBrush(Brush {BrushColour});
+    surface.selectPen(Pen{Other, 1});
+    surface.selectBrush(Brush{BrushColour});
     const Point triangle[] = {{0, 0}, {10, 0}, {0, 10}};
     surface.polygon(triangle);
     std::vector<Point> inside;
     for (const Point& p : Block(0, 0, 11, 11)) {
-        if (p.x + p.y + 1 < 10 && surface.pixel(p.x, p.y) != Other) inside.push_back(p);
+        if (p.x + p.y + 1 < 10 && surface.pixel(p.x, p.y) != Other)
+            inside.push_back(p);
     }
     EXPECT_EQ(PixelsOf(surface, BrushColour), inside);
     EXPECT_EQ(surface.pixel(4, 4), BrushColour);
@@ -133,8 +149,8 @@ TEST(SurfacePolygon, TriangleFillsPixelsWhoseCentreIsInside) {
 
 TEST(SurfacePolygon, SelfCrossingStarLeavesCentreEmpty) {
     Surface surface(21, 21);
-    surface.selectPen(Pen {PenColour, 1});
-    surface.selectBrush(Brush {BrushColour});
+    surface.selectPen(Pen{PenColour, 1});
+    surface.selectBrush(Brush{BrushColour});
     const Point star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
     surface.polygon(star);
     EXPECT_EQ(surface.pixel(10, 11), Black) << "inner pentagon is covered twice: outside";
@@ -144,19 +160,21 @@ TEST(SurfacePolygon, SelfCrossingStarLeavesCentreEmpty) {
 
 TEST(SurfacePolygon, FarCornersAreClippedNotOverflowed) {
     Surface surface(10, 10);
-    surface.selectPen(Pen {PenColour, 1});
-    surface.selectBrush(Brush {BrushColour});
-    const Point huge[] = {{-2000000000, -2000000000}, {2000000000, -2000000000},
-                          {2000000000, 2000000000}, {-2000000000, 2000000000}};
+    surface.selectPen(Pen{PenColour, 1});
+    surface.selectBrush(Brush{BrushColour});
+    const Point huge[] = {{-2000000000, -2000000000},
+                          {2000000000, -2000000000},
+                          {2000000000, 2000000000},
+                          {-2000000000, 2000000000}};
     surface.polygon(huge);
     EXPECT_EQ(PixelsOf(surface, BrushColour), Block(0, 0, 9, 9));
 }
 
 TEST(SurfaceEllipse, BoxRightAndBottomAreExclusive) {
     Surface surface(12, 12);
-    surface.selectPen(Pen {PenColour, 1});
-    surface.selectBrush(Brush {BrushColour});
-    surface.ellipse(Rect {0, 0, 10, 10});
+    surface.selectPen(Pen{PenColour, 1});
+    surface.selectBrush(Brush{BrushColour});
+    surface.ellipse(Rect{0, 0, 10, 10});
     for (int y = 0; y < 12; ++y) {
         EXPECT_EQ(surface.pixel(10, y), Black) << "column 10, row " << y;
         EXPECT_EQ(surface.pixel(y, 10), Black) << "row 10, column " << y;
@@ -180,19 +198,19 @@ TEST(SurfaceEllipse, BoxRightAndBottomAreExclusive) {
 
 TEST(SurfaceEllipse, OutlineIsOneClosedRingAroundTheFill) {
     Surface surface(30, 30);
-    surface.selectPen(Pen {PenColour, 1});
-    surface.selectBrush(Brush {BrushColour});
-    surface.ellipse(Rect {3, 5, 27, 21});
+    surface.selectPen(Pen{PenColour, 1});
+    surface.selectBrush(Brush{BrushColour});
+    surface.ellipse(Rect{3, 5, 27, 21});
     // Every brush pixel has shape pixels on all four sides; every shape pixel on the border
     // of the shape is a pen pixel.
     for (const Point& p : PixelsOf(surface, BrushColour)) {
-        for (const Point d : {Point {1, 0}, Point {-1, 0}, Point {0, 1}, Point {0, -1}}) {
+        for (const Point d : {Point{1, 0}, Point{-1, 0}, Point{0, 1}, Point{0, -1}}) {
             EXPECT_NE(surface.pixel(p.x + d.x, p.y + d.y), Black) << p.x << "," << p.y;
         }
     }
     for (const Point& p : PixelsOf(surface, PenColour)) {
         bool touchesOutside = false;
-        for (const Point d : {Point {1, 0}, Point {-1, 0}, Point {0, 1}, Point {0, -1}}) {
+        for (const Point d : {Point{1, 0}, Point{-1, 0}, Point{0, 1}, Point{0, -1}}) {
             touchesOutside = touchesOutside || surface.pixel(p.x + d.x, p.y + d.y) == Black;
         }
         EXPECT_TRUE(touchesOutside) << p.x << "," << p.y;
@@ -217,21 +235,39 @@ TEST(SurfaceEllipse, SmallAndDegenerateBoxes) {
         {"empty width", {2, 2, 2, 8}, 1, {}, {}},
         {"two by two: all outline", {1, 1, 3, 3}, 1, Block(1, 1, 2, 2), {}},
         // Corner centres (0.5, 0.5) lie at 0.94 of the radius 1.5 from the centre: inside.
-        {"three by three: a ring around one brush pixel", {0, 0, 3, 3}, 1,
-         {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}, {{1, 1}}},
-        {"inverted box draws as the normal one", {3, 3, 0, 0}, 1,
-         {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}, {{1, 1}}},
+        {"three by three: a ring around one brush pixel",
+         {0, 0, 3, 3},
+         1,
+         {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
+         {{1, 1}}},
+        {"inverted box draws as the normal one",
+         {3, 3, 0, 0},
+         1,
+         {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
+         {{1, 1}}},
         // Corner centres of a 4 x 4 box lie at 1.06 of the radius 2: outside.
-        {"wide pen fills a small circle wholly", {0, 0, 4, 4}, 3,
-         {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2},
-          {1, 3}, {2, 3}},
+        {"wide pen fills a small circle wholly",
+         {0, 0, 4, 4},
+         3,
+         {{1, 0},
+          {2, 0},
+          {0, 1},
+          {1, 1},
+          {2, 1},
+          {3, 1},
+          {0, 2},
+          {1, 2},
+          {2, 2},
+          {3, 2},
+          {1, 3},
+          {2, 3}},
          {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
         Surface surface(10, 10);
-        surface.selectPen(Pen {PenColour, c.penWidth});
-        surface.selectBrush(Brush {BrushColour});
+        surface.selectPen(Pen{PenColour, c.penWidth});
+        surface.selectBrush(Brush{BrushColour});
         surface.ellipse(c.box);
         EXPECT_EQ(PixelsOf(surface, PenColour), Sorted(c.pen));
         EXPECT_EQ(PixelsOf(surface, BrushColour), Sorted(c.brush));
@@ -240,9 +276,9 @@ TEST(SurfaceEllipse, SmallAndDegenerateBoxes) {
 
 TEST(SurfaceEllipse, WidePenLiesInsideTheBox) {
     Surface surface(24, 24);
-    surface.selectPen(Pen {PenColour, 3});
-    surface.selectBrush(Brush {BrushColour});
-    surface.ellipse(Rect {0, 0, 20, 20});
+    surface.selectPen(Pen{PenColour, 3});
+    surface.selectBrush(Brush{BrushColour});
+    surface.ellipse(Rect{0, 0, 20, 20});
     // Centre row 9: three outline pixels at each end, inside the box 0..19.
     for (int x : {0, 1, 2, 17, 18, 19}) EXPECT_EQ(surface.pixel(x, 9), PenColour) << x;
     EXPECT_EQ(surface.pixel(3, 9), BrushColour);
@@ -255,14 +291,14 @@ TEST(SurfacePixels, ColourReferencesKeepRedInTheLowByte) {
     surface.setPixel(1, 2, MakeColour(1, 2, 3));
     EXPECT_EQ(surface.pixel(1, 2), MakeColour(1, 2, 3));
     EXPECT_EQ(surface.image().pixel(1, 2), qRgb(1, 2, 3));
-    surface.fillRect(Rect {0, 0, 1, 1}, Brush {0x0000FF});
+    surface.fillRect(Rect{0, 0, 1, 1}, Brush{0x0000FF});
     EXPECT_EQ(surface.image().pixel(0, 0), qRgb(255, 0, 0)) << "0x0000FF is red";
     EXPECT_EQ(surface.image().format(), QImage::Format_RGB32);
 }
 
 TEST(SurfacePixels, OutsideReadsInvalidAndWritesNothing) {
     Surface surface(4, 4);
-    for (const Point p : {Point {-1, 0}, Point {0, -1}, Point {4, 0}, Point {0, 4}}) {
+    for (const Point p : {Point{-1, 0}, Point{0, -1}, Point{4, 0}, Point{0, 4}}) {
         EXPECT_EQ(surface.pixel(p.x, p.y), InvalidColour);
         surface.setPixel(p.x, p.y, Other);
     }
@@ -272,15 +308,15 @@ TEST(SurfacePixels, OutsideReadsInvalidAndWritesNothing) {
 
 TEST(SurfaceSelect, EachSelectionReturnsThePreviousObject) {
     Surface surface(2, 2);
-    EXPECT_EQ(surface.selectPen(Pen {PenColour, 2}).width, 1);
-    const Pen previousPen = surface.selectPen(Pen {Other, 3});
+    EXPECT_EQ(surface.selectPen(Pen{PenColour, 2}).width, 1);
+    const Pen previousPen = surface.selectPen(Pen{Other, 3});
     EXPECT_EQ(previousPen.colour, PenColour);
     EXPECT_EQ(previousPen.width, 2);
-    EXPECT_EQ(surface.selectBrush(Brush {BrushColour}).colour, MakeColour(255, 255, 255));
-    EXPECT_EQ(surface.selectBrush(Brush {Other}).colour, BrushColour);
-    const Font previousFont = surface.selectFont(Font {"Tahoma", 18, true});
+    EXPECT_EQ(surface.selectBrush(Brush{BrushColour}).colour, MakeColour(255, 255, 255));
+    EXPECT_EQ(surface.selectBrush(Brush{Other}).colour, BrushColour);
+    const Font previousFont = surface.selectFont(Font{"Tahoma", 18, true});
     EXPECT_STREQ(previousFont.face, "System");
-    EXPECT_EQ(surface.selectFont(Font {}).pixelHeight, 18);
+    EXPECT_EQ(surface.selectFont(Font{}).pixelHeight, 18);
     EXPECT_EQ(surface.setTextColour(Other), Black);
     EXPECT_EQ(surface.setTextColour(Black), Other);
     EXPECT_EQ(surface.setTextBackground(Other), MakeColour(255, 255, 255));
@@ -326,7 +362,7 @@ TEST(SurfaceCopy, CopiesClippedOnBothSides) {
 TEST(SurfaceCopy, OverlappingCopyWithinOneSurfaceReadsTheOriginal) {
     Surface s = Row({1, 2, 3, 4, 5});
     s.copy(1, 0, 4, 1, s, 0, 0);
-    EXPECT_EQ(RedsOf(s), (std::vector<int> {1, 1, 2, 3, 4}));
+    EXPECT_EQ(RedsOf(s), (std::vector<int>{1, 1, 2, 3, 4}));
 }
 
 TEST(SurfaceCopy, TransparentCopyLeavesTheKeyColoursPixelsAndClipsLikeCopy) {
@@ -369,8 +405,7 @@ TEST(SurfaceStretch, NearestNeighbourByDestinationPixelCentres) {
         {"same size is a copy", 1, 3, 2, 3, {0, 3, 4, 5, 0, 0}},
         {"three onto two", 0, 2, 0, 3, {1, 3, 0, 0, 0, 0}},
         {"destination partly outside", -3, 6, 0, 3, {2, 3, 3, 0, 0, 0}},
-        {"huge zoom only visits visible columns", -500000, 1000000, 0, 5,
-         {3, 3, 3, 3, 3, 3}},
+        {"huge zoom only visits visible columns", -500000, 1000000, 0, 5, {3, 3, 3, 3, 3, 3}},
         {"zero destination width", 0, 0, 0, 3, {0, 0, 0, 0, 0, 0}},
         {"negative source width", 0, 6, 3, -3, {0, 0, 0, 0, 0, 0}},
     };
@@ -413,8 +448,9 @@ TEST(SurfaceStretch, EveryPixelFollowsTheRuleInBothDirections) {
         Surface source(in(1, 23), in(1, 17));
         for (int y = 0; y < source.height(); ++y) {
             for (int x = 0; x < source.width(); ++x) {
-                source.setPixel(x, y, MakeColour(static_cast<uint8_t>(x * 10 + 1),
-                                                 static_cast<uint8_t>(y * 10 + 1), 7));
+                source.setPixel(x, y,
+                                MakeColour(static_cast<uint8_t>(x * 10 + 1),
+                                           static_cast<uint8_t>(y * 10 + 1), 7));
             }
         }
         const bool self = round % 10 == 0;  // the source stretched onto itself
@@ -430,7 +466,8 @@ TEST(SurfaceStretch, EveryPixelFollowsTheRuleInBothDirections) {
                 const int64_t sx = srcX + (2 * int64_t{i} + 1) * srcW / (2 * int64_t{dstW});
                 const int64_t sy = srcY + (2 * int64_t{j} + 1) * srcH / (2 * int64_t{dstH});
                 const ColourRef c = before.pixel(static_cast<int>(sx), static_cast<int>(sy));
-                if (c != InvalidColour) expected.setPixel(dstX + i, dstY + j, c);
+                if (c != InvalidColour)
+                    expected.setPixel(dstX + i, dstY + j, c);
             }
         }
         into.stretch(dstX, dstY, dstW, dstH, source, srcX, srcY, srcW, srcH);
@@ -465,12 +502,12 @@ TEST(SurfaceStretch, PaletteSourceIsReadThroughItsColourTable) {
 TEST(SurfaceEmpty, DrawingOnAnEmptySurfaceDoesNothing) {
     Surface empty;
     EXPECT_TRUE(empty.isEmpty());
-    empty.fillRect(Rect {0, 0, 5, 5}, Brush {Other});
+    empty.fillRect(Rect{0, 0, 5, 5}, Brush{Other});
     empty.moveTo(0, 0);
     empty.lineTo(5, 5);
     const Point tri[] = {{0, 0}, {4, 0}, {0, 4}};
     empty.polygon(tri);
-    empty.ellipse(Rect {0, 0, 4, 4});
+    empty.ellipse(Rect{0, 0, 4, 4});
     empty.setPixel(0, 0, Other);
     EXPECT_EQ(empty.pixel(0, 0), InvalidColour);
     Surface target(2, 2);
@@ -485,7 +522,7 @@ TEST(SurfaceEmpty, MovedFromSurfaceIsEmptyAndUsable) {
     Surface second(std::move(first));
     EXPECT_EQ(second.pixel(1, 1), Other);
     EXPECT_TRUE(first.isEmpty());  // NOLINT(bugprone-use-after-move): the state is defined
-    first.fillRect(Rect {0, 0, 3, 3}, Brush {Other});
+    first.fillRect(Rect{0, 0, 3, 3}, Brush{Other});
     EXPECT_EQ(first.pixel(0, 0), InvalidColour);
 }
 

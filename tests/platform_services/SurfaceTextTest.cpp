@@ -17,7 +17,7 @@ constexpr ColourRef Back = MakeColour(0, 0, 128);
 
 // The smallest rectangle holding every pixel of `colour`; right/bottom exclusive.
 Rect Bounds(const Surface& s, ColourRef colour) {
-    Rect r {s.width(), s.height(), 0, 0};
+    Rect r{s.width(), s.height(), 0, 0};
     for (const Point& p : PixelsOf(s, colour)) {
         r.left = std::min(r.left, p.x);
         r.top = std::min(r.top, p.y);
@@ -29,7 +29,7 @@ Rect Bounds(const Surface& s, ColourRef colour) {
 
 Surface Prepared(int width, int height, BackgroundMode mode) {
     Surface s(width, height);
-    s.selectFont(Font {"Tahoma", 18, true});
+    s.selectFont(Font{"Tahoma", 18, true});
     s.setTextColour(Ink);
     s.setTextBackground(Back);
     s.setBackgroundMode(mode);
@@ -58,7 +58,7 @@ TEST(SurfaceText, OpaqueCellIsCentredAndTopAligned) {
         EXPECT_EQ(width, s.textWidth(c.text));
         const int left = c.box.left + (c.box.width() - width) / 2;
         // The background and the glyphs together cover exactly the text cell.
-        Rect cell {left, c.box.top, left + width, c.box.top + s.fontCellHeight()};
+        Rect cell{left, c.box.top, left + width, c.box.top + s.fontCellHeight()};
         std::vector<Point> touched = PixelsOf(s, Back);
         for (const Point& p : PixelsOf(s, Ink)) touched.push_back(p);
         EXPECT_EQ(Sorted(touched), Block(cell.left, cell.top, cell.right - 1, cell.bottom - 1));
@@ -73,7 +73,7 @@ TEST(SurfaceText, OpaqueCellIsCentredAndTopAligned) {
 
 TEST(SurfaceText, TransparentModeSetsOnlyGlyphPixels) {
     Surface s = Prepared(60, 30, BackgroundMode::Transparent);
-    s.drawTextInBox(u"W", Rect {0, 0, 60, 15});
+    s.drawTextInBox(u"W", Rect{0, 0, 60, 15});
     EXPECT_TRUE(PixelsOf(s, Back).empty());
     const size_t ink = PixelsOf(s, Ink).size();
     EXPECT_GT(ink, 10u);
@@ -82,19 +82,19 @@ TEST(SurfaceText, TransparentModeSetsOnlyGlyphPixels) {
 
 TEST(SurfaceText, GlyphsAreNotAntialiased) {
     Surface s = Prepared(80, 30, BackgroundMode::Opaque);
-    s.drawTextInBox(u"O 3 S", Rect {0, 2, 80, 17});
+    s.drawTextInBox(u"O 3 S", Rect{0, 2, 80, 17});
     std::set<ColourRef> colours;
     for (int y = 0; y < s.height(); ++y) {
         for (int x = 0; x < s.width(); ++x) colours.insert(s.pixel(x, y));
     }
-    EXPECT_EQ(colours, (std::set<ColourRef> {Ground, Ink, Back}));
+    EXPECT_EQ(colours, (std::set<ColourRef>{Ground, Ink, Back}));
 }
 
 TEST(SurfaceText, PixelHeightIsTheCellHeight) {
     Surface s(10, 10);
     for (int height : {10, 12, 18, 24}) {
         SCOPED_TRACE(height);
-        s.selectFont(Font {"Tahoma", height, false});
+        s.selectFont(Font{"Tahoma", height, false});
         EXPECT_LE(s.fontCellHeight(), height);
         EXPECT_GE(s.fontCellHeight(), height - 2);
     }
@@ -103,9 +103,9 @@ TEST(SurfaceText, PixelHeightIsTheCellHeight) {
 TEST(SurfaceText, LetterColourChangesPerCall) {
     Surface s = Prepared(60, 20, BackgroundMode::Transparent);
     s.setTextColour(MakeColour(255, 0, 0));
-    s.drawTextInBox(u"N", Rect {0, 0, 20, 15});
+    s.drawTextInBox(u"N", Rect{0, 0, 20, 15});
     s.setTextColour(Ink);
-    s.drawTextInBox(u"3", Rect {30, 0, 50, 15});
+    s.drawTextInBox(u"3", Rect{30, 0, 50, 15});
     EXPECT_LT(Bounds(s, MakeColour(255, 0, 0)).right, 21);
     EXPECT_GE(Bounds(s, Ink).left, 29);
 }

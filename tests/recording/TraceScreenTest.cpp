@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 
 #include "core/NavState.h"
+#include "platform/io/Registry.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "platform/widgets/MessageMap.h"
-#include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/TraceLayout.h"
 #include "screenbase/Palette.h"

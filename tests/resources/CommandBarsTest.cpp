@@ -68,13 +68,12 @@ TEST(MapMenuBar, MenusHoldTheirItemsAndSeparatorsInOrder) {
                                                   {32850, "Import GPX\u2026"},
                                                   {32851, "Export GPX\u2026"},
                                                   {32854, "Profile\u2026"}}));
-    EXPECT_EQ(EntriesOf(bar.buttons[2]),
-              (Entries{{32842, "next WPT"},
-                       {32843, "prev WPT"},
-                       {0, "-"},
-                       {32841, "View all"},
-                       {0, "-"},
-                       {32844, "Team..."}}));
+    EXPECT_EQ(EntriesOf(bar.buttons[2]), (Entries{{32842, "next WPT"},
+                                                  {32843, "prev WPT"},
+                                                  {0, "-"},
+                                                  {32841, "View all"},
+                                                  {0, "-"},
+                                                  {32844, "Team..."}}));
 }
 
 // The route editor's command bar: one button "r" opening the route menu.
@@ -93,10 +92,8 @@ TEST(RouteEditorMenuBar, OneButtonOpensTheRouteMenu) {
 
 TEST(ToolBars, ButtonsSendTheirCommandsLeftToRight) {
     EXPECT_EQ(CommandsOf(ToolBarOf(144)), (std::vector<int>{32776}));
-    EXPECT_EQ(CommandsOf(ToolBarOf(146)),
-              (std::vector<int>{32803, 32804, 32805, 32812, 32792}));
-    EXPECT_EQ(CommandsOf(ToolBarOf(155)),
-              (std::vector<int>{32839, 32833, 32834, 32835, 32836}));
+    EXPECT_EQ(CommandsOf(ToolBarOf(146)), (std::vector<int>{32803, 32804, 32805, 32812, 32792}));
+    EXPECT_EQ(CommandsOf(ToolBarOf(155)), (std::vector<int>{32839, 32833, 32834, 32835, 32836}));
 }
 
 TEST(ToolBars, RouteEditorPicturesFollowTheCommands) {

@@ -37,53 +37,80 @@ struct SpotCheck {
 
 const SpotCheck kSpotChecks[] = {
     // main menu layout table: the one multi-line button
-    {"main menu Route Edit", 102, mainmenu::RouteEditButton,
+    {"main menu Route Edit",
+     102,
+     mainmenu::RouteEditButton,
      {1007, PushButton, "Route Edit", 2, 39, 22, 20, MultiLine}},
     // setup screen layout table
-    {"setup HSI button", 136, setupscreen::DisplaySetupButton,
+    {"setup HSI button",
+     136,
+     setupscreen::DisplaySetupButton,
      {1037, PushButton, "HSI", 64, 2, 19, 16, StyleNone}},
     // Navigate screen layout table: two blanks in the caption, and a button hidden at start
-    {"Navigate Nav To", 132, navigatescreen::GoToButton,
+    {"Navigate Nav To",
+     132,
+     navigatescreen::GoToButton,
      {1007, PushButton, "Nav  To", 64, 0, 24, 16, MultiLine}},
-    {"Navigate OBS", 132, navigatescreen::ObsButton,
+    {"Navigate OBS",
+     132,
+     navigatescreen::ObsButton,
      {1005, PushButton, "OBS", 0, 0, 24, 16, HiddenAtStart}},
     // go-to panel control table
-    {"go-to latitude", 133, gotopanel::LatitudeLabel,
+    {"go-to latitude",
+     133,
+     gotopanel::LatitudeLabel,
      {1020, Label, "Lat (N/S)", 44, 40, 36, 8, Centred}},
     // glide slope panel control table: the frame's caption carries the degree sign
-    {"glide slope frame", 135, NoId,
-     {NoId, GroupBox, "Glide Slope [°]", 4, 8, 80, 56, StyleNone}},
+    {"glide slope frame", 135, NoId, {NoId, GroupBox, "Glide Slope [°]", 4, 8, 80, 56, StyleNone}},
     // track panel control table
-    {"track snap radius", 142, trackpanel::RadiusEdit,
+    {"track snap radius",
+     142,
+     trackpanel::RadiusEdit,
      {1045, Edit, "", 12, 32, 18, 12, Centred | DigitsOnly}},
-    {"track nearest", 142, trackpanel::NearestCheckBox,
+    {"track nearest",
+     142,
+     trackpanel::NearestCheckBox,
      {1117, AutoCheckBox, "nearest", 43, 47, 32, 8, StyleNone}},
     // route panel control table: a quoted double quote is one character
-    {"route longitude", 158, routepanel::LongitudeLabel,
+    {"route longitude",
+     158,
+     routepanel::LongitudeLabel,
      {1168, Label, "128° 22\" 44' W", 6, 46, 49, 8, Centred}},
     // map screen controls table: hidden until calibration
-    {"map calibration OK", 143, mapscreen::CalibrateButton,
+    {"map calibration OK",
+     143,
+     mapscreen::CalibrateButton,
      {1130, PushButton, "OK", 68, 21, 16, 10, HiddenAtStart}},
     // HSI layout table: every text centred and tapped; the DOP fields hidden at start
-    {"HSI V DOP value", 139, hsiscreen::VdopValue,
+    {"HSI V DOP value",
+     139,
+     hsiscreen::VdopValue,
      {1058, Label, "2.4", 90, 170, 50, 14, Centred | Notify | HiddenAtStart}},
-    {"HSI home distance label", 139, hsiscreen::HomeDistanceLabel,
+    {"HSI home distance label",
+     139,
+     hsiscreen::HomeDistanceLabel,
      {1068, Label, "Home Dist [Km]", 0, 162, 52, 8, Centred | Notify}},
     // simulate panel controls table
-    {"simulate speed list", 137, simulatepanel::SpeedList,
+    {"simulate speed list",
+     137,
+     simulatepanel::SpeedList,
      {1087, DropDownList, "", 77, 45, 54, 52, StyleNone}},
     // port setup panel controls table: only the port list is sorted
-    {"port list", 138, portsetuppanel::PortList,
-     {1078, DropDownList, "", 8, 35, 35, 54, Sorted}},
-    {"port label with trailing blank", 138, NoId,
-     {NoId, Label, "Raw ", 8, 60, 18, 8, StyleNone}},
+    {"port list", 138, portsetuppanel::PortList, {1078, DropDownList, "", 8, 35, 35, 54, Sorted}},
+    {"port label with trailing blank", 138, NoId, {NoId, Label, "Raw ", 8, 60, 18, 8, StyleNone}},
     // display setup panel layout table
-    {"geoidal separation", 147, displaysetuppanel::GeoidSeparationEdit,
+    {"geoidal separation",
+     147,
+     displaysetuppanel::GeoidSeparationEdit,
      {1045, Edit, "", 85, 37, 23, 12, DigitsOnly | Centred}},
     // route editor control table
-    {"route editor list", 153, routeeditor::WaypointList,
+    {"route editor list",
+     153,
+     routeeditor::WaypointList,
      {1150, ListBox, "", 2, 30, 129, 83, Notify}},
-    {"route editor latitude", 153, routeeditor::LatitudeLabel,
+    {"route editor latitude",
+     153,
+     routeeditor::LatitudeLabel,
      {1153, Label, "--° --' --\" X", 18, 14, 50, 8, Centred}},
 };
 
@@ -98,7 +125,9 @@ const ControlLayout* Find(const ScreenLayout& layout, const ControlLayout& expec
     return nullptr;
 }
 
-void PrintTo(const SpotCheck& check, std::ostream* os) { *os << check.legend; }
+void PrintTo(const SpotCheck& check, std::ostream* os) {
+    *os << check.legend;
+}
 
 class ControlSpotCheck : public ::testing::TestWithParam<SpotCheck> {};
 
@@ -121,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, ControlSpotCheck, ::testing::ValuesIn(kSpotChec
                          [](const auto& param_info) {
                              std::string name;
                              for (const char* p = param_info.param.legend; *p; ++p) {
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
                              }
                              return name;
                          });

@@ -9,14 +9,22 @@ namespace marvenna::resources {
 
 inline const char* KindName(ControlKind kind) {
     switch (kind) {
-        case ControlKind::PushButton: return "PushButton";
-        case ControlKind::CheckBox: return "CheckBox";
-        case ControlKind::AutoCheckBox: return "AutoCheckBox";
-        case ControlKind::Edit: return "Edit";
-        case ControlKind::Label: return "Label";
-        case ControlKind::GroupBox: return "GroupBox";
-        case ControlKind::ListBox: return "ListBox";
-        case ControlKind::DropDownList: return "DropDownList";
+        case ControlKind::PushButton:
+            return "PushButton";
+        case ControlKind::CheckBox:
+            return "CheckBox";
+        case ControlKind::AutoCheckBox:
+            return "AutoCheckBox";
+        case ControlKind::Edit:
+            return "Edit";
+        case ControlKind::Label:
+            return "Label";
+        case ControlKind::GroupBox:
+            return "GroupBox";
+        case ControlKind::ListBox:
+            return "ListBox";
+        case ControlKind::DropDownList:
+            return "DropDownList";
     }
     return "?";
 }

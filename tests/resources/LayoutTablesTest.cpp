@@ -42,7 +42,9 @@ constexpr ScreenRow kScreens[] = {
     {"route editor", 153, "Route Editor", 137, 150, "System", 8},
 };
 
-void PrintTo(const ScreenRow& row, std::ostream* os) { *os << row.legend; }
+void PrintTo(const ScreenRow& row, std::ostream* os) {
+    *os << row.legend;
+}
 
 class ScreenTable : public ::testing::TestWithParam<ScreenRow> {};
 
@@ -76,10 +78,10 @@ TEST(AllLayouts, ControlIdsAreUniqueWithinEachScreen) {
     for (const ScreenLayout* layout : AllLayouts()) {
         std::set<int> seen;
         for (const ControlLayout& control : layout->controls) {
-            if (control.id == NoId) continue;
+            if (control.id == NoId)
+                continue;
             EXPECT_TRUE(seen.insert(control.id).second)
-                << "dialog " << layout->resourceId << " has control id " << control.id
-                << " twice";
+                << "dialog " << layout->resourceId << " has control id " << control.id << " twice";
         }
     }
 }
@@ -88,11 +90,9 @@ TEST(AllLayouts, EveryControlLiesInsideItsScreen) {
     for (const ScreenLayout* layout : AllLayouts()) {
         for (const ControlLayout& c : layout->controls) {
             const bool inside = c.x >= 0 && c.y >= 0 && c.width > 0 && c.height > 0 &&
-                                c.x + c.width <= layout->width &&
-                                c.y + c.height <= layout->height;
-            EXPECT_TRUE(inside) << "dialog " << layout->resourceId << " ("
-                                << layout->width << "x" << layout->height << "): "
-                                << ::testing::PrintToString(c);
+                                c.x + c.width <= layout->width && c.y + c.height <= layout->height;
+            EXPECT_TRUE(inside) << "dialog " << layout->resourceId << " (" << layout->width << "x"
+                                << layout->height << "): " << ::testing::PrintToString(c);
         }
     }
 }

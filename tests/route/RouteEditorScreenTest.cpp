@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "core/NavState.h"
+#include "platform/drawing/QtText.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "platform/widgets/FileChooser.h"
 #include "platform/widgets/MessageMap.h"
 #include "platform/widgets/QtAccess.h"
 #include "platform/widgets/QtPrompts.h"
-#include "platform/drawing/QtText.h"
 #include "resources/Commands.h"
 #include "resources/MainMenuLayout.h"
 #include "resources/RouteEditorLayout.h"

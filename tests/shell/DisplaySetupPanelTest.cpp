@@ -13,7 +13,7 @@ namespace ids = resources::displaysetuppanel;
 namespace {
 
 class DisplaySetupPanelTest : public ShellTest {
-protected:
+  protected:
     void OpenPanel() {
         Press(*screens.mainMenu, resources::mainmenu::SetupButton);
         Press(*screens.setup, resources::setupscreen::DisplaySetupButton);
@@ -88,7 +88,7 @@ TEST_F(DisplaySetupPanelTest, TwoCopiesOnOneSettingsFileKeepEachOthersUnits) {
         other.loadUnits();
         other.show();
         ASSERT_TRUE(Press(*screens.displaySetup, ids::FeetCheckBox));  // this copy: feet
-        ASSERT_TRUE(Press(other, ids::KnotsCheckBox));                  // the other: knots
+        ASSERT_TRUE(Press(other, ids::KnotsCheckBox));                 // the other: knots
         ASSERT_TRUE(Press(*screens.displaySetup, ids::NauticalMilesCheckBox));
         ASSERT_TRUE(Press(other, ids::KnotsCheckBox));  // back to km/h
         ASSERT_TRUE(Press(other, ids::KnotsCheckBox));  // and knots again
@@ -131,8 +131,8 @@ TEST_F(DisplaySetupPanelTest, UnusableSettingsFileSaysSoAndKeepsMetric) {
     OpenPanel();
     Press(*screens.displaySetup, ids::KnotsCheckBox);
     ASSERT_EQ(prompts.boxes().size(), 3u);
-    EXPECT_EQ(prompts.boxes()[2], (BoxRecord{u"can't set preferences! ", u"Error",
-                                             platform::BoxStyle::OkForeground}));
+    EXPECT_EQ(prompts.boxes()[2],
+              (BoxRecord{u"can't set preferences! ", u"Error", platform::BoxStyle::OkForeground}));
     EXPECT_TRUE(screens.displaySetup->isChecked(ids::KnotsCheckBox)) << "the box has changed";
     EXPECT_FALSE(screens.displaySetup->knots) << "the flags keep their state";
     EXPECT_EQ(HsiUnits(), (std::vector<bool>{false, false, false}));

@@ -19,6 +19,7 @@
 #include "map/ProfilePicture.h"
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
+#include "platform/drawing/NightPalette.h"
 #include "platform/widgets/DeviceBox.h"
 #include "platform/widgets/DeviceForm.h"
 #include "platform/widgets/DevicePicture.h"
@@ -26,7 +27,6 @@
 #include "platform/widgets/DialogWidget.h"
 #include "platform/widgets/FileChooser.h"
 #include "platform/widgets/MessageMap.h"
-#include "platform/drawing/NightPalette.h"
 #include "platform/widgets/QtAccess.h"
 #include "platform/widgets/QtPrompts.h"
 #include "platform/widgets/Shell.h"
@@ -395,6 +395,7 @@ TEST_F(NightModeTest, TheChartIsDimmedBlueFirstAndItsOverlaysStayReadable) {
 TEST(NightPaletteTest, EveryInkReadsOnEveryFillAndHuesStay) {
     using platform::ColourRef;
     using platform::MakeColour;
+    // clang-format off
     const ColourRef colours[] = {
         MakeColour(255, 255, 255),    MakeColour(0, 0, 0),          MakeColour(255, 0, 0),
         MakeColour(0, 255, 0),        MakeColour(255, 255, 0),      MakeColour(253, 148, 39),
@@ -402,6 +403,7 @@ TEST(NightPaletteTest, EveryInkReadsOnEveryFillAndHuesStay) {
         MakeColour(0x10, 0x2C, 0x6C), MakeColour(0xD8, 0xD8, 0xD8), MakeColour(0xE0, 0xE0, 0xE0),
         MakeColour(0xFF, 0xE0, 0x66), MakeColour(160, 0, 160),      MakeColour(0, 160, 0),
     };
+    // clang-format on
     for (ColourRef day : colours) {
         const QColor d = platform::ToQColor(day);
         const QColor fill = platform::ToQColor(platform::NightFill(day));

@@ -17,8 +17,8 @@
 #include "navigation/GoToPanel.h"
 #include "navigation/RoutePanel.h"
 #include "resources/RoutePanelLayout.h"
-#include "tests/shell/ShellFixture.h"
 #include "tests/gps/support/LoopbackServer.h"
+#include "tests/shell/ShellFixture.h"
 #include "tests/team/Broker.h"
 
 namespace marvenna::testing {

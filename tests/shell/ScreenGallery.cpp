@@ -20,26 +20,26 @@
 #include "core/Windows1252.h"
 #include "gps/PortSetupPanel.h"
 #include "gps/SimulatePanel.h"
+#include "gpx/FileFigures.h"
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
+#include "map/ProfilePicture.h"
 #include "navigation/GlideSlopePanel.h"
 #include "navigation/GoToPanel.h"
 #include "navigation/NavigateScreen.h"
 #include "navigation/ObsPanel.h"
 #include "navigation/RoutePanel.h"
 #include "navigation/TrackPanel.h"
+#include "platform/io/Registry.h"
+#include "platform/io/SerialPort.h"
 #include "platform/widgets/DeviceBox.h"
 #include "platform/widgets/DeviceForm.h"
 #include "platform/widgets/DevicePicture.h"
-#include "gpx/FileFigures.h"
-#include "map/ProfilePicture.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "platform/widgets/FileChooser.h"
 #include "platform/widgets/MessageMap.h"
 #include "platform/widgets/QtPrompts.h"
 #include "platform/widgets/QtTimers.h"
-#include "platform/io/Registry.h"
-#include "platform/io/SerialPort.h"
 #include "platform/widgets/Services.h"
 #include "platform/widgets/Shell.h"
 #include "recording/TraceScreen.h"
@@ -48,11 +48,11 @@
 #include "resources/NavigateLayout.h"
 #include "resources/SetupLayout.h"
 #include "route/RouteEditorScreen.h"
+#include "screenbase/Screens.h"
 #include "shell/DisplaySetupPanel.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/SetupScreen.h"
 #include "shell/Startup.h"
-#include "screenbase/Screens.h"
 
 using namespace marvenna;
 
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             const QPixmap picture = display.grab();
             const std::string path = folder + "/gallery-" + name + ".png";
-            if (picture.save(QString::fromStdString(path))) ++saved;
+            if (picture.save(QString::fromStdString(path)))
+                ++saved;
         };
         save("MainMenu");
         struct Top {
@@ -168,9 +169,9 @@ int main(int argc, char** argv) {
             save("SharingForm");
             platform::DeviceForm::current()->answer(false);
         });
-        std::vector<std::u16string> sharing{u"tcp:10110", u"1", u"broker.example:8883",
-                                            u"team/alpha", u"Alpha 2", u"10",
-                                            u"/home/pilot/.team", u"/etc/ssl/team-ca.pem"};
+        std::vector<std::u16string> sharing{
+            u"tcp:10110", u"1",  u"broker.example:8883", u"team/alpha",
+            u"Alpha 2",   u"10", u"/home/pilot/.team",   u"/etc/ssl/team-ca.pem"};
         prompts.editFields(u"Sharing",
                            {u"NMEA out", u"NMEA echo", u"Broker", u"Topic", u"Name",
                             u"Interval [s]", u"Credentials", u"CA file"},

@@ -18,12 +18,14 @@ namespace {
 
 using ScreenSwitchTest = ShellTest;
 
+// clang-format off
 constexpr ScreenId AllIds[] = {
     ScreenId::MainMenu,   ScreenId::Navigate, ScreenId::GoTo,        ScreenId::Obs,
     ScreenId::GlideSlope, ScreenId::Track,    ScreenId::Route,       ScreenId::Map,
     ScreenId::Hsi,        ScreenId::Trace,    ScreenId::Setup,       ScreenId::Simulate,
     ScreenId::TraceSetup, ScreenId::PortSetup, ScreenId::DisplaySetup, ScreenId::RouteEditor,
 };
+// clang-format on
 static_assert(std::size(AllIds) == ScreenCount);
 
 TEST_F(ScreenSwitchTest, StartUpRegistersEveryScreenAndTearDownClearsThem) {

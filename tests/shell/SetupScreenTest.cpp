@@ -12,7 +12,7 @@ namespace ids = resources::setupscreen;
 namespace {
 
 class SetupScreenTest : public ShellTest {
-protected:
+  protected:
     void OpenSetup() {
         Start();
         Press(*screens.mainMenu, resources::mainmenu::SetupButton);

@@ -16,35 +16,35 @@
 #include "map/MapScreen.h"
 #include "navigation/GoToPanel.h"
 #include "navigation/NavigateScreen.h"
+#include "platform/io/Registry.h"
+#include "platform/io/SerialPort.h"
 #include "recording/TraceScreen.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/DisplaySetupPanelLayout.h"
 #include "resources/MainMenuLayout.h"
 #include "resources/SetupLayout.h"
 #include "route/RouteEditorScreen.h"
-#include "shell/DisplaySetupPanel.h"
-#include "shell/SetupScreen.h"
-#include "platform/io/Registry.h"
 #include "screenbase/Lifecycle.h"
-#include "shell/MainMenuScreen.h"
 #include "screenbase/ScreenStack.h"
 #include "screenbase/Screens.h"
+#include "shell/DisplaySetupPanel.h"
+#include "shell/MainMenuScreen.h"
+#include "shell/SetupScreen.h"
 #include "shell/Startup.h"
-#include "platform/io/SerialPort.h"
 #include "tests/gps/support/Pty.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/ScreenInput.h"
+#include "tests/support/TempDir.h"
 
 namespace marvenna::testing {
 
 class StepRecorder final : public LifecycleObserver {
-public:
+  public:
     void onStep(std::string_view step) override { steps.emplace_back(step); }
     std::vector<std::string> steps;
 };
 
 class ShellTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         platform::RegistryKey::setSettingsFile(folder.file("settings.ini"));
@@ -52,7 +52,8 @@ protected:
         platform::SetPortOverride("COM1:", receiver.path());
     }
     void TearDown() override {
-        if (started) Stop();
+        if (started)
+            Stop();
         ScreenTest::TearDown();
     }
     void Start() {

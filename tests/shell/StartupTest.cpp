@@ -19,7 +19,7 @@ using namespace marvenna::testing;
 namespace {
 
 class StartupTest : public ShellTest {
-protected:
+  protected:
     void SetUp() override {
         ShellTest::SetUp();
         lifecycleObserver = &recorder;
@@ -30,7 +30,8 @@ protected:
 std::vector<std::string> Prefixed(const std::vector<std::string>& steps, const std::string& p) {
     std::vector<std::string> out;
     for (const std::string& s : steps) {
-        if (s.rfind(p, 0) == 0) out.push_back(s.substr(p.size()));
+        if (s.rfind(p, 0) == 0)
+            out.push_back(s.substr(p.size()));
     }
     return out;
 }
@@ -41,12 +42,12 @@ TEST_F(StartupTest, CreatesPaletteAndScreensInTheirOrderThenLoadsSettings) {
     const int createdBefore = palette.created();
     Start();
     const std::vector<std::string> expectedCreates = {
-        "WhiteBrush", "BlackBrush", "RedBrush", "GreenBrush", "YellowBrush", "OrangeBrush",
-        "BlueBrush", "GreyBrush", "DarkGreyBrush", "WhitePen1", "WhitePen2", "BlackPen1",
-        "BlackPen2", "GreenPen1", "RedPen1", "RedPen2", "OrangePen3", "BluePen1", "BluePen3",
-        "YellowPen1",
-        "Navigate", "GoTo", "Obs", "GlideSlope", "Track", "Route", "Map", "Hsi", "Trace",
-        "Setup", "Simulate", "TraceSetup", "PortSetup", "DisplaySetup", "RouteEditor",
+        "WhiteBrush", "BlackBrush", "RedBrush",      "GreenBrush",   "YellowBrush", "OrangeBrush",
+        "BlueBrush",  "GreyBrush",  "DarkGreyBrush", "WhitePen1",    "WhitePen2",   "BlackPen1",
+        "BlackPen2",  "GreenPen1",  "RedPen1",       "RedPen2",      "OrangePen3",  "BluePen1",
+        "BluePen3",   "YellowPen1", "Navigate",      "GoTo",         "Obs",         "GlideSlope",
+        "Track",      "Route",      "Map",           "Hsi",          "Trace",       "Setup",
+        "Simulate",   "TraceSetup", "PortSetup",     "DisplaySetup", "RouteEditor",
     };
     EXPECT_EQ(Prefixed(recorder.steps, "create "), expectedCreates);
     EXPECT_EQ(recorder.steps.front(), "InitDegToRad");
@@ -54,8 +55,8 @@ TEST_F(StartupTest, CreatesPaletteAndScreensInTheirOrderThenLoadsSettings) {
     EXPECT_EQ(palette.created() - createdBefore, 20);
 
     // Loaders run after every screen exists.
-    const auto lastCreate = std::find(recorder.steps.begin(), recorder.steps.end(),
-                                      "create RouteEditor");
+    const auto lastCreate =
+        std::find(recorder.steps.begin(), recorder.steps.end(), "create RouteEditor");
     const auto loadUnits = std::find(recorder.steps.begin(), recorder.steps.end(), "loadUnits");
     EXPECT_LT(lastCreate, loadUnits);
 
@@ -73,8 +74,9 @@ TEST_F(StartupTest, TearDownReleasesThePaletteOnceThenDestroysInItsOrder) {
     ASSERT_FALSE(recorder.steps.empty());
     EXPECT_EQ(recorder.steps.front(), "release palette");
     const std::vector<std::string> expectedDestroys = {
-        "Navigate", "GoTo", "Obs", "GlideSlope", "Map", "Track", "Setup", "Simulate",
-        "PortSetup", "Hsi", "Trace", "TraceSetup", "DisplaySetup", "Route", "RouteEditor",
+        "Navigate", "GoTo",       "Obs",          "GlideSlope", "Map",
+        "Track",    "Setup",      "Simulate",     "PortSetup",  "Hsi",
+        "Trace",    "TraceSetup", "DisplaySetup", "Route",      "RouteEditor",
     };
     EXPECT_EQ(Prefixed(recorder.steps, "destroy "), expectedDestroys);
     EXPECT_EQ(screens.navigate, nullptr);
@@ -87,8 +89,7 @@ TEST_F(StartupTest, TearDownReleasesThePaletteOnceThenDestroysInItsOrder) {
 TEST_F(StartupTest, ScreensShownAtTheEndAreTornDownAsTheyAre) {
     Start();
     Press(*screens.mainMenu, resources::mainmenu::SetupButton);
-    Press(*screens.setup,
-          resources::setupscreen::DisplaySetupButton);
+    Press(*screens.setup, resources::setupscreen::DisplaySetupButton);
     Stop();  // nothing is hidden first; the destruction must simply not fail
     EXPECT_EQ(screens.setup, nullptr);
 }

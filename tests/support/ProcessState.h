@@ -17,7 +17,7 @@ namespace marvenna::testing {
 void ResetProcessState();
 
 class ProcessStateGuard {
-public:
+  public:
     ProcessStateGuard() { ResetProcessState(); }
     ~ProcessStateGuard() { ResetProcessState(); }
     ProcessStateGuard(const ProcessStateGuard&) = delete;

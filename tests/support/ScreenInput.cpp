@@ -6,10 +6,10 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "platform/drawing/QtText.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "platform/widgets/DialogWidget.h"
 #include "platform/widgets/QtAccess.h"
-#include "platform/drawing/QtText.h"
 
 namespace marvenna::testing {
 
@@ -21,7 +21,8 @@ QWidget* KeyTarget(Dialog& screen) {
     QWidget* root = platform::ScreenWidget(screen);
     QWidget* focus = root != nullptr ? root->window()->focusWidget() : nullptr;
     for (QWidget* w = focus; w != nullptr; w = w->parentWidget())
-        if (w == root) return focus;
+        if (w == root)
+            return focus;
     return root;
 }
 
@@ -29,7 +30,8 @@ QWidget* KeyTarget(Dialog& screen) {
 
 bool Press(Dialog& screen, int id) {
     QWidget* control = platform::ControlWidget(screen, id);
-    if (control == nullptr || !control->isVisible()) return false;
+    if (control == nullptr || !control->isVisible())
+        return false;
     QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
     return true;
 }
@@ -45,7 +47,8 @@ QWidget* g_pressed = nullptr;  // the widget that took the last press, as the gr
 // The deepest widget of the screen at (x, y); events it ignores go on to its parents.
 QWidget* WidgetAt(QWidget* screen, QPoint& at) {
     QWidget* target = screen->childAt(at);
-    if (target == nullptr) return screen;
+    if (target == nullptr)
+        return screen;
     at = target->mapFrom(screen, at);
     return target;
 }
@@ -53,7 +56,8 @@ QWidget* WidgetAt(QWidget* screen, QPoint& at) {
 
 void PressAt(Dialog& screen, int x, int y) {
     QWidget* w = platform::ScreenWidget(screen);
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     QPoint at(x, y);
     g_pressed = WidgetAt(w, at);
     QTest::mousePress(g_pressed, Qt::LeftButton, {}, at);
@@ -61,16 +65,18 @@ void PressAt(Dialog& screen, int x, int y) {
 
 void MoveTo(Dialog& screen, int x, int y) {
     QWidget* w = platform::ScreenWidget(screen);
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     // Moves after a press go to the screen that took the press, with the button held.
-    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), w->mapToGlobal(QPointF(x, y)),
-                     Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                     Qt::LeftButton, {});
     QApplication::sendEvent(w, &move);
 }
 
 void ReleaseAt(Dialog& screen, int x, int y) {
     QWidget* w = platform::ScreenWidget(screen);
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     QWidget* target = g_pressed != nullptr && w->isAncestorOf(g_pressed) ? g_pressed : w;
     g_pressed = nullptr;
     QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(w, QPoint(x, y)));
@@ -78,24 +84,28 @@ void ReleaseAt(Dialog& screen, int x, int y) {
 
 void Type(Dialog& screen, const std::u16string& text) {
     QWidget* target = KeyTarget(screen);
-    if (target == nullptr) return;
+    if (target == nullptr)
+        return;
     QTest::keyClicks(target, platform::ToQString(text));
 }
 
 void PressOk(Dialog& screen) {
-    if (QWidget* target = KeyTarget(screen)) QTest::keyClick(target, Qt::Key_Return);
+    if (QWidget* target = KeyTarget(screen))
+        QTest::keyClick(target, Qt::Key_Return);
 }
 
 bool ChooseMenuItem(Dialog& screen, int command) {
     QAction* item = platform::MenuItemOf(screen, command);
-    if (item == nullptr || !item->isEnabled()) return false;
+    if (item == nullptr || !item->isEnabled())
+        return false;
     item->trigger();
     return true;
 }
 
 bool PressToolButton(Dialog& screen, int command) {
     QAbstractButton* button = platform::ToolButtonOf(screen, command);
-    if (button == nullptr || !button->isVisible()) return false;
+    if (button == nullptr || !button->isVisible())
+        return false;
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     return true;
 }
@@ -115,7 +125,8 @@ bool TaskBarVisible() {
 QColor PixelOf(const Dialog& screen, int id, int x, int y) {
     const QImage image = id == platform::BackgroundId ? platform::GrabScreen(screen)
                                                       : platform::GrabControl(screen, id);
-    if (image.isNull() || !image.rect().contains(x, y)) return {};
+    if (image.isNull() || !image.rect().contains(x, y))
+        return {};
     return image.pixelColor(x, y);
 }
 

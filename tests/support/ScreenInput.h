@@ -42,7 +42,7 @@ QColor PixelOf(const platform::Dialog& screen, int id, int x, int y);
 // The fixture of screen tests: every process-wide object reset, the virtual clock and the
 // scripted prompts installed.
 class ScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { platform::Services::install(clock, prompts); }
     void TearDown() override { platform::Services::uninstall(); }
 

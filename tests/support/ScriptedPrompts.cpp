@@ -19,7 +19,8 @@ BoxAnswer ScriptedPrompts::messageBox(const std::u16string& text, const std::u16
     boxes_.push_back({text, caption, style});
     const bool yesNo = style == BoxStyle::YesNoStop;
     if (boxAnswers_.empty()) {
-        if (yesNo) ADD_FAILURE() << "a Yes/No box came without a scripted answer";
+        if (yesNo)
+            ADD_FAILURE() << "a Yes/No box came without a scripted answer";
         return yesNo ? BoxAnswer::No : BoxAnswer::Ok;
     }
     const BoxAnswer answer = boxAnswers_.front();
@@ -35,11 +36,14 @@ void ScriptedPrompts::chooseFile(const std::u16string& path) {
     fileAnswers_.push_back(platform::FileChoiceOf(platform::ToQString(path)));
 }
 
-void ScriptedPrompts::cancelFile() { fileAnswers_.push_back({}); }
+void ScriptedPrompts::cancelFile() {
+    fileAnswers_.push_back({});
+}
 
 platform::FileChoice ScriptedPrompts::nextFile(FileRequest request) {
     fileRequests_.push_back(std::move(request));
-    if (fileAnswers_.empty()) return {};
+    if (fileAnswers_.empty())
+        return {};
     platform::FileChoice answer = fileAnswers_.front();
     fileAnswers_.pop_front();
     return answer;

@@ -27,7 +27,7 @@ struct FileRequest {
 };
 
 class ScriptedPrompts final : public platform::Prompts {
-public:
+  public:
     platform::BoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
                                    platform::BoxStyle style) override;
     platform::FileChoice openFile(const std::u16string& filter,
@@ -77,7 +77,7 @@ public:
     }
     void clear();
 
-private:
+  private:
     platform::FileChoice nextFile(FileRequest request);
 
     std::deque<platform::BoxAnswer> boxAnswers_;

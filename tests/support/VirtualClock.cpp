@@ -21,11 +21,12 @@ void VirtualClock::stopAll(platform::TimerClient& client) {
 void VirtualClock::advance(int64_t ms) {
     const int64_t target = now_ + std::max<int64_t>(0, ms);
     for (;;) {
-        auto next = std::min_element(timers_.begin(), timers_.end(),
-                                     [](const Entry& a, const Entry& b) {
-                                         return a.due != b.due ? a.due < b.due : a.order < b.order;
-                                     });
-        if (next == timers_.end() || next->due > target) break;
+        auto next =
+            std::min_element(timers_.begin(), timers_.end(), [](const Entry& a, const Entry& b) {
+                return a.due != b.due ? a.due < b.due : a.order < b.order;
+            });
+        if (next == timers_.end() || next->due > target)
+            break;
         now_ = next->due;
         next->due += next->period;
         next->order = nextOrder_++;
@@ -49,7 +50,8 @@ bool VirtualClock::isRunning(const platform::TimerClient& client, int timerId) c
 
 int VirtualClock::periodOf(const platform::TimerClient& client, int timerId) const {
     for (const Entry& e : timers_)
-        if (e.client == &client && e.id == timerId) return static_cast<int>(e.period);
+        if (e.client == &client && e.id == timerId)
+            return static_cast<int>(e.period);
     return -1;
 }
 

@@ -10,7 +10,7 @@
 namespace marvenna::testing {
 
 class VirtualClock final : public platform::Timers {
-public:
+  public:
     void start(platform::TimerClient& client, int timerId, int periodMs) override;
     void stop(platform::TimerClient& client, int timerId) override;
     void stopAll(platform::TimerClient& client) override;
@@ -36,7 +36,7 @@ public:
     const std::vector<Firings>& firings() const { return firings_; }
     void resetFirings() { firings_.clear(); }
 
-private:
+  private:
     struct Entry {
         platform::TimerClient* client;
         int id;

@@ -53,9 +53,11 @@ inline std::string ReceiveUntilQuiet(int fd, std::chrono::milliseconds quiet,
     char buffer[4096];
     while (out.size() < limit) {
         pollfd ready{fd, POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(quiet.count())) <= 0) break;
+        if (::poll(&ready, 1, static_cast<int>(quiet.count())) <= 0)
+            break;
         const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         out.append(buffer, static_cast<size_t>(n));
     }
     return out;

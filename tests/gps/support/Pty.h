@@ -3,16 +3,16 @@
 // slave's path is what the port name is mapped to. A second slave descriptor is held open
 // so the line stays up while the code under test closes and reopens the port.
 
-#include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+#include <cerrno>
+#include <chrono>
 #include <string>
 #include <string_view>
-#include <termios.h>
 #include <thread>
-#include <unistd.h>
 
 namespace marvenna::testing {
 
@@ -22,25 +22,31 @@ bool WaitFor(Condition condition,
              std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
 
 class Pty {
-public:
+  public:
     Pty() {
-        if (openpty(&master_, &keeper_, nullptr, nullptr, nullptr) != 0) return;
+        if (openpty(&master_, &keeper_, nullptr, nullptr, nullptr) != 0)
+            return;
         termios raw{};
         tcgetattr(keeper_, &raw);
         cfmakeraw(&raw);
         tcsetattr(keeper_, TCSANOW, &raw);
         fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
         const char* name = ttyname(keeper_);
-        if (name != nullptr) path_ = name;
+        if (name != nullptr)
+            path_ = name;
     }
-    ~Pty() { closeMaster(); closeKeeper(); }
+    ~Pty() {
+        closeMaster();
+        closeKeeper();
+    }
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
 
@@ -57,9 +63,11 @@ public:
                 done += static_cast<size_t>(n);
                 continue;
             }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return false;
             pollfd room{master_, POLLOUT, 0};
-            if (::poll(&room, 1, 5000) <= 0) return false;
+            if (::poll(&room, 1, 5000) <= 0)
+                return false;
         }
         return true;
     }
@@ -82,33 +90,38 @@ public:
     // Returns "<timeout>" when the marker does not arrive.
     std::string writtenByPort() {
         const char marker = '#';
-        if (::write(keeper_, &marker, 1) != 1) return "<write failed>";
+        if (::write(keeper_, &marker, 1) != 1)
+            return "<write failed>";
         std::string out;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         for (;;) {
             char c = 0;
             ssize_t n = ::read(master_, &c, 1);
             if (n == 1) {
-                if (c == marker) return out;
+                if (c == marker)
+                    return out;
                 out.push_back(c);
                 continue;
             }
-            if (std::chrono::steady_clock::now() > deadline) return "<timeout>";
+            if (std::chrono::steady_clock::now() > deadline)
+                return "<timeout>";
             pollfd data{master_, POLLIN, 0};
             ::poll(&data, 1, 10);
         }
     }
 
     void closeMaster() {
-        if (master_ >= 0) ::close(master_);
+        if (master_ >= 0)
+            ::close(master_);
         master_ = -1;
     }
     void closeKeeper() {
-        if (keeper_ >= 0) ::close(keeper_);
+        if (keeper_ >= 0)
+            ::close(keeper_);
         keeper_ = -1;
     }
 
-private:
+  private:
     int master_ = -1;
     int keeper_ = -1;
     std::string path_;

@@ -18,7 +18,7 @@ struct RecordedBox {
 };
 
 class RecordingPrompts final : public platform::Prompts {
-public:
+  public:
     platform::BoxAnswer messageBox(const std::u16string& text, const std::u16string& caption,
                                    platform::BoxStyle style) override {
         boxes.push_back({text, caption, style});

@@ -14,7 +14,7 @@
 namespace marvenna::testing {
 
 class TempSettings {
-public:
+  public:
     TempSettings() : previous_(platform::RegistryKey::settingsFile()) {
         platform::RegistryKey::setSettingsFile(file());
     }
@@ -36,11 +36,12 @@ public:
     }
     static std::optional<uint32_t> number(const std::u16string& name) {
         platform::RegistryKey key;
-        if (!key.open()) return std::nullopt;
+        if (!key.open())
+            return std::nullopt;
         return key.readNumber(name);
     }
 
-private:
+  private:
     std::string previous_;
     test::TempDir folder_;
 };
