@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The whole test command: the Release build's CTest suite, the same unit tests under
+# The whole test command: the format check, the Release build's CTest suite, the same unit tests under
 # AddressSanitizer + UndefinedBehaviorSanitizer, every libFuzzer target for a bounded time on
 # its seed corpus, then the tests that run the reader thread under ThreadSanitizer. Any
 # failure fails the command.
@@ -10,6 +10,9 @@ jobs=${JOBS:-$(nproc)}
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 fuzz_seconds=${FUZZ_SECONDS:-20}
+
+echo "== Format"
+scripts/check-format.sh
 
 # The GPX 1.1 schema for the schema tests, into the test cache (they skip without it).
 scripts/fetch-gpx-schema.sh
