@@ -36,12 +36,6 @@ LatLon PositionOfPixel(int z, double px, double py) {
             x / EarthRadius * 180.0 / std::numbers::pi};
 }
 
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // The SQLite file being built, removed unless it was renamed into place.
 class Building {
   public:
@@ -116,12 +110,16 @@ class Building {
         struct stat info {};
         const mode_t mode =
             ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : NewFileMode();
-        if (::chmod(temporary_.c_str(), mode) != 0 ||
-            ::rename(temporary_.c_str(), target.c_str()) != 0) {
+        if (::chmod(temporary_.c_str(), mode) != 0) {
             error = std::strerror(errno);
             return false;
         }
-        temporary_.clear();
+        const int failed = RenameReplacement(temporary_, target);
+        temporary_.clear();  // renamed, or removed by the failed rename
+        if (failed != 0) {
+            error = std::strerror(failed);
+            return false;
+        }
         return true;
     }
 
@@ -335,11 +333,6 @@ ExportResult WriteTileSet(const std::string& path, const Georeference& g, Export
     if (!file.finish(error) || !file.rename(target, error)) {
         result.error = path + ": " + error;
         return result;
-    }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     result.ok = true;
     result.minZoom = minZoom;

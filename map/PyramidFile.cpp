@@ -13,6 +13,7 @@
 #include <random>
 
 #include "map/CalibrationFile.h"
+#include "platform/io/ReplaceFile.h"
 
 namespace marvenna::map {
 
@@ -340,16 +341,12 @@ bool PyramidWriter::commit() {
         return fail("cannot write " + temporary_);
     }
     fd_ = -1;
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0)
+    // Renamed into place and made lasting with the folder, as every replacement is.
+    const int failed = RenameReplacement(temporary_, path_);
+    temporary_.clear();  // renamed, or removed by the failed rename
+    if (failed != 0) {
+        errno = failed;
         return fail("cannot write " + path_);
-    temporary_.clear();
-    // The rename itself is made lasting with the folder.
-    const size_t slash = path_.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        ::close(dir);
     }
     return true;
 }

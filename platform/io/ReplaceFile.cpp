@@ -34,13 +34,6 @@ int CloseChecked(int fd) {
     return 0;
 }
 
-mode_t NewFileMode() {
-    // The umask can only be read by setting it; only the user-interface thread creates files.
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // Pieces gathered before they go to the file, so that many small ones cost few calls.
 class BufferedWriter {
   public:
@@ -140,13 +133,29 @@ int ReplaceFileAtomically(const std::string& path,
     const int closed = CloseChecked(fd);
     if (error == 0)
         error = closed;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
         return error;
     }
+    return RenameReplacement(temporary, target);
+}
+
+unsigned NewFileMode() {
+    // The umask can only be read by setting it; only the user-interface thread creates files.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+int RenameReplacement(const std::string& temporary, const std::string& target) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return error;
+    }
     // The new name reaches the device with the folder; the file itself is already whole.
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

@@ -33,4 +33,14 @@ using ReplaceWriter = std::function<int(std::string_view bytes)>;
 int ReplaceFileAtomically(const std::string& path,
                           const std::function<int(const ReplaceWriter& write)>& produce);
 
+// The two last steps of a replacement, for a new file that another writer builds beside its
+// target (a database that opens its file by name, a file written at offsets), so that every
+// replacement of the program ends the same way:
+// the permission bits a new file gets (0666 less the umask);
+unsigned NewFileMode();
+// `temporary`, whole and flushed to the device, renamed over `target` (in the same folder) and
+// the folder flushed, so that the new name lasts too. Returns 0, or the errno of the rename;
+// on failure `temporary` is removed and `target` is as it was.
+int RenameReplacement(const std::string& temporary, const std::string& target);
+
 }  // namespace marvenna
