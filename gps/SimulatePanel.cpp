@@ -137,6 +137,10 @@ void SimulatePanel::onReplayTick() {
         return;
     }
     const gps::TickResult tick = gps::ReplayTick(lines_, gps::updateFanOut, this);
+    // The edit shows the tick's last line: only that one is ever painted, and each text set
+    // on the edit is laid out again (text shaping), six times a report at "max".
+    if (tick.lines > 0)
+        setText(ids::LineEdit, shownLine_);
     if (tick.end == gps::TickEnd::EndOfFile)
         stopReplay();
 }
@@ -178,7 +182,6 @@ void SimulatePanel::setPause(const Palette::BrushObject& brush, const char16_t* 
 
 void SimulatePanel::showLine(std::string_view line) {
     AssignFromWindows1252(shownLine_, line);
-    setText(ids::LineEdit, shownLine_);
 }
 
 }  // namespace marvenna
