@@ -138,9 +138,13 @@ void SimulatePanel::onReplayTick() {
     }
     const gps::TickResult tick = gps::ReplayTick(lines_, gps::updateFanOut, this);
     // The edit shows the tick's last line: only that one is ever painted, and each text set
-    // on the edit is laid out again (text shaping), six times a report at "max".
-    if (tick.lines > 0)
-        setText(ids::LineEdit, shownLine_);
+    // on the edit is laid out again (text shaping), six times a report at "max". While the
+    // panel is hidden (a replay watched on another screen) the line waits for its showing.
+    if (tick.lines > 0) {
+        linePending_ = !isVisible();
+        if (!linePending_)
+            setText(ids::LineEdit, shownLine_);
+    }
     if (tick.end == gps::TickEnd::EndOfFile)
         stopReplay();
 }
@@ -178,6 +182,13 @@ void SimulatePanel::setPause(const Palette::BrushObject& brush, const char16_t* 
     pauseBrush = &brush;
     setText(ids::PauseButton, caption);
     repaintControl(ids::PauseButton);
+}
+
+void SimulatePanel::onShown() {
+    if (!linePending_)
+        return;
+    linePending_ = false;
+    setText(ids::LineEdit, shownLine_);
 }
 
 void SimulatePanel::showLine(std::string_view line) {

@@ -54,7 +54,11 @@ void DialogWidget::paintEvent(QPaintEvent*) {
 
 void DialogWidget::resizeEvent(QResizeEvent*) { fullRepaint_ = true; }
 
-void DialogWidget::showEvent(QShowEvent*) { fullRepaint_ = true; }
+void DialogWidget::showEvent(QShowEvent*) {
+    fullRepaint_ = true;
+    if (owner_ != nullptr)
+        owner_->onShown();
+}
 
 void DialogWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
