@@ -14,8 +14,6 @@
 
 namespace marvenna {
 
-ParseGenerations parseGenerations;
-
 namespace {
 
 using Fields = SentenceFields;
@@ -47,15 +45,16 @@ void StoreFixedText(char (&room)[Room], std::string_view text, std::string_view 
     *out = '\0';
 }
 
-void ParseGga(const Fields& f) {
+ParseChanges ParseGga(const Fields& f) {
     NavState& s = navState;
+    ParseChanges changed = 0;
     // Field 1, hhmmss.ss; a time of fewer than six characters is damaged and not shown.
     if (Present(f.field[1]) && f.field[1].size() >= 6) {
         const std::string_view t = f.field[1];
         char* u = s.utcText;
         u[0] = t[0], u[1] = t[1], u[2] = ':', u[3] = t[2], u[4] = t[3], u[5] = ':';
         u[6] = t[4], u[7] = t[5], u[8] = '\0';
-        ++parseGenerations.utcText;
+        changed = ChangedUtcText;
     }
     if (Present(f.field[7]))
         s.satsInUse = ReadWholeNumber(f.field[7]);
@@ -74,6 +73,7 @@ void ParseGga(const Fields& f) {
         }
         s.altitude = WrappingSub(a, s.geoidSeparation);
     }
+    return changed;
 }
 
 void ParseRmc(const Fields& f) {
@@ -85,7 +85,6 @@ void ParseRmc(const Fields& f) {
 
 void ParseGsa(const Fields& f) {
     NavState& s = navState;
-    ++parseGenerations.satellites;
     for (SatelliteEntry& e : s.satellites) e.used = false;
     for (int i = 3; i <= 14; ++i) {
         if (!Present(f.field[i])) break;
@@ -96,13 +95,11 @@ void ParseGsa(const Fields& f) {
     }
     AssignFromWindows1252(s.hdopText, f.field[16]);
     AssignFromWindows1252(s.vdopText, f.field[17]);
-    ++parseGenerations.dopTexts;
 }
 
 SentenceCode ParseGsv(const Fields& f) {
     NavState& s = navState;
     if (!Present(f.field[1]) || !Present(f.field[2])) return SentenceCode::Other;
-    ++parseGenerations.satellites;
     s.gsvTotal = ReadWholeNumber(f.field[1]);
     s.gsvMessage = ReadWholeNumber(f.field[2]);
     if (s.gsvMessage == 1) {
@@ -323,14 +320,19 @@ void SplitSentence(std::string_view text, SentenceFields& out) {
     SplitInto(text, out);
 }
 
-SentenceCode ParseSentence(std::string_view text) {
-    SentenceFields f;  // every field empty
+SentenceCode ParseSentence(std::string_view text, ParseChanges& changed) {
+    // The record of the last sentence, kept: zeroing twenty fields on every line costs more
+    // than emptying the few the split did not reach that the last sentence had.
+    thread_local SentenceFields f;  // every field empty
+    const int lastCount = f.count;
     SplitInto(text, f);
+    for (int i = f.count; i < lastCount; ++i) f.field[i] = {};
     NavState& s = navState;
     int source = 0;
+    changed = 0;
     switch (ClassifyName(f.field[0], source)) {
         case Name::Gga:
-            ParseGga(f);
+            changed = ParseGga(f);
             return SentenceCode::Gga;
         case Name::Vtg:
             return SentenceCode::Vtg;
@@ -340,14 +342,15 @@ SentenceCode ParseSentence(std::string_view text) {
         case Name::Gsa:
             if (source == 0) {
                 ParseGsa(f);
+                changed = ChangedSatellites | ChangedDopTexts;
             } else {
                 AssignFromWindows1252(s.hdopText, f.field[16]);
                 AssignFromWindows1252(s.vdopText, f.field[17]);
-                ++parseGenerations.dopTexts;
+                changed = ChangedDopTexts;
             }
             if (!acceptedTalkers.empty()) {
                 GnssSkyFromGsa(source, f);
-                ++parseGenerations.satellites;
+                changed |= ChangedSatellites;
             }
             return SentenceCode::Gsa;
         case Name::Gsv: {
@@ -356,9 +359,14 @@ SentenceCode ParseSentence(std::string_view text) {
                                       : Present(f.field[1]) && Present(f.field[2])
                                           ? SentenceCode::Gsv
                                           : SentenceCode::Other;
-            if (code == SentenceCode::Gsv && !acceptedTalkers.empty()) {
-                GnssSkyFromGsv(source, f);
-                ++parseGenerations.satellites;
+            if (code == SentenceCode::Gsv) {
+                // The GP table (a GP sentence) or the multi-GNSS table (with talkers).
+                if (source == 0)
+                    changed = ChangedSatellites;
+                if (!acceptedTalkers.empty()) {
+                    GnssSkyFromGsv(source, f);
+                    changed = ChangedSatellites;
+                }
             }
             return code;
         }
@@ -396,9 +404,15 @@ SentenceCode ParseSentence(std::string_view text) {
     return SentenceCode::Other;
 }
 
+SentenceCode ParseSentence(std::string_view text) {
+    ParseChanges changed = 0;
+    return ParseSentence(text, changed);
+}
+
 SentenceCode ParseSentence(const char* text) {
     // The split stops at the zero byte itself; the length only bounds the wide loads.
-    return ParseSentence(std::string_view(text, std::strlen(text)));
+    ParseChanges changed = 0;
+    return ParseSentence(std::string_view(text, std::strlen(text)), changed);
 }
 
 }  // namespace marvenna

@@ -40,21 +40,22 @@ struct SentenceFields {
 };
 void SplitSentence(std::string_view text, SentenceFields& out);
 
+// What one ParseSentence wrote, as a mask of groups of navState fields, for readers that
+// keep those fields formatted as text: a group's bit is clear when the sentence touched none
+// of its fields (it is also set on a write that leaves the values as they were).
+using ParseChanges = uint32_t;
+inline constexpr ParseChanges ChangedUtcText = 1u << 0;     // utcText (GGA)
+inline constexpr ParseChanges ChangedSatellites = 1u << 1;  // the GP table's prn, elevation,
+                                                            // azimuth, snr and used (GSV,
+                                                            // GSA), and gnssSky
+inline constexpr ParseChanges ChangedDopTexts = 1u << 2;    // hdopText and vdopText (GSA)
+
 // `text`: zero-terminated, beginning with the "$" of the name; it is read up to its first
 // zero byte.
 SentenceCode ParseSentence(const char* text);
 // The same over a text of known length (stops at an embedded zero byte all the same).
 SentenceCode ParseSentence(std::string_view text);
-
-// Counts of ParseSentence's writes to groups of navState fields, for readers that keep
-// those fields formatted as text: while a count stays as it was, ParseSentence has not
-// touched its group (a count also rises on a write that leaves the values as they were).
-// Other writers of navState do not raise them. User-interface thread only, like navState.
-struct ParseGenerations {
-    uint64_t utcText = 0;     // utcText (GGA)
-    uint64_t satellites = 0;  // prn, elevation, azimuth, snr and used of the table (GSV, GSA)
-    uint64_t dopTexts = 0;    // hdopText and vdopText (GSA)
-};
-extern ParseGenerations parseGenerations;
+// The same, with what it wrote in `changed` (0 when nothing of the groups above).
+SentenceCode ParseSentence(std::string_view text, ParseChanges& changed);
 
 }  // namespace marvenna

@@ -13,7 +13,7 @@
 
 #include "gps/SentenceAssembler.h"
 #include "gps/SerialLink.h"
-#include "platform/Prompts.h"
+#include "platform/widgets/Prompts.h"
 #include "platform/io/SerialPort.h"
 
 namespace marvenna::gps {

@@ -45,16 +45,16 @@ void NmeaOutputLink::start(const NmeaOutputSettings& settings, platform::Prompts
         return;
     }
     echo_ = settings.echo;
-    fanOut_.plugShare(ShareSlot::NmeaOutput,
-                      [this](SentenceCode code, const char* sentence, SentenceSource source) {
-                          hear(code, sentence, source);
-                      });
+    hook_ = ScopedHook(fanOut_, ShareSlot::NmeaOutput,
+                       [this](SentenceCode code, const char* sentence, SentenceSource source) {
+                           hear(code, sentence, source);
+                       });
 }
 
 void NmeaOutputLink::stop() {
     if (!sink_.isOpen())
         return;
-    fanOut_.unplugShare(ShareSlot::NmeaOutput);
+    hook_.reset();
     sink_.close();
 }
 

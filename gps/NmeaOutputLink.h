@@ -5,7 +5,7 @@
 // they came). While go-to, OBS, route or track navigation is on, every GGA is followed by the
 // steering sentences RMB, APB and XTE (gps/NmeaOutput.h); during a replay its GGA and RMC are
 // sent as they are, so that a listener follows the replayed flight. It hears the fan-out after
-// the screens (UpdateFanOut::plugShare), so it sends what they computed for that sentence.
+// the screens (a ScopedHook of its share slot), so it sends what they computed for that sentence.
 // User-interface thread only; nothing in it waits on a peer.
 
 #include <functional>
@@ -14,7 +14,7 @@
 
 #include "gps/NmeaOutput.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/Prompts.h"
+#include "platform/widgets/Prompts.h"
 #include "platform/io/NmeaOutSink.h"
 
 namespace marvenna::gps {
@@ -55,6 +55,7 @@ class NmeaOutputLink {
     SteeringSource steering_;
     platform::NmeaOutSink sink_;
     bool echo_ = false;
+    ScopedHook hook_;  // the NmeaOutput share slot, while the target is open
 };
 
 }  // namespace marvenna::gps

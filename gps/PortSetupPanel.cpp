@@ -4,11 +4,11 @@
 #include "gps/GpsInput.h"
 #include "gps/PortChoices.h"
 #include "gps/SerialLink.h"
-#include "platform/MessageMap.h"
+#include "platform/widgets/MessageMap.h"
 #include "platform/io/NetSource.h"
 #include "platform/io/Registry.h"
-#include "platform/Services.h"
-#include "platform/SettingsSave.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/SettingsSave.h"
 #include "resources/DialogFonts.h"
 
 namespace marvenna {

@@ -18,10 +18,10 @@
 #include <string_view>
 
 #include "gps/SentenceAssembler.h"
-#include "platform/Dialog.h"
+#include "platform/widgets/Dialog.h"
 #include "platform/io/SerialPort.h"
 #include "resources/PortSetupPanelLayout.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 
 namespace marvenna {
 

@@ -18,7 +18,7 @@
 
 #include "gps/SerialLink.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/Timers.h"
+#include "platform/widgets/Timers.h"
 
 namespace marvenna::gps {
 

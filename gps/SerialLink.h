@@ -27,7 +27,7 @@
 
 #include "gps/NetworkSource.h"
 #include "gps/ReceiveRing.h"
-#include "platform/Prompts.h"
+#include "platform/widgets/Prompts.h"
 #include "platform/io/SerialPort.h"
 
 namespace marvenna::gps {

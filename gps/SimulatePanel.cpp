@@ -3,9 +3,9 @@
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
 #include "platform/io/Files.h"
-#include "platform/MessageMap.h"
-#include "platform/Prompts.h"
-#include "platform/Services.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/widgets/Prompts.h"
+#include "platform/widgets/Services.h"
 #include "resources/SimulatePanelLayout.h"
 
 namespace marvenna {

@@ -19,8 +19,8 @@
 
 #include "core/LineFile.h"
 #include "gps/TraceReplay.h"
-#include "platform/Dialog.h"
-#include "shell/base/Palette.h"
+#include "platform/widgets/Dialog.h"
+#include "screenbase/Palette.h"
 
 namespace marvenna {
 

@@ -3,12 +3,14 @@
 //
 // The order of UpdateHookSlot IS the order of the live fan-out; it matters: the Navigate
 // screen computes distance and course to the target on GGA before track and route following
-// read that distance. Each screen plugs its hook into its own slot when it is created; an
-// empty slot is skipped. User-interface thread only.
+// read that distance. Each screen plugs its hook into its own slot when it is created, through
+// a ScopedHook (below) that unplugs it again; an empty slot is skipped. User-interface thread
+// only.
 
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <utility>
 
 #include "core/SentenceParser.h"
 
@@ -121,8 +123,77 @@ private:
     std::array<ShareHook, ShareSlotCount> share_{};
 };
 
+// The owner of one plugged hook (an update slot, the log, or a share slot): plugs it when made,
+// unplugs it when destroyed or reset. An empty owner (made by default, or moved from) owns
+// nothing; a listener that plugs later than it is made fills its empty owner then. Assigning
+// an owner of the same slot hands the slot over without emptying it in between.
+class ScopedHook {
+  public:
+    ScopedHook() = default;
+    ScopedHook(UpdateFanOut& fanOut, UpdateHookSlot slot, UpdateHook hook)
+        : fanOut_(&fanOut), kind_(Kind::Update), index_(static_cast<size_t>(slot)) {
+        fanOut.plug(slot, std::move(hook));
+    }
+    ScopedHook(UpdateFanOut& fanOut, LogHook hook) : fanOut_(&fanOut), kind_(Kind::Log) {
+        fanOut.plugLog(std::move(hook));
+    }
+    ScopedHook(UpdateFanOut& fanOut, ShareSlot slot, ShareHook hook)
+        : fanOut_(&fanOut), kind_(Kind::Share), index_(static_cast<size_t>(slot)) {
+        fanOut.plugShare(slot, std::move(hook));
+    }
+    ~ScopedHook() { reset(); }
+
+    ScopedHook(const ScopedHook&) = delete;
+    ScopedHook& operator=(const ScopedHook&) = delete;
+    ScopedHook(ScopedHook&& other) noexcept
+        : fanOut_(std::exchange(other.fanOut_, nullptr)),
+          kind_(other.kind_),
+          index_(other.index_) {}
+    ScopedHook& operator=(ScopedHook&& other) noexcept {
+        if (this == &other)
+            return *this;
+        if (!sameSlot(other))
+            reset();
+        fanOut_ = std::exchange(other.fanOut_, nullptr);
+        kind_ = other.kind_;
+        index_ = other.index_;
+        return *this;
+    }
+
+    // Unplugs the owned hook (if any); the owner is empty afterwards.
+    void reset() {
+        UpdateFanOut* fanOut = std::exchange(fanOut_, nullptr);
+        if (fanOut == nullptr)
+            return;
+        switch (kind_) {
+            case Kind::Update:
+                fanOut->unplug(static_cast<UpdateHookSlot>(index_));
+                break;
+            case Kind::Log:
+                fanOut->unplugLog();
+                break;
+            case Kind::Share:
+                fanOut->unplugShare(static_cast<ShareSlot>(index_));
+                break;
+        }
+    }
+    bool owns() const { return fanOut_ != nullptr; }
+
+  private:
+    enum class Kind { Update, Log, Share };
+
+    bool sameSlot(const ScopedHook& other) const {
+        return fanOut_ != nullptr && fanOut_ == other.fanOut_ && kind_ == other.kind_ &&
+               index_ == other.index_;
+    }
+
+    UpdateFanOut* fanOut_ = nullptr;
+    Kind kind_ = Kind::Update;
+    size_t index_ = 0;
+};
+
 // The program's fan-out: the sentence assembler and trace replay dispatch through it, and each
-// screen plugs its hook into its slot when it is created (and unplugs it when destroyed).
+// screen owns its hook in its slot (a ScopedHook) from when it is created until it is destroyed.
 extern UpdateFanOut updateFanOut;
 
 }  // namespace marvenna::gps

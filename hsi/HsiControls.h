@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/Colour.h"
+#include "platform/drawing/Colour.h"
 
 namespace marvenna {
 

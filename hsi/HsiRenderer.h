@@ -21,8 +21,8 @@
 
 #include "core/Gnss.h"
 #include "core/NavState.h"
-#include "platform/Colour.h"
-#include "platform/Surface.h"
+#include "platform/drawing/Colour.h"
+#include "platform/drawing/Surface.h"
 
 namespace marvenna::hsi {
 

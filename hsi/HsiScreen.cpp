@@ -8,14 +8,14 @@
 #include "core/NumberReading.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/DialogImage.h"
-#include "platform/MessageMap.h"
-#include "platform/NightPalette.h"
-#include "platform/Shell.h"
-#include "shell/base/NightMode.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenStack.h"
-#include "shell/base/ScreenSwitch.h"
+#include "platform/widgets/DialogImage.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/drawing/NightPalette.h"
+#include "platform/widgets/Shell.h"
+#include "screenbase/NightMode.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenStack.h"
+#include "screenbase/ScreenSwitch.h"
 
 namespace marvenna {
 
@@ -79,9 +79,7 @@ constexpr ColourRef NightRed = 0x000080;
 
 HsiScreen::HsiScreen() : Dialog(resources::HsiLayout), pointerBrush(palette.BlueBrush.brush) {}
 
-HsiScreen::~HsiScreen() {
-    if (hookPlugged_) gps::updateFanOut.unplug(gps::UpdateHookSlot::Hsi);
-}
+HsiScreen::~HsiScreen() = default;
 
 const platform::MessageMapBase* HsiScreen::messageMap() const {
     using namespace platform;
@@ -144,9 +142,8 @@ void HsiScreen::onInit() {
     addTapAction(u"scheme", ViewColumn, SchemeRow + 1);
     addTapAction(u"view", ViewColumn + 1, SchemeRow);
     addTapAction(u"north-up", ViewColumn, SchemeRow);
-    gps::updateFanOut.plug(gps::UpdateHookSlot::Hsi,
-                           [this](SentenceCode code, const char*) { update(code); });
-    hookPlugged_ = true;
+    hook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::Hsi,
+                            [this](SentenceCode code, const char*) { update(code); });
 }
 
 // ---- the operations of the panels ----

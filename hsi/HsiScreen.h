@@ -16,11 +16,12 @@
 #include <optional>
 
 #include "core/SentenceParser.h"
+#include "gps/UpdateFanOut.h"
 #include "hsi/HsiControls.h"
 #include "hsi/HsiRenderer.h"
-#include "platform/Colour.h"
-#include "platform/Dialog.h"
-#include "platform/Surface.h"
+#include "platform/drawing/Colour.h"
+#include "platform/widgets/Dialog.h"
+#include "platform/drawing/Surface.h"
 #include "resources/HsiLayout.h"
 
 namespace marvenna {
@@ -48,7 +49,7 @@ public:
     // State, with its value at initialisation.
     bool instrumentView = true;
     bool northUp = false;
-    bool dayScheme = true;  // false: the program's night mode (shell/base/NightMode.h)
+    bool dayScheme = true;  // false: the program's night mode (screenbase/NightMode.h)
     bool bearingActive = false;
     bool obsActive = false;
     int32_t obsCourse = 0;         // [deg]
@@ -105,8 +106,8 @@ private:
     platform::Surface image_;
     // What the image shows now when it shows the instrument; empty after the satellite view.
     std::optional<hsi::InstrumentInputs> drawnInstrument_;
-    bool hookPlugged_ = false;
     bool satellitesUsed_ = false;  // the satellite count's colours: a fix's, or none
+    gps::ScopedHook hook_;         // the Hsi slot: empty until the screen is set up
 };
 
 }  // namespace marvenna

@@ -8,7 +8,7 @@
 // TileSize x TileSize pixels, tile (col, row) covering level-L pixels from (col, row) *
 // TileSize; the tiles of the last column and row are cut to the level's size.
 //
-// draw() keeps Surface::stretch's rule (platform/Surface.h): destination pixel i of a row
+// draw() keeps Surface::stretch's rule (platform/drawing/Surface.h): destination pixel i of a row
 // (0 <= i < dst.width) shows level-0 column src.x + ((2i + 1) * src.width) / (2 * dst.width),
 // rows alike; only what lies inside the image and inside `target` is written. A source that
 // cannot hold every level-0 pixel at hand may show another pixel near it where the view
@@ -22,7 +22,7 @@
 #include <memory>
 
 #include "map/SlotGeometry.h"
-#include "platform/Surface.h"
+#include "platform/drawing/Surface.h"
 
 namespace marvenna::map {
 

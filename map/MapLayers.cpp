@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/NavState.h"
-#include "platform/NightPalette.h"
+#include "platform/drawing/NightPalette.h"
 
 namespace marvenna::map {
 

@@ -21,8 +21,8 @@
 #include "map/ScaleBar.h"
 #include "map/SlotGeometry.h"
 #include "map/TeamLayer.h"
-#include "platform/Colour.h"
-#include "platform/Surface.h"
+#include "platform/drawing/Colour.h"
+#include "platform/drawing/Surface.h"
 #include "route/RouteModel.h"
 
 namespace marvenna::map {

@@ -13,22 +13,22 @@
 #include "map/ChartFiles.h"
 #include "map/MbTiles.h"
 #include "map/TileSetImageSource.h"
-#include "platform/DialogImage.h"
+#include "platform/widgets/DialogImage.h"
 #include "platform/io/Files.h"
-#include "platform/ImageLoader.h"
-#include "platform/MessageMap.h"
-#include "platform/NightPalette.h"
-#include "platform/RectangleTracker.h"
+#include "platform/drawing/ImageLoader.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/drawing/NightPalette.h"
+#include "platform/widgets/RectangleTracker.h"
 #include "platform/io/Registry.h"
-#include "platform/Services.h"
-#include "platform/SettingsSave.h"
-#include "platform/Shell.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/SettingsSave.h"
+#include "platform/widgets/Shell.h"
 #include "resources/Commands.h"
 #include "resources/Layout.h"
 #include "resources/Menus.h"
 #include "resources/ToolBars.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ShownPositions.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ShownPositions.h"
 
 namespace marvenna {
 
@@ -107,10 +107,7 @@ MapScreen::MapScreen()
       secondarySlot(&slots_[1]),
       band_(std::make_unique<platform::RectangleTracker>()) {}
 
-MapScreen::~MapScreen() {
-    if (hookPlugged_)
-        gps::updateFanOut.unplug(gps::UpdateHookSlot::Map);
-}
+MapScreen::~MapScreen() = default;
 
 void MapScreen::setRunDefaultMap(const std::u16string& path) {
     RunDefaultMap() = path;
@@ -163,9 +160,8 @@ void MapScreen::onInit() {
     setOnline(false);
     chooseMode(map::PointerMode::Drag);
     setMapNameLabel(u"");
-    gps::updateFanOut.plug(gps::UpdateHookSlot::Map,
-                           [this](SentenceCode code, const char*) { update(code); });
-    hookPlugged_ = true;
+    hook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::Map,
+                            [this](SentenceCode code, const char*) { update(code); });
 }
 
 // In the shown scheme: by night the overlays' pens and texts are the night palette's inks,

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/SentenceParser.h"
+#include "gps/UpdateFanOut.h"
 #include "map/AreaComposer.h"
 #include "map/CalibrationFile.h"
 #include "map/Georeference.h"
@@ -33,10 +34,10 @@
 #include "map/TeamLayer.h"
 #include "map/TargetDisplay.h"
 #include "map/WaypointOverlay.h"
-#include "platform/Dialog.h"
-#include "platform/Surface.h"
+#include "platform/widgets/Dialog.h"
+#include "platform/drawing/Surface.h"
 #include "resources/MapLayout.h"
-#include "shell/base/ShownPositions.h"
+#include "screenbase/ShownPositions.h"
 
 namespace marvenna {
 
@@ -133,7 +134,7 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     // uses them.
     void setUnits(bool feet, bool nauticalMiles);
     // Shows the E/W and N/S fields' position again in the chosen coordinate format
-    // (shell/base/ShownPositions.h), after the display setup changed it. While calibrating,
+    // (screenbase/ShownPositions.h), after the display setup changed it. While calibrating,
     // and where the user has typed into them since, the fields are the user's and stay.
     void showCoordinateFormat();
     map::ScaleUnits scaleUnits() const { return scaleUnits_; }
@@ -310,8 +311,8 @@ class MapScreen : public platform::Dialog, public map::TrackOwner, public map::W
     std::unique_ptr<platform::RectangleTracker> band_;
     map::ScaleUnits scaleUnits_;
     std::optional<map::DrawnScaleBar> scaleBar_;
-    bool hookPlugged_ = false;
     bool buildBarShown_ = false;  // the last drawing drew the build's bar
+    gps::ScopedHook hook_;        // the Map slot: empty until the default map is set up
 };
 
 }  // namespace marvenna

@@ -14,12 +14,12 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "map/MapScreen.h"
-#include "platform/Services.h"
-#include "platform/Shell.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/Shell.h"
 #include "platform/io/Files.h"
 #include "platform/io/ReplaceFile.h"
 #include "resources/Commands.h"
-#include "shell/base/ShownPositions.h"
+#include "screenbase/ShownPositions.h"
 
 namespace marvenna {
 

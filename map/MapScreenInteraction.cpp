@@ -7,13 +7,13 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "map/MapScreen.h"
-#include "platform/DialogImage.h"
-#include "platform/NightPalette.h"
-#include "platform/RectangleTracker.h"
-#include "platform/Shell.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenStack.h"
-#include "shell/base/ScreenSwitch.h"
+#include "platform/widgets/DialogImage.h"
+#include "platform/drawing/NightPalette.h"
+#include "platform/widgets/RectangleTracker.h"
+#include "platform/widgets/Shell.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenStack.h"
+#include "screenbase/ScreenSwitch.h"
 
 namespace marvenna {
 

@@ -11,9 +11,9 @@
 #include "gpx/GpxConvert.h"
 #include "map/MapScreen.h"
 #include "map/ProfilePicture.h"
-#include "platform/Services.h"
+#include "platform/widgets/Services.h"
 #include "route/GpxChoice.h"
-#include "platform/Shell.h"
+#include "platform/widgets/Shell.h"
 
 namespace marvenna {
 

@@ -7,12 +7,12 @@
 
 #include "core/CLocaleScope.h"
 #include "core/Windows1252.h"
-#include "platform/NightPalette.h"
+#include "platform/drawing/NightPalette.h"
 
 namespace marvenna::map {
 namespace {
 
-// The picture's colours by day; drawn in the shown scheme (platform/NightPalette.h).
+// The picture's colours by day; drawn in the shown scheme (platform/drawing/NightPalette.h).
 constexpr platform::ColourRef White = platform::MakeColour(255, 255, 255);
 constexpr platform::ColourRef Grey = platform::MakeColour(128, 128, 128);
 constexpr platform::ColourRef Line = platform::MakeColour(0, 0, 255);

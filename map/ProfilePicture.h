@@ -7,7 +7,7 @@
 #include <span>
 
 #include "gpx/FileFigures.h"
-#include "platform/Surface.h"
+#include "platform/drawing/Surface.h"
 
 namespace marvenna::map {
 

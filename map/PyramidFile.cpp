@@ -1,10 +1,13 @@
 #include "map/PyramidFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -413,6 +416,10 @@ bool PyramidReader::open(const std::string& path, const PyramidKey& key) {
     header_ = *header;
     levels_ = PyramidLevels(header_.width, header_.height);
     index_ = std::move(*index);
+    // In use: a pruning of the cache leaves it (it asks for an exclusive lock first), and it
+    // is the most recently used (its time, never its bytes).
+    flock(fd_, LOCK_SH | LOCK_NB);
+    futimens(fd_, nullptr);
     return true;
 }
 
@@ -455,6 +462,79 @@ std::string PyramidFileName(const std::string& folder, const std::string& canoni
         canonicalPath);
     name.resize(name.size() - 4);  // ".cal"
     return name + ".tiles";
+}
+
+bool IsPyramidFileName(const std::string& name) {
+    // "<file name>-<64 hex digits of the SHA-256>.tiles", never beginning with ".".
+    constexpr size_t Hash = 64;
+    const std::string end = ".tiles";
+    if (name.size() < 1 + 1 + Hash + end.size() || name[0] == '.' ||
+        name.compare(name.size() - end.size(), end.size(), end) != 0)
+        return false;
+    const size_t hash = name.size() - end.size() - Hash;
+    if (name[hash - 1] != '-')
+        return false;
+    return std::all_of(name.begin() + long(hash), name.begin() + long(hash + Hash),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+int PrunePyramidCache(const std::string& folder, const std::string& keep,
+                      const PyramidCacheBudget& budget) {
+    const int dirFd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    DIR* dir = fdopendir(::dup(dirFd));
+    if (dir == nullptr) {
+        ::close(dirFd);
+        return 0;
+    }
+    struct Entry {
+        std::string name;
+        uint64_t bytes = 0;
+        int64_t usedNs = 0;
+    };
+    std::vector<Entry> entries;
+    uint64_t total = 0;
+    while (const dirent* d = readdir(dir)) {
+        const std::string name = d->d_name;
+        struct stat st {};
+        if (!IsPyramidFileName(name) ||
+            fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const auto bytes = static_cast<uint64_t>(st.st_size);
+        total += bytes;
+        entries.push_back(
+            {name, bytes, int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec});
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.usedNs != b.usedNs ? a.usedNs < b.usedNs : a.name < b.name;
+    });
+    const size_t slash = keep.rfind('/');
+    const std::string kept = slash == std::string::npos ? keep : keep.substr(slash + 1);
+    size_t count = entries.size();
+    int removed = 0;
+    for (const Entry& e : entries) {
+        if (total <= budget.bytes && count <= size_t(std::max(0, budget.files)))
+            break;
+        if (e.name == kept)
+            continue;
+        // Never one in use: a reader holds a shared lock on it.
+        const int fd = ::openat(dirFd, e.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            unlinkat(dirFd, e.name.c_str(), 0) == 0) {
+            total -= std::min(total, e.bytes);
+            --count;
+            ++removed;
+        }
+        ::close(fd);
+    }
+    ::close(dirFd);
+    return removed;
 }
 
 }  // namespace marvenna::map

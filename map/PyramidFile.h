@@ -133,7 +133,8 @@ class PyramidWriter {
     uint64_t end_ = 0;
 };
 
-// Reads the tiles of a whole pyramid file.
+// Reads the tiles of a whole pyramid file; holds a shared lock on it while open and marks it
+// used (its modification time) when it opens it (PyramidCacheBudget).
 class PyramidReader {
   public:
     PyramidReader() = default;
@@ -160,6 +161,22 @@ class PyramidReader {
     mutable std::vector<uint8_t> deflated_;
     std::string reason_;
 };
+
+// The bound of the cache folder: when a pyramid is committed, the least recently used
+// others (the oldest modification time: a reader marks its file used when it opens it) are
+// removed until the folder's pyramids take at most `bytes` and number at most `files`. Never
+// removed: the one just committed, one a reader holds open (it keeps a shared lock on it, of
+// this process or another), and anything that is not our own (a regular file directly in the
+// folder named as PyramidFileName names one: IsPyramidFileName).
+struct PyramidCacheBudget {
+    uint64_t bytes = uint64_t{4} << 30;  // 4 GiB: a 30 000² scan's pyramid is about 2.1 GB
+    int files = 16;
+};
+bool IsPyramidFileName(const std::string& name);
+// Removes what the budget asks from `folder` (with its trailing "/"), never the file named
+// `keep` there; the number of files removed.
+int PrunePyramidCache(const std::string& folder, const std::string& keep,
+                      const PyramidCacheBudget& budget);
 
 // The cache folder of pyramids: $XDG_CACHE_HOME/marvenna/tiles/ (else
 // $HOME/.cache/marvenna/tiles/), with its trailing "/"; "" without either.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/Colour.h"
+#include "platform/drawing/Colour.h"
 
 namespace marvenna::map {
 

@@ -1,6 +1,6 @@
 #include "map/TeamLayer.h"
 
-#include "platform/NightPalette.h"
+#include "platform/drawing/NightPalette.h"
 
 namespace marvenna::map {
 namespace {

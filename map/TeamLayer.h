@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Surface.h"
+#include "platform/drawing/Surface.h"
 
 namespace marvenna::map {
 

@@ -23,7 +23,7 @@
 #include "map/CalibrationFile.h"
 #include "map/ChartFiles.h"
 #include "map/ChartReaders.h"
-#include "platform/ImageLoader.h"
+#include "platform/drawing/ImageLoader.h"
 #include "platform/io/Files.h"
 
 namespace marvenna::map {
@@ -578,7 +578,8 @@ std::optional<PyramidKey> PyramidKeyOf(const std::string& path) {
 }
 
 bool BuildPyramid(const std::string& imagePath, const std::string& pyramidPath,
-                  const PyramidKey& key, PyramidBuildState* state, std::string& reason) {
+                  const PyramidKey& key, PyramidBuildState* state, std::string& reason,
+                  const PyramidCacheBudget& budget) {
     RemoveLeftParts(pyramidPath);
     JpegRows jpeg;
     TiffRows tiff;
@@ -621,6 +622,9 @@ bool BuildPyramid(const std::string& imagePath, const std::string& pyramidPath,
         reason = writer.reason();
         return false;
     }
+    const size_t slash = pyramidPath.rfind('/');
+    PrunePyramidCache(slash == std::string::npos ? "" : pyramidPath.substr(0, slash + 1),
+                      pyramidPath, budget);
     return true;
 }
 

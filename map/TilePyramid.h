@@ -89,8 +89,11 @@ struct PyramidBuildState {
 // renamed when whole). False with `reason` when the image cannot be read, the cache takes no
 // file ("cannot write ..."), or the build was cancelled ("cancelled"); nothing is left then.
 // `state`, when given, is told the progress and the overview, and asked for cancelling.
+// Once committed, the other pyramids of its folder are pruned to `budget`
+// (PrunePyramidCache).
 bool BuildPyramid(const std::string& imagePath, const std::string& pyramidPath,
-                  const PyramidKey& key, PyramidBuildState* state, std::string& reason);
+                  const PyramidKey& key, PyramidBuildState* state, std::string& reason,
+                  const PyramidCacheBudget& budget = {});
 
 // The key of the image file at `path` (canonical path, size, modification time); nullopt
 // when it cannot be looked at.

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Colour.h"
+#include "platform/drawing/Colour.h"
 
 namespace marvenna::map {
 

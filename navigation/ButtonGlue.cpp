@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/QtAccess.h"
+#include "platform/widgets/QtAccess.h"
 
 namespace marvenna {
 namespace detail {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Dialog.h"
+#include "platform/widgets/Dialog.h"
 
 namespace marvenna {
 

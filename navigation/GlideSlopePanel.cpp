@@ -1,9 +1,9 @@
 #include "navigation/GlideSlopePanel.h"
 
 #include "navigation/ButtonGlue.h"
-#include "platform/MessageMap.h"
+#include "platform/widgets/MessageMap.h"
 #include "resources/GlideSlopePanelLayout.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 
 namespace marvenna {
 

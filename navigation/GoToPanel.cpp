@@ -11,15 +11,15 @@
 #include "core/Windows1252.h"
 #include "gpx/GpxConvert.h"
 #include "gpx/GpxReader.h"
-#include "platform/MessageMap.h"
-#include "platform/Services.h"
-#include "platform/SettingsSave.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/SettingsSave.h"
 #include "platform/io/Files.h"
 #include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
-#include "shell/base/Palette.h"
-#include "shell/base/Screens.h"
-#include "shell/base/ShownPositions.h"
+#include "screenbase/Palette.h"
+#include "screenbase/Screens.h"
+#include "screenbase/ShownPositions.h"
 
 namespace marvenna {
 

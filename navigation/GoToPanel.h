@@ -12,8 +12,8 @@
 #include "hsi/HsiControls.h"
 #include "navigation/NavModes.h"
 #include "navigation/NavPeers.h"
-#include "platform/Colour.h"
-#include "platform/Dialog.h"
+#include "platform/drawing/Colour.h"
+#include "platform/widgets/Dialog.h"
 
 namespace marvenna {
 
@@ -49,7 +49,7 @@ public:
     // The title the target is shown under now (a positions file's, "Dist", "CATCH", a team
     // member's name), for those who name the target elsewhere (the NMEA output).
     std::u16string shownTitle() const;
-    // Shows the target again in the chosen coordinate format (shell/base/ShownPositions.h),
+    // Shows the target again in the chosen coordinate format (screenbase/ShownPositions.h),
     // after the display setup changed it; nothing before a target was shown.
     void showCoordinateFormat();
 

@@ -5,7 +5,7 @@
 // Navigate screen and its five panels, the only ones that read or write it (the NMEA output
 // reads it through start-up). User-interface thread only.
 
-#include "platform/Colour.h"
+#include "platform/drawing/Colour.h"
 
 namespace marvenna {
 

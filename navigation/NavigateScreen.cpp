@@ -5,11 +5,11 @@
 #include "core/GreatCircle.h"
 #include "gps/UpdateFanOut.h"
 #include "navigation/ButtonGlue.h"
-#include "platform/MessageMap.h"
+#include "platform/widgets/MessageMap.h"
 #include "resources/NavigateLayout.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenStack.h"
-#include "shell/base/ScreenSwitch.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenStack.h"
+#include "screenbase/ScreenSwitch.h"
 
 namespace marvenna {
 
@@ -68,11 +68,11 @@ const NavigateScreen::ModeEntry NavigateScreen::Modes[ModeCount] = {
 NavigateScreen::NavigateScreen(NavModes& modes)
     : Dialog(resources::NavigateLayout), modes_(modes) {
     resetState();
-    gps::updateFanOut.plug(gps::UpdateHookSlot::Navigate,
-                           [this](SentenceCode code, const char*) { update(code); });
+    hook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::Navigate,
+                            [this](SentenceCode code, const char*) { update(code); });
 }
 
-NavigateScreen::~NavigateScreen() { gps::updateFanOut.unplug(gps::UpdateHookSlot::Navigate); }
+NavigateScreen::~NavigateScreen() = default;
 
 const platform::MessageMapBase* NavigateScreen::messageMap() const {
     using namespace platform;

@@ -14,10 +14,11 @@
 #include <cstddef>
 
 #include "core/SentenceParser.h"
+#include "gps/UpdateFanOut.h"
 #include "navigation/NavModes.h"
 #include "navigation/NavPeers.h"
-#include "platform/Colour.h"
-#include "platform/Dialog.h"
+#include "platform/drawing/Colour.h"
+#include "platform/widgets/Dialog.h"
 
 namespace marvenna {
 
@@ -84,6 +85,8 @@ private:
     void onHsi();
     void onMain();
     void onOk() {}
+
+    gps::ScopedHook hook_;  // the Navigate slot, while the screen lives
 };
 
 }  // namespace marvenna

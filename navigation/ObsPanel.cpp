@@ -2,9 +2,9 @@
 
 #include "core/NavState.h"
 #include "navigation/ButtonGlue.h"
-#include "platform/MessageMap.h"
+#include "platform/widgets/MessageMap.h"
 #include "resources/ObsPanelLayout.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 
 namespace marvenna {
 

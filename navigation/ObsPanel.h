@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Colour.h"
-#include "platform/Dialog.h"
+#include "platform/drawing/Colour.h"
+#include "platform/widgets/Dialog.h"
 #include "hsi/HsiControls.h"
 #include "navigation/NavModes.h"
 #include "navigation/NavPeers.h"

@@ -9,13 +9,13 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/MessageMap.h"
-#include "platform/Services.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/widgets/Services.h"
 #include "route/RouteFile.h"
 #include "route/RouteFileGlue.h"
-#include "shell/base/Palette.h"
-#include "shell/base/Screens.h"
-#include "shell/base/ShownPositions.h"
+#include "screenbase/Palette.h"
+#include "screenbase/Screens.h"
+#include "screenbase/ShownPositions.h"
 
 namespace marvenna {
 
@@ -33,13 +33,11 @@ std::u16string Decimal(int32_t value) {
 RoutePanel::RoutePanel(platform::Dialog& host, NavModes& modes)
     : Dialog(resources::RoutePanelLayout, &host), modes_(modes) {
     followed_.route.toNextRadius = DefaultToNextRadius;
-    gps::updateFanOut.plug(gps::UpdateHookSlot::RoutePanel,
-                           [this](SentenceCode code, const char*) { update(code); });
+    hook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::RoutePanel,
+                            [this](SentenceCode code, const char*) { update(code); });
 }
 
-RoutePanel::~RoutePanel() {
-    gps::updateFanOut.unplug(gps::UpdateHookSlot::RoutePanel);
-}
+RoutePanel::~RoutePanel() = default;
 
 const platform::MessageMapBase* RoutePanel::messageMap() const {
     using namespace platform;

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "core/SentenceParser.h"
+#include "gps/UpdateFanOut.h"
 #include "map/WaypointOverlay.h"
 #include "navigation/NavModes.h"
 #include "navigation/NavPeers.h"
-#include "platform/Dialog.h"
+#include "platform/widgets/Dialog.h"
 #include "resources/RoutePanelLayout.h"
 #include "route/RouteModel.h"
 
@@ -64,7 +65,7 @@ class RoutePanel : public platform::Dialog, public map::WaypointFollower {
     const Route& route() const { return followed_.route; }
     const Waypoint* currentWaypoint() const { return followed_.current; }
     // Shows the current waypoint again in the chosen coordinate format
-    // (shell/base/ShownPositions.h), after the display setup changed it.
+    // (screenbase/ShownPositions.h), after the display setup changed it.
     void showCoordinateFormat() { showCurrent(); }
 
     // The radius a route without a file has [m].
@@ -106,6 +107,7 @@ class RoutePanel : public platform::Dialog, public map::WaypointFollower {
     // each once).
     std::vector<const Waypoint*> reported_;
     bool boxUp_ = false;  // a box of a step is up: no other step meanwhile
+    gps::ScopedHook hook_;  // the RoutePanel slot, while the panel lives
 };
 
 }  // namespace marvenna

@@ -4,10 +4,10 @@
 #include "core/NavState.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/MessageMap.h"
-#include "platform/Services.h"
-#include "platform/Shell.h"
-#include "shell/base/Palette.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/Shell.h"
+#include "screenbase/Palette.h"
 
 namespace marvenna {
 
@@ -21,12 +21,12 @@ constexpr const char16_t* TrackFilter = u"TRACK|*.trk||";
 
 TrackPanel::TrackPanel(platform::Dialog& host, NavModes& modes, ModeButtonRow& buttons)
     : Dialog(resources::TrackPanelLayout, &host), modes_(modes), buttons_(buttons) {
-    gps::updateFanOut.plug(gps::UpdateHookSlot::TrackPanel,
-                           [this](SentenceCode code, const char*) { update(code); });
+    hook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::TrackPanel,
+                            [this](SentenceCode code, const char*) { update(code); });
 }
 
 TrackPanel::~TrackPanel() {
-    gps::updateFanOut.unplug(gps::UpdateHookSlot::TrackPanel);
+    hook_.reset();
     if (owner_ != nullptr)
         owner_->watchTrack(nullptr);
 }

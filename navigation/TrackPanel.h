@@ -13,12 +13,13 @@
 #include <cstdint>
 
 #include "core/SentenceParser.h"
+#include "gps/UpdateFanOut.h"
 #include "map/MapTrack.h"
 #include "hsi/HsiControls.h"
 #include "navigation/NavModes.h"
 #include "navigation/NavPeers.h"
 #include "navigation/TrackFollowing.h"
-#include "platform/Dialog.h"
+#include "platform/widgets/Dialog.h"
 #include "resources/TrackPanelLayout.h"
 
 namespace marvenna {
@@ -81,6 +82,7 @@ class TrackPanel : public platform::Dialog {
     TrackFollowing following_;
     int radiusStep_ = SnapRadiusStartStep;
     uint64_t followedGeneration_ = 0;  // the track's generation when it was acquired
+    gps::ScopedHook hook_;             // the TrackPanel slot, while the panel lives
 };
 
 }  // namespace marvenna

@@ -1,13 +1,13 @@
-# The platform services that draw: the drawing surface and image loading, over the Qt-free
+# The platform services that draw (platform/drawing): the drawing surface and image loading, over the Qt-free
 # file and settings layer (platform/io). Included from platform/CMakeLists.txt.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui)
 
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/io ${CMAKE_CURRENT_BINARY_DIR}/io)
 
 add_library(marvenna_platform_services STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/Surface.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ImageLoader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NightPalette.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drawing/Surface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drawing/ImageLoader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drawing/NightPalette.cpp
 )
 target_include_directories(marvenna_platform_services PUBLIC ${PROJECT_SOURCE_DIR})
 # Qt is private: only Surface.h names QImage, by a forward declaration; code that calls

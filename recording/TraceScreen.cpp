@@ -16,17 +16,17 @@
 #include "navigation/GoToPanel.h"
 #include "platform/io/Files.h"
 #include "platform/io/ReplaceFile.h"
-#include "platform/MessageMap.h"
+#include "platform/widgets/MessageMap.h"
 #include "platform/io/Registry.h"
-#include "platform/Services.h"
-#include "platform/SettingsSave.h"
-#include "platform/Shell.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/SettingsSave.h"
+#include "platform/widgets/Shell.h"
 #include "recording/TraceSetupPanel.h"
 #include "resources/TraceLayout.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenStack.h"
-#include "shell/base/Screens.h"
-#include "shell/base/ShownPositions.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenStack.h"
+#include "screenbase/Screens.h"
+#include "screenbase/ShownPositions.h"
 
 namespace marvenna {
 
@@ -96,19 +96,16 @@ void ErrorBox(const std::u16string& text) {
 }  // namespace
 
 TraceScreen::TraceScreen() : Dialog(resources::TraceLayout) {
-    gps::updateFanOut.plug(gps::UpdateHookSlot::TrackRecording,
-                           [this](SentenceCode code, const char*) { trackHook(code); });
-    gps::updateFanOut.plug(
-        gps::UpdateHookSlot::TraceRecording,
+    trackHook_ = gps::ScopedHook(gps::updateFanOut, gps::UpdateHookSlot::TrackRecording,
+                                 [this](SentenceCode code, const char*) { trackHook(code); });
+    traceHook_ = gps::ScopedHook(
+        gps::updateFanOut, gps::UpdateHookSlot::TraceRecording,
         [this](SentenceCode code, const char* sentence) { traceHook(code, sentence); });
-    gps::updateFanOut.plugLog([this](const char* bytes, size_t length) { logHook(bytes, length); });
+    logHook_ = gps::ScopedHook(
+        gps::updateFanOut, [this](const char* bytes, size_t length) { logHook(bytes, length); });
 }
 
-TraceScreen::~TraceScreen() {
-    gps::updateFanOut.unplug(gps::UpdateHookSlot::TrackRecording);
-    gps::updateFanOut.unplug(gps::UpdateHookSlot::TraceRecording);
-    gps::updateFanOut.unplugLog();
-}
+TraceScreen::~TraceScreen() = default;
 
 const platform::MessageMapBase* TraceScreen::messageMap() const {
     using namespace platform;

@@ -11,11 +11,12 @@
 #include <string>
 
 #include "core/SentenceParser.h"
-#include "platform/Colour.h"
-#include "platform/Dialog.h"
+#include "gps/UpdateFanOut.h"
+#include "platform/drawing/Colour.h"
+#include "platform/widgets/Dialog.h"
 #include "recording/DocNaming.h"
 #include "recording/Recorder.h"
-#include "shell/base/ShownPositions.h"
+#include "screenbase/ShownPositions.h"
 
 namespace marvenna {
 
@@ -57,7 +58,7 @@ class TraceScreen : public platform::Dialog {
     void logHook(const char* bytes, size_t length);
 
     // Shows the fields' position again in the chosen coordinate format
-    // (shell/base/ShownPositions.h), after the display setup changed it; fields the user
+    // (screenbase/ShownPositions.h), after the display setup changed it; fields the user
     // edited since they were filled keep the user's text.
     void showCoordinateFormat();
 
@@ -133,6 +134,10 @@ class TraceScreen : public platform::Dialog {
 
     recording::Recorder recorder_;
     std::optional<recording::RecordingFailure> pendingFailure_;
+    // The TrackRecording and TraceRecording slots and the log, while the screen lives.
+    gps::ScopedHook trackHook_;
+    gps::ScopedHook traceHook_;
+    gps::ScopedHook logHook_;
 };
 
 }  // namespace marvenna

@@ -5,9 +5,9 @@
 
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/MessageMap.h"
+#include "platform/widgets/MessageMap.h"
 #include "resources/TraceSetupPanelLayout.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 
 namespace marvenna {
 
@@ -29,14 +29,12 @@ constexpr TypeBox TypeBoxes[] = {
 
 TraceSetupPanel::TraceSetupPanel(platform::Dialog& host)
     : Dialog(resources::TraceSetupPanelLayout, &host) {
-    gps::updateFanOut.plug(
-        gps::UpdateHookSlot::TraceSetup,
+    hook_ = gps::ScopedHook(
+        gps::updateFanOut, gps::UpdateHookSlot::TraceSetup,
         [this](SentenceCode code, const char* sentence) { update(code, sentence); });
 }
 
-TraceSetupPanel::~TraceSetupPanel() {
-    gps::updateFanOut.unplug(gps::UpdateHookSlot::TraceSetup);
-}
+TraceSetupPanel::~TraceSetupPanel() = default;
 
 const platform::MessageMapBase* TraceSetupPanel::messageMap() const {
     using namespace platform;

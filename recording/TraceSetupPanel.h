@@ -4,7 +4,8 @@
 // sentence of each type as its check box's caption.
 
 #include "core/SentenceParser.h"
-#include "platform/Dialog.h"
+#include "gps/UpdateFanOut.h"
+#include "platform/widgets/Dialog.h"
 #include "recording/TraceFilter.h"
 
 namespace marvenna {
@@ -33,6 +34,8 @@ class TraceSetupPanel : public platform::Dialog {
     void onGsv() { filter.toggle(SentenceCode::Gsv); }
     void onVtg() { filter.toggle(SentenceCode::Vtg); }
     void onOk() {}
+
+    gps::ScopedHook hook_;  // the TraceSetup slot, while the panel lives
 };
 
 }  // namespace marvenna

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "gpx/GpxConvert.h"
-#include "platform/Prompts.h"
+#include "platform/widgets/Prompts.h"
 
 namespace marvenna {
 

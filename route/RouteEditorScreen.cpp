@@ -7,9 +7,9 @@
 
 #include "core/Coordinates.h"
 #include "core/Windows1252.h"
-#include "platform/MessageMap.h"
-#include "platform/Services.h"
-#include "platform/Shell.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/Shell.h"
 #include "resources/Commands.h"
 #include "resources/Menus.h"
 #include "resources/RouteEditorLayout.h"
@@ -18,8 +18,8 @@
 #include "route/RouteFile.h"
 #include "route/RouteFileGlue.h"
 #include "route/RouteGpx.h"
-#include "shell/base/ScreenStack.h"
-#include "shell/base/ShownPositions.h"
+#include "screenbase/ScreenStack.h"
+#include "screenbase/ShownPositions.h"
 
 namespace marvenna {
 

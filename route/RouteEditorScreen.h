@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/Dialog.h"
+#include "platform/widgets/Dialog.h"
 #include "route/RouteModel.h"
 
 namespace marvenna {
@@ -24,7 +24,7 @@ class RouteEditorScreen : public platform::Dialog {
     // file could not be read (its list item is marked " (unreadable)").
     void showWaypoint(const Waypoint* w);
     // Shows the waypoint's position again in the chosen coordinate format
-    // (shell/base/ShownPositions.h), after the display setup changed it.
+    // (screenbase/ShownPositions.h), after the display setup changed it.
     void showCoordinateFormat();
 
     // The editor's route. Its header values are only written by "Load".

@@ -1,13 +1,13 @@
 #pragma once
 // Display setup: the geoidal separation the parser subtracts from GGA altitudes, the units
 // of three HSI readouts (feet, knots, nautical miles), the position format and the night
-// mode of every screen (shell/base/NightMode.h), kept in the settings.
+// mode of every screen (screenbase/NightMode.h), kept in the settings.
 
 #include <cstdint>
 #include <functional>
 
 #include "core/CoordinateFormats.h"
-#include "platform/Dialog.h"
+#include "platform/widgets/Dialog.h"
 
 namespace marvenna {
 

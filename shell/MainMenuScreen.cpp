@@ -1,16 +1,16 @@
 #include "shell/MainMenuScreen.h"
 
 #include "core/NavState.h"
-#include "platform/MessageMap.h"
-#include "platform/Services.h"
-#include "platform/Shell.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/Shell.h"
 #include "resources/Commands.h"
 #include "resources/MainMenuLayout.h"
 #include "resources/ToolBars.h"
 
 #include "shell/DisplaySetupPanel.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenSwitch.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenSwitch.h"
 
 #ifndef MARVENNA_BUILD_ID
 #define MARVENNA_BUILD_ID "source"

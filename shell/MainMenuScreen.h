@@ -3,7 +3,7 @@
 // Its buttons open the other screens; "Ad Domum" ends the program; "v" or the tool bar button
 // shows the version box.
 
-#include "platform/Dialog.h"
+#include "platform/widgets/Dialog.h"
 
 namespace marvenna {
 

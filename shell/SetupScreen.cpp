@@ -1,11 +1,11 @@
 #include "shell/SetupScreen.h"
 
 #include "gps/PortSetupPanel.h"
-#include "platform/MessageMap.h"
+#include "platform/widgets/MessageMap.h"
 #include "resources/SetupLayout.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenStack.h"
-#include "shell/base/ScreenSwitch.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenStack.h"
+#include "screenbase/ScreenSwitch.h"
 
 namespace marvenna {
 

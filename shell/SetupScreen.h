@@ -2,7 +2,7 @@
 // The Setup screen: hosts the four setup panels, one shown at a time, toggled by its
 // "SIM", "TRC", "COM" and "HSI" buttons; "Main" goes back.
 
-#include "platform/Dialog.h"
+#include "platform/widgets/Dialog.h"
 
 namespace marvenna {
 

@@ -63,15 +63,15 @@ void TeamGlue::start(const TeamSettings& settings, platform::Prompts& prompts) {
         return;
     }
     roster_ = TeamRoster(settings.interval);
-    fanOut_.plugShare(
-        gps::ShareSlot::Team,
+    hook_ = gps::ScopedHook(
+        fanOut_, gps::ShareSlot::Team,
         [this](SentenceCode code, const char*, gps::SentenceSource source) { hear(code, source); });
 }
 
 void TeamGlue::stop() {
     if (!link_.running())
         return;
-    fanOut_.unplugShare(gps::ShareSlot::Team);
+    hook_.reset();
     link_.stop();
 }
 

@@ -3,13 +3,13 @@
 // the link (team/TeamLink.h), the roster of members heard (team/TeamRoster.h), this device's
 // fix published after each GGA from the receiver, and a member followed as the go-to target
 // (its every report moves the target). It hears the fan-out after the screens
-// (UpdateFanOut::plugShare). User-interface thread only.
+// (a ScopedHook of its share slot). User-interface thread only.
 
 #include <functional>
 #include <string>
 
 #include "gps/UpdateFanOut.h"
-#include "platform/Prompts.h"
+#include "platform/widgets/Prompts.h"
 #include "team/TeamLink.h"
 #include "team/TeamRoster.h"
 
@@ -69,6 +69,7 @@ class TeamGlue {
     std::string followed_;
     TargetSink targetSink_;
     Changed rosterChanged_;
+    gps::ScopedHook hook_;  // the Team share slot, while the link runs
 };
 
 // This device's report from navState's fix and the system's UTC time.

@@ -207,10 +207,11 @@ const RowWriter::Text& RowWriter::WideColumn::text(const WideText& value) {
     return text_;
 }
 
-const RowWriter::Text& RowWriter::WideColumn::text(const WideText& value, uint64_t generation) {
-    if (!valid_ || generation != generation_) {
+const RowWriter::Text& RowWriter::WideColumn::text(const WideText& value, bool changed) {
+    // A write of the same text (every GSA writes the DOP texts) leaves the text as it was.
+    if (!valid_ || (changed && !SameText(value, last_))) {
         format(value);
-        generation_ = generation;
+        last_ = value;
     }
     return text_;
 }
@@ -222,8 +223,8 @@ void RowWriter::WideColumn::format(const WideText& value) {
     valid_ = true;
 }
 
-const RowWriter::Text& RowWriter::UtcColumn::text(const char (&utc)[UtcTextRoom]) {
-    if (valid_ && generation_ == parseGenerations.utcText)
+const RowWriter::Text& RowWriter::UtcColumn::text(const char (&utc)[UtcTextRoom], bool changed) {
+    if (valid_ && !changed)
         return text_;
     const std::array<PrintedByte, 256>& printed = PrintedBytes();
     const size_t length = strnlen(utc, UtcTextRoom);
@@ -235,14 +236,13 @@ const RowWriter::Text& RowWriter::UtcColumn::text(const char (&utc)[UtcTextRoom]
         p += b.size;
     }
     text_.setSize(static_cast<size_t>(p - start));
-    generation_ = parseGenerations.utcText;
     valid_ = true;
     return text_;
 }
 
 const RowWriter::Text& RowWriter::SatelliteColumn::text(
-    const SatelliteEntry (&table)[SatelliteCount]) {
-    if (valid_ && generation_ == parseGenerations.satellites)
+    const SatelliteEntry (&table)[SatelliteCount], bool changed) {
+    if (valid_ && !changed)
         return text_;
     // Every entry's text plus a space fits 64 bytes; the whole column 12 of them. The room
     // only ever grows to this once, so the text of the last build stays in place.
@@ -285,13 +285,12 @@ const RowWriter::Text& RowWriter::SatelliteColumn::text(
     }
     builtCount_ = count;
     text_.setSize(static_cast<size_t>(p - start));
-    generation_ = parseGenerations.satellites;
     valid_ = true;
     return text_;
 }
 
-const RowWriter::Text& RowWriter::gnssText() {
-    if (gnssValid_ && gnssGeneration_ == parseGenerations.satellites)
+const RowWriter::Text& RowWriter::gnssText(bool changed) {
+    if (gnssValid_ && !changed)
         return gnssText_;
     char* const start = gnssText_.room(GnssSatelliteCount * 64);
     char* p = start;
@@ -303,7 +302,6 @@ const RowWriter::Text& RowWriter::gnssText() {
         p = FormatEntry(s.entry, p);
     }
     gnssText_.setSize(static_cast<size_t>(p - start));
-    gnssGeneration_ = parseGenerations.satellites;
     gnssValid_ = true;
     return gnssText_;
 }
@@ -401,14 +399,16 @@ char* RowWriter::putOwn(char* p) {
     return p;
 }
 
-void RowWriter::row(SentenceCode code) {
+void RowWriter::row(SentenceCode code, ParseChanges changed) {
     const NavState& s = navState;
-    const Text& utc = utc_.text(s.utcText);
+    const bool satellitesChanged = (changed & ChangedSatellites) != 0;
+    const Text& utc = utc_.text(s.utcText, (changed & ChangedUtcText) != 0);
     const Text& fixColat = fixColat_.text(s.fixColat);
     const Text& fixWest = fixWest_.text(s.fixWest);
-    const Text& hdop = hdop_.text(s.hdopText, parseGenerations.dopTexts);
-    const Text& vdop = vdop_.text(s.vdopText, parseGenerations.dopTexts);
-    const Text& satellites = gnss_ ? gnssText() : satellites_.text(s.satellites);
+    const Text& hdop = hdop_.text(s.hdopText, (changed & ChangedDopTexts) != 0);
+    const Text& vdop = vdop_.text(s.vdopText, (changed & ChangedDopTexts) != 0);
+    const Text& satellites =
+        gnss_ ? gnssText(satellitesChanged) : satellites_.text(s.satellites, satellitesChanged);
     size_t texts = utc.size() + fixColat.size() + fixWest.size() + hdop.size() + vdop.size() +
                    satellites.size();
     if (withOwn_)

@@ -5,16 +5,16 @@
 //
 // Most rows repeat most of the row before, so a RowWriter keeps every column as text and
 // formats it again only when its value may have changed: the UTC text, the satellite table
-// and the DOP texts when ParseSentence has written them (parseGenerations), the satellite
+// and the DOP texts when ParseSentence has written them (its change mask), the satellite
 // entries one by one, the other texts and reals when they differ from the last row's. Rows
 // are built in a block buffer of the writer's own and handed to a RowSink a block at a time.
 // Once the buffers have grown to the longest texts seen, a row allocates nothing (a changed
 // wide text longer than a short string's room passes through one allocation on its way).
 //
-// Because the UTC text, the satellite table and the DOP texts follow parseGenerations, a
-// RowWriter must see every change of those fields made through ParseSentence: a state written
-// by other means (a test that assigns navState) needs a new RowWriter. User-interface thread
-// only, like navState.
+// Because the UTC text, the satellite table and the DOP texts follow the change masks, a
+// RowWriter must be handed the mask of every ParseSentence since its last row: a state
+// written by other means (a test that assigns navState) needs a new RowWriter. User-interface
+// thread only, like navState.
 
 #include <array>
 #include <cstddef>
@@ -64,8 +64,9 @@ class RowWriter {
 
     // The header row, starting with "#".
     void header();
-    // The row of a line that ParseSentence read as `code`, from navState as it is now.
-    void row(SentenceCode code);
+    // The row of a line that ParseSentence read as `code` with the change mask `changed`,
+    // from navState as it is now.
+    void row(SentenceCode code, ParseChanges changed);
     // Hands the rows written so far to the sink.
     void flush();
 
@@ -105,14 +106,13 @@ class RowWriter {
       public:
         // Formatted again when `value` differs from the last one.
         const Text& text(const WideText& value);
-        // Formatted again when `generation` moved (a count of parseGenerations).
-        const Text& text(const WideText& value, uint64_t generation);
+        // Looked at only when the parser `changed` it, and formatted again when it differs.
+        const Text& text(const WideText& value, bool changed);
 
       private:
         void format(const WideText& value);
 
         bool valid_ = false;
-        uint64_t generation_ = 0;
         WideText last_;
         std::string utf8_;
         Text text_;
@@ -125,7 +125,7 @@ class RowWriter {
     // leaves it as it was).
     class SatelliteColumn {
       public:
-        const Text& text(const SatelliteEntry (&table)[SatelliteCount]);
+        const Text& text(const SatelliteEntry (&table)[SatelliteCount], bool changed);
 
       private:
         struct Entry {
@@ -138,7 +138,6 @@ class RowWriter {
             std::array<char, 64> text{};
         };
         bool valid_ = false;
-        uint64_t generation_ = 0;
         int builtCount_ = 0;  // entries in the column of the last build
         std::array<Entry, SatelliteCount> entries_{};
         Text text_;
@@ -146,16 +145,15 @@ class RowWriter {
 
     class UtcColumn {
       public:
-        const Text& text(const char (&utc)[UtcTextRoom]);
+        const Text& text(const char (&utc)[UtcTextRoom], bool changed);
 
       private:
         bool valid_ = false;
-        uint64_t generation_ = 0;
         Text text_;
     };
 
     // The multi-GNSS satellites column, formatted again when the parser wrote satellites.
-    const Text& gnssText();
+    const Text& gnssText(bool changed);
 
     // Brings the columns of the program's own sentences up to date; returns their size.
     size_t refreshOwn();
@@ -176,7 +174,6 @@ class RowWriter {
     SatelliteColumn satellites_;
     bool gnss_ = false;
     bool gnssValid_ = false;
-    uint64_t gnssGeneration_ = 0;
     Text gnssText_;
 };
 

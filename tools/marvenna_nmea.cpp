@@ -180,10 +180,11 @@ int main(int argc, char** argv) {
         size_t length = 0;
         while (!out.failed() && ReadLine(file, line, sizeof line, length)) {
             // The text as far as its first zero byte, as the zero-terminated form reads it.
-            const SentenceCode code = ParseSentence(std::string_view(line, length));
+            ParseChanges changed = 0;
+            const SentenceCode code = ParseSentence(std::string_view(line, length), changed);
             if (withTarget && code == SentenceCode::Gga)
                 ComputeCourseDistance();
-            rows.row(code);
+            rows.row(code, changed);
         }
     }
     if (out.failed()) {

@@ -3,11 +3,6 @@
 // reprojects an image through its calibration into Web Mercator tiles and reads the result
 // back.
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +15,7 @@
 #include "map/ChartFiles.h"
 #include "map/MbTiles.h"
 #include "map/MbTilesWriter.h"
+#include "tools/ImageTileExport.h"
 
 using namespace marvenna;
 using namespace marvenna::map;
@@ -40,9 +36,6 @@ const char* const UsageText =
     "          unless given. OUT is built beside itself under a temporary name and replaced\n"
     "          when whole; then it is read back and its info printed.\n"
     "Exit status: 0; 1 when a file cannot be read or written; 2 on a usage error.\n";
-
-// [MB] the decoded image may take (the map's image loader allows the same).
-constexpr int ImageAllocationLimitMb = 2048;
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "marvenna-tiles: %s\n%s", problem, UsageText);
@@ -89,89 +82,27 @@ int Info(const std::string& path) {
     return 0;
 }
 
-// The image and its reductions by 2, 4, ... (made when first asked for).
-class ScaledImages : public ExportImage {
-  public:
-    explicit ScaledImages(const QImage& image) {
-        levels_.push_back(image.convertToFormat(QImage::Format_ARGB32));
-    }
-    uint32_t pixel(int reduction, int x, int y) override {
-        while (static_cast<int>(levels_.size()) <= reduction) {
-            const QImage& last = levels_.back();
-            levels_.push_back(last.scaled(std::max(1, (last.width() + 1) / 2),
-                                          std::max(1, (last.height() + 1) / 2),
-                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                  .convertToFormat(QImage::Format_ARGB32));
-        }
-        const QImage& image = levels_[reduction];
-        if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
-            return 0;
-        return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
-    }
-
-  private:
-    std::vector<QImage> levels_;
-};
-
-bool Encode(std::span<const uint32_t> pixels, TileFormat format, std::vector<uint8_t>& bytes,
-            std::string& error) {
-    QImage tile(reinterpret_cast<const uchar*>(pixels.data()), TileSize, TileSize,
-                QImage::Format_ARGB32);
-    QImage shown = tile;
-    if (format == TileFormat::Jpeg) {
-        // JPEG has no transparency: beyond the image is white.
-        shown = QImage(TileSize, TileSize, QImage::Format_RGB32);
-        shown.fill(Qt::white);
-        for (int y = 0; y < TileSize; ++y) {
-            auto* out = reinterpret_cast<uint32_t*>(shown.scanLine(y));
-            for (int x = 0; x < TileSize; ++x) {
-                const uint32_t p = pixels[size_t(y) * TileSize + x];
-                if ((p >> 24) != 0)
-                    out[x] = p | 0xFF000000u;
-            }
-        }
-    }
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    if (!shown.save(&buffer, format == TileFormat::Jpeg ? "JPG" : "PNG",
-                    format == TileFormat::Jpeg ? 85 : -1)) {
-        error = "the tile could not be encoded";
-        return false;
-    }
-    bytes.assign(data.begin(), data.end());
-    return true;
+// Progress on stderr, a line at each tenth of a stage.
+void TellProgress(const char* stage, int permille) {
+    static std::string lastStage;
+    static int lastTenth = -1;
+    const int tenth = permille / 100;
+    if (lastStage == stage && tenth == lastTenth)
+        return;
+    lastStage = stage;
+    lastTenth = tenth;
+    std::fprintf(
+        stderr, "marvenna-tiles: %s %d%%\n",
+        std::strcmp(stage, "build") == 0 ? "building the image's tiles:" : "writing:", tenth * 10);
 }
 
 int Export(const std::string& imagePath, const std::string& out, const ExportOptions& options) {
-    const ChartFile chart = OpenChart(imagePath);
-    if (!chart.georeference) {
-        std::fprintf(stderr, "marvenna-tiles: %s\n",
-                     chart.message.empty() ? (imagePath + ": no calibration found").c_str()
-                                           : chart.message.c_str());
-        return 1;
-    }
-    const std::string file = chart.imagePath.empty() ? imagePath : chart.imagePath;
-    QImageReader reader(QString::fromStdString(file));
-    // As much as the program's image loader lets a map image take (Qt's own default refuses
-    // images beyond 256 MB, an 8192 x 8192 scan).
-    QImageReader::setAllocationLimit(ImageAllocationLimitMb);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        std::fprintf(stderr, "marvenna-tiles: %s: %s\n", file.c_str(),
-                     reader.errorString().toStdString().c_str());
-        return 1;
-    }
-    if (image.width() != chart.georeference->width() ||
-        image.height() != chart.georeference->height()) {
-        std::fprintf(stderr, "marvenna-tiles: %s: made for an image of %d x %d pixels\n",
-                     chart.sourcePath.c_str(), chart.georeference->width(),
-                     chart.georeference->height());
-        return 1;
-    }
-    ScaledImages source(image);
-    image = QImage();
-    const ExportResult result = WriteTileSet(out, *chart.georeference, source, Encode, options);
+    tools::ImageExportSettings settings;
+    settings.cacheFolder = tools::UserPyramidCacheFolder();
+    settings.progress = TellProgress;
+    const tools::ImageExportResult exported =
+        tools::ExportImageFile(imagePath, out, options, settings);
+    const ExportResult& result = exported.written;
     if (!result.ok) {
         std::fprintf(stderr, "marvenna-tiles: %s\n", result.error.c_str());
         return 1;

@@ -23,16 +23,16 @@
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
 #include "navigation/NavigateScreen.h"
-#include "platform/DeviceWindow.h"
-#include "platform/MessageMap.h"
-#include "platform/Prompts.h"
-#include "platform/QtTimers.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/MessageMap.h"
+#include "platform/widgets/Prompts.h"
+#include "platform/widgets/QtTimers.h"
 #include "platform/io/Registry.h"
-#include "platform/Services.h"
-#include "platform/Shell.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/Shell.h"
 #include "resources/SetupLayout.h"
 #include "resources/SimulatePanelLayout.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 
 namespace marvenna {
 namespace {

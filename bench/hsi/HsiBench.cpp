@@ -12,12 +12,12 @@
 #include "gps/UpdateFanOut.h"
 #include "hsi/HsiRenderer.h"
 #include "hsi/HsiScreen.h"
-#include "platform/DeviceWindow.h"
-#include "platform/QtPrompts.h"
-#include "platform/QtTimers.h"
-#include "platform/Services.h"
-#include "platform/Shell.h"
-#include "shell/base/Palette.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/QtPrompts.h"
+#include "platform/widgets/QtTimers.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/Shell.h"
+#include "screenbase/Palette.h"
 
 namespace marvenna {
 namespace {

@@ -44,7 +44,7 @@
 #include "map/MapLayers.h"
 #include "map/PointerModes.h"
 #include "map/WaypointOverlay.h"
-#include "platform/ImageLoader.h"
+#include "platform/drawing/ImageLoader.h"
 
 namespace {
 

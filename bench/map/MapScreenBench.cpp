@@ -24,13 +24,13 @@
 #include "gps/UpdateFanOut.h"
 #include "map/MapScreen.h"
 #include "map/WaypointOverlay.h"
-#include "platform/DeviceWindow.h"
-#include "platform/QtPrompts.h"
-#include "platform/QtTimers.h"
-#include "platform/Services.h"
-#include "platform/Shell.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/QtPrompts.h"
+#include "platform/widgets/QtTimers.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/Shell.h"
 #include "platform/io/Registry.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 
 namespace marvenna {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/DeviceWindow.h"
-#include "platform/Dialog.h"
-#include "platform/QtAccess.h"
-#include "platform/Shell.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/Dialog.h"
+#include "platform/widgets/QtAccess.h"
+#include "platform/widgets/Shell.h"
 
 namespace {
 

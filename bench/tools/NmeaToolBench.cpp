@@ -132,11 +132,12 @@ void RunTool(benchmark::State& state, const std::string& log, bool rows, bool wi
                     ++lines;
                     continue;
                 }
-                const SentenceCode code = ParseSentence(std::string_view(line, length));
+                ParseChanges changed = 0;
+                const SentenceCode code = ParseSentence(std::string_view(line, length), changed);
                 if (withTarget && code == SentenceCode::Gga)
                     ComputeCourseDistance();
                 if (rows)
-                    writer.row(code);
+                    writer.row(code, changed);
                 ++lines;
             }
         }

@@ -16,7 +16,7 @@
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
 #include "hsi/HsiRenderer.h"
-#include "platform/Surface.h"
+#include "platform/drawing/Surface.h"
 
 using namespace marvenna;
 

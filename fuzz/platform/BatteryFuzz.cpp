@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Battery.h"
+#include "platform/widgets/Battery.h"
 
 namespace {
 

@@ -131,10 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nmea::RowWriter writer(sink, withTarget, withOwn);
     char line[256];
     while (ReadLine(file, line, sizeof line)) {
-        const SentenceCode code = ParseSentence(line);
+        ParseChanges changed = 0;
+        const SentenceCode code = ParseSentence(line, changed);
         if (withTarget && code == SentenceCode::Gga)
             ComputeCourseDistance();
-        writer.row(code);
+        writer.row(code, changed);
         writer.flush();
         if (sink.text != Reference(code, withTarget, withOwn))
             std::abort();

@@ -42,8 +42,10 @@ class IniDocument {
     explicit IniDocument(std::string bytes);
     // Copies and moves read the bytes again: lines() holds views into them.
     IniDocument(const IniDocument& other) : IniDocument(other.bytes_) {}
+    // NOLINTNEXTLINE(performance-noexcept-move-constructor): reading the bytes again allocates.
     IniDocument(IniDocument&& other) : IniDocument(other.bytes_) {}
     IniDocument& operator=(const IniDocument& other);
+    // NOLINTNEXTLINE(performance-noexcept-move-constructor): as the move constructor.
     IniDocument& operator=(IniDocument&& other) { return *this = other; }
 
     // The file's bytes, as read or as changed by set().

@@ -355,9 +355,9 @@ TEST_F(SentenceParserTest, TwentyFieldLimitAppliesToSentences) {
 }
 
 // Readers that keep the UTC text, the satellite table or the DOP texts as text format them
-// again only when the parser's count of writes moved: every change the parser makes must
-// move it.
-TEST_F(SentenceParserTest, EveryChangeOfTheUtcTextTheTableOrTheDopTextsRaisesItsCount) {
+// again only when the parser's change mask has their bit: every change the parser makes must
+// set it.
+TEST_F(SentenceParserTest, EveryChangeOfTheUtcTextTheTableOrTheDopTextsIsInTheChangeMask) {
     struct Step {
         const char* legend;
         const char* line;
@@ -380,20 +380,20 @@ TEST_F(SentenceParserTest, EveryChangeOfTheUtcTextTheTableOrTheDopTextsRaisesIts
     for (const Step& step : steps) {
         SCOPED_TRACE(step.legend);
         const NavState before = navState;
-        const ParseGenerations counts = parseGenerations;
-        Parse(step.line);
+        ParseChanges changed = 0;
+        ParseSentence(step.line, changed);
         if (std::strcmp(before.utcText, navState.utcText) != 0) {
-            EXPECT_NE(parseGenerations.utcText, counts.utcText);
+            EXPECT_NE(changed & ChangedUtcText, 0u);
         }
         if (before.hdopText != navState.hdopText || before.vdopText != navState.vdopText) {
-            EXPECT_NE(parseGenerations.dopTexts, counts.dopTexts);
+            EXPECT_NE(changed & ChangedDopTexts, 0u);
         }
         for (int i = 0; i < SatelliteCount; ++i) {
             const SatelliteEntry& a = before.satellites[i];
             const SatelliteEntry& b = navState.satellites[i];
             if (a.prn != b.prn || a.elevation != b.elevation || a.azimuth != b.azimuth ||
                 a.snr != b.snr || a.used != b.used) {
-                EXPECT_NE(parseGenerations.satellites, counts.satellites) << "entry " << i;
+                EXPECT_NE(changed & ChangedSatellites, 0u) << "entry " << i;
                 break;
             }
         }

@@ -13,11 +13,11 @@
 #include "gps/UpdateFanOut.h"
 #include "hsi/HsiScreen.h"
 #include "map/MapScreen.h"
-#include "platform/Shell.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenStack.h"
-#include "shell/base/ScreenSwitch.h"
-#include "shell/base/Screens.h"
+#include "platform/widgets/Shell.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenStack.h"
+#include "screenbase/ScreenSwitch.h"
+#include "screenbase/Screens.h"
 #include "tests/support/ScreenInput.h"
 
 namespace marvenna::testing {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/QtFont.h"
+#include "platform/drawing/QtFont.h"
 
-#include "platform/QtAccess.h"
+#include "platform/widgets/QtAccess.h"
 #include "tests/hsi/HsiFixture.h"
 
 namespace marvenna::testing {

@@ -233,8 +233,9 @@ std::string CycleOf(const Graph& graph) {
 
 TEST(LayeringTable, KnowsTheProgramFoldersAndPointsDownWithoutCycles) {
     const Table table = ReadTable();
-    for (const char* folder : {"core", "resources", "platform", "gpx", "shell/base", "gps", "hsi",
-                               "navigation", "map", "recording", "route", "shell", "app"})
+    for (const char* folder :
+         {"core", "resources", "platform/io", "platform/drawing", "platform/widgets", "gpx",
+          "screenbase", "gps", "hsi", "navigation", "map", "recording", "route", "shell", "app"})
         EXPECT_EQ(table.count(folder), 1u) << folder;
     Graph allowed;
     for (const auto& [folder, row] : table) {
@@ -253,12 +254,12 @@ TEST(LayeringTable, TheCheckFindsAnIncludeAgainstTheDirection) {
     std::istringstream text(
         "## Allowed includes\n"
         "| folder | layer | may include |\n|---|---|---|\n"
-        "| core | 0 | |\n| shell/base | 3 | core |\n| hsi | 4 | core, shell/base |\n"
+        "| core | 0 | |\n| screenbase | 3 | core |\n| hsi | 4 | core, screenbase |\n"
         "| navigation | 4 | hsi, gps/UpdateFanOut.h, map/MapModel.h, route |\n| gps | 4 | core |\n"
         "| map | 4 | core |\n| route | 4 | core |\n| shell | 5 | * |\n");
     const Table table = ParseTable(text);
     const std::vector<Include> includes = {
-        {"hsi/HsiScreen.cpp", "shell/base/Palette.h"},        // down: allowed
+        {"hsi/HsiScreen.cpp", "screenbase/Palette.h"},        // down: allowed
         {"hsi/HsiScreen.cpp", "hsi/HsiRenderer.h"},           // own folder
         {"hsi/HsiScreen.cpp", "shell/Startup.h"},             // up to the composition root
         {"hsi/HsiScreen.cpp", "navigation/GoToPanel.h"},      // a sibling not listed
@@ -434,7 +435,7 @@ TEST(Layering, OnlyStartUpReachesAScreenThroughTheRegistry) {
     const Table table = ReadTable();
     for (const std::string& file : SourceFiles()) {
         const std::optional<std::string> folder = FolderOf(table, file);
-        if (!folder || table.at(*folder).any || *folder == "shell/base" ||
+        if (!folder || table.at(*folder).any || *folder == "screenbase" ||
             file == "shell/Startup.cpp")
             continue;
         for (const std::string& reach : RegistryReachIns(ReadWhole(file)))

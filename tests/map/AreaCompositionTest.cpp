@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "map/AreaComposer.h"
-#include "platform/QtAccess.h"
+#include "platform/widgets/QtAccess.h"
 #include "resources/Commands.h"
 #include "tests/map/MapFixture.h"
 

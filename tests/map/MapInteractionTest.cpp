@@ -13,9 +13,9 @@
 #include "core/SentenceParser.h"
 #include "map/ProfilePicture.h"
 #include "map/TargetDisplay.h"
-#include "platform/DeviceWindow.h"
+#include "platform/widgets/DeviceWindow.h"
 #include "resources/Commands.h"
-#include "shell/base/ShownPositions.h"
+#include "screenbase/ShownPositions.h"
 #include "tests/map/MapFixture.h"
 #include "tests/support/PermissionsBind.h"
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -427,6 +428,127 @@ TEST_F(PyramidTest, TheCacheKeepsItsBoundAndDropsTheLeastRecentlyUsed) {
     EXPECT_EQ(reads, 5);
     EXPECT_LE(cache.bytes(), 3u * 256 * 256 * 4);
     EXPECT_FALSE(cache.get(1, 0, 0, [] { return std::shared_ptr<const TileCache::Tile>(); }));
+}
+
+// The pyramid folder's bound: each commit removes the least recently used others until the
+// budget holds, never the one just built, one a reader holds open, or what is not ours.
+class PyramidCacheBoundTest : public PyramidTest {
+  protected:
+    // Builds the pyramid of image `name` (made here) under `budget`; its file.
+    std::string build(const std::string& name, const PyramidCacheBudget& budget) {
+        const std::string path = Save(dir, name, 300, 200);
+        const std::optional<PyramidKey> key = PyramidKeyOf(path);
+        EXPECT_TRUE(key);
+        const std::string pyramid = PyramidFileName(cache(), key->canonicalPath);
+        fs::create_directories(cache());
+        std::string reason;
+        EXPECT_TRUE(BuildPyramid(path, pyramid, *key, nullptr, reason, budget)) << reason;
+        return pyramid;
+    }
+    // Marks `file` used `age` seconds ago.
+    static void Age(const std::string& file, int age) {
+        const timespec t[2] = {{std::time(nullptr) - age, 0}, {std::time(nullptr) - age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << file;
+    }
+    static PyramidReader* Open(PyramidReader& reader, const std::string& image,
+                               const std::string& pyramid) {
+        const std::optional<PyramidKey> key = PyramidKeyOf(image);
+        EXPECT_TRUE(key && reader.open(pyramid, *key)) << reader.reason();
+        return &reader;
+    }
+};
+
+TEST_F(PyramidCacheBoundTest, TheLeastRecentlyUsedGoNeverTheOneInUse) {
+    const PyramidCacheBudget twoFiles{uint64_t{1} << 40, 2};
+    const std::string a = build("a.png", twoFiles);
+    const std::string b = build("b.png", twoFiles);
+    Age(a, 300);
+    Age(b, 200);
+    // The oldest goes first.
+    const std::string c = build("c.png", twoFiles);
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_TRUE(fs::exists(b));
+    EXPECT_TRUE(fs::exists(c));
+
+    // Opening marks a pyramid used: b, opened and closed, outlives the newer c.
+    Age(c, 100);
+    {
+        PyramidReader reader;
+        Open(reader, dir.file("b.png"), b);
+    }
+    const std::string d = build("d.png", twoFiles);
+    EXPECT_TRUE(fs::exists(b));
+    EXPECT_FALSE(fs::exists(c));
+    EXPECT_TRUE(fs::exists(d));
+
+    // One held open is never removed, however old: the next oldest goes instead, and the one
+    // just built stays though the budget takes no file at all.
+    PyramidReader reader;
+    Open(reader, dir.file("b.png"), b);
+    Age(b, 500);
+    Age(d, 400);
+    const std::string e = build("e.png", {0, 0});
+    EXPECT_TRUE(fs::exists(b));
+    EXPECT_FALSE(fs::exists(d));
+    EXPECT_TRUE(fs::exists(e));
+    std::vector<uint8_t> rgb;
+    // and it still reads.
+    EXPECT_TRUE(reader.readTile(0, 0, 0, rgb));
+}
+
+TEST_F(PyramidCacheBoundTest, TheBytesBoundAndOnlyOurOwnFiles) {
+    const std::string a = build("a.png", {});
+    const uint64_t one = fs::file_size(a);
+    Age(a, 300);
+    // What is not ours, older than everything, all named or placed to look like a pyramid.
+    const std::string hash(64, 'a');
+    const std::string outside = dir.file("outside.tiles-" + hash);
+    std::ofstream(outside) << "a user's file";
+    const std::vector<std::string> foreign = {cache() + "notes-" + hash + ".tiles.txt",
+                                              cache() + "notes.tiles",
+                                              cache() + ".hidden-" + hash + ".tiles",
+                                              cache() + "upper-" + std::string(64, 'A') + ".tiles",
+                                              cache() + "short-" + std::string(63, 'a') + ".tiles"};
+    for (const std::string& f : foreign) {
+        std::ofstream(f) << std::string(one, 'x');
+        Age(f, 1000);
+    }
+    const std::string link = cache() + "link-" + hash + ".tiles";
+    ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+    const std::string folder = cache() + "folder-" + hash + ".tiles";
+    fs::create_directories(folder);
+    Age(link, 1000);
+    Age(folder, 1000);
+    fs::create_directories(dir.file("cache/nested"));
+    const std::string nested = dir.file("cache/nested/deep-" + hash + ".tiles");
+    std::ofstream(nested) << "x";
+    Age(nested, 1000);
+
+    // Room for one and a half pyramids: the older goes when the second is committed.
+    const std::string b = build("b.png", {one + one / 2, 100});
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_TRUE(fs::exists(b));
+    // Nothing that is not ours, though the budget asks for every byte.
+    const std::string c = build("c.png", {0, 0});
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_TRUE(fs::exists(c));
+    for (const std::string& f : foreign) EXPECT_TRUE(fs::exists(f)) << f;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::exists(nested));
+}
+
+TEST(PyramidCacheNames, OursOnly) {
+    const std::string hash(64, '0');
+    EXPECT_TRUE(IsPyramidFileName("scan.jpg-" + hash + ".tiles"));
+    EXPECT_TRUE(IsPyramidFileName("_hidden.jpg-" + hash + ".tiles"));
+    EXPECT_FALSE(IsPyramidFileName(".hidden.jpg-" + hash + ".tiles"));
+    EXPECT_FALSE(IsPyramidFileName("scan.jpg-" + hash + ".tiles.part-12-3"));
+    EXPECT_FALSE(IsPyramidFileName("scan.jpg_" + hash + ".tiles"));
+    EXPECT_FALSE(IsPyramidFileName("-" + hash + ".tiles"));
+    EXPECT_FALSE(IsPyramidFileName("scan.jpg-" + hash.substr(1) + "g.tiles"));
+    EXPECT_FALSE(IsPyramidFileName("scan.tiles"));
 }
 
 TEST(PyramidLevels, GoDownToOneTileAndSampleInsideTheImage) {

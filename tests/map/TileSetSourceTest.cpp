@@ -15,7 +15,7 @@
 #include "map/MapImageSource.h"
 #include "map/SourceExportImage.h"
 #include "map/TileSetImageSource.h"
-#include "platform/Colour.h"
+#include "platform/drawing/Colour.h"
 
 using namespace marvenna;
 using namespace marvenna::map;

@@ -4,9 +4,9 @@
 #include <QAccessible>
 #include <QTest>
 
-#include "platform/QtAccess.h"
+#include "platform/widgets/QtAccess.h"
 #include "resources/GlideSlopePanelLayout.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 #include "tests/navigation/NavigationFixture.h"
 
 namespace marvenna::testing {

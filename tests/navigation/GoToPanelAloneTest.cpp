@@ -15,7 +15,7 @@
 #include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/NavigateLayout.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 #include "tests/support/ScreenInput.h"
 #include "tests/support/TempDir.h"
 

@@ -13,13 +13,13 @@
 
 #include "core/NavState.h"
 #include "core/Windows1252.h"
-#include "platform/QtText.h"
+#include "platform/drawing/QtText.h"
 #include "platform/io/Registry.h"
 #include "resources/GlideSlopePanelLayout.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/NavigateLayout.h"
 #include "resources/ObsPanelLayout.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 #include "tests/navigation/NavigationFixture.h"
 
 namespace marvenna::testing {

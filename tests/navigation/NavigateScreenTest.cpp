@@ -7,10 +7,10 @@
 #include "core/SentenceParser.h"
 #include "gps/UpdateFanOut.h"
 #include "resources/NavigateLayout.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenStack.h"
-#include "shell/base/ScreenSwitch.h"
-#include "shell/base/Screens.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenStack.h"
+#include "screenbase/ScreenSwitch.h"
+#include "screenbase/Screens.h"
 #include "tests/navigation/NavigationFixture.h"
 
 namespace marvenna::testing {

@@ -5,9 +5,9 @@
 #include "core/GreatCircle.h"
 #include "core/NavState.h"
 #include "platform/io/Registry.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenSwitch.h"
-#include "shell/base/Screens.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenSwitch.h"
+#include "screenbase/Screens.h"
 
 namespace marvenna::testing {
 

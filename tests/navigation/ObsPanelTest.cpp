@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "core/NavState.h"
-#include "platform/QtAccess.h"
+#include "platform/widgets/QtAccess.h"
 #include "resources/ObsPanelLayout.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 #include "tests/navigation/NavigationFixture.h"
 
 namespace marvenna::testing {

@@ -5,8 +5,8 @@
 #include <QFont>
 #include <QWidget>
 
-#include "platform/QtAccess.h"
-#include "platform/QtFont.h"
+#include "platform/widgets/QtAccess.h"
+#include "platform/drawing/QtFont.h"
 #include "resources/GlideSlopePanelLayout.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/ObsPanelLayout.h"

@@ -13,13 +13,13 @@
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
 #include "map/WaypointOverlay.h"
-#include "platform/Services.h"
+#include "platform/widgets/Services.h"
 #include "resources/Commands.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/NavigateLayout.h"
 #include "resources/ObsPanelLayout.h"
 #include "resources/RoutePanelLayout.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 #include "tests/navigation/NavigationFixture.h"
 
 namespace marvenna::testing {

@@ -15,11 +15,11 @@
 #include "core/TrackFile.h"
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/QtAccess.h"
+#include "platform/widgets/QtAccess.h"
 #include "resources/Commands.h"
 #include "resources/NavigateLayout.h"
 #include "resources/TrackPanelLayout.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 #include "tests/navigation/NavigationFixture.h"
 
 namespace marvenna::testing {

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/DeviceBox.h"
-#include "platform/QtAccess.h"
-#include "platform/QtPrompts.h"
+#include "platform/widgets/DeviceBox.h"
+#include "platform/widgets/QtAccess.h"
+#include "platform/widgets/QtPrompts.h"
 #include "tests/platform/ProbeScreen.h"
 #include "tests/support/ScreenInput.h"
 

@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "platform/DeviceBox.h"
-#include "platform/FileChooser.h"
-#include "platform/QtAccess.h"
-#include "platform/QtPrompts.h"
+#include "platform/widgets/DeviceBox.h"
+#include "platform/widgets/FileChooser.h"
+#include "platform/widgets/QtAccess.h"
+#include "platform/widgets/QtPrompts.h"
 #include "tests/platform/ProbeScreen.h"
 #include "tests/support/ScreenInput.h"
 

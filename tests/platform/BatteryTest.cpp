@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Battery.h"
-#include "platform/DeviceWindow.h"
+#include "platform/widgets/Battery.h"
+#include "platform/widgets/DeviceWindow.h"
 #include "tests/platform/ProbeScreen.h"
 #include "tests/support/ScreenInput.h"
 #include "tests/support/TempDir.h"

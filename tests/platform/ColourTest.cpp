@@ -2,9 +2,9 @@
 
 #include <QImage>
 
-#include "platform/Colour.h"
-#include "platform/DialogImage.h"
-#include "platform/QtAccess.h"
+#include "platform/drawing/Colour.h"
+#include "platform/widgets/DialogImage.h"
+#include "platform/widgets/QtAccess.h"
 #include "tests/platform/ProbeScreen.h"
 #include "tests/support/ScreenInput.h"
 

@@ -4,10 +4,10 @@
 #include <QAction>
 #include <QApplication>
 
-#include "platform/CommandBar.h"
-#include "platform/DeviceWindow.h"
-#include "platform/QtAccess.h"
-#include "platform/Shell.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/QtAccess.h"
+#include "platform/widgets/Shell.h"
 #include "tests/platform/ProbeScreen.h"
 #include "tests/support/ScreenInput.h"
 

@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "platform/DeviceForm.h"
-#include "platform/DeviceWindow.h"
-#include "platform/QtPrompts.h"
+#include "platform/widgets/DeviceForm.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/QtPrompts.h"
 
 #include <gtest/gtest.h>
 

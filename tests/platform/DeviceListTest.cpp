@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/DeviceList.h"
-#include "platform/DeviceWindow.h"
-#include "platform/QtPrompts.h"
+#include "platform/widgets/DeviceList.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/QtPrompts.h"
 
 #include <gtest/gtest.h>
 

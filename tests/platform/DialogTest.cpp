@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/DeviceWindow.h"
-#include "platform/QtAccess.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/QtAccess.h"
 #include "tests/platform/ProbeScreen.h"
 #include "tests/support/ScreenInput.h"
 

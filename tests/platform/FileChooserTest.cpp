@@ -18,10 +18,10 @@
 #include <sys/stat.h>
 
 #include "core/Windows1252.h"
-#include "platform/DeviceBox.h"
-#include "platform/DeviceWindow.h"
-#include "platform/FileChooser.h"
-#include "platform/QtPrompts.h"
+#include "platform/widgets/DeviceBox.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/FileChooser.h"
+#include "platform/widgets/QtPrompts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <cstring>
 
-#include "platform/DeviceWindow.h"
-#include "platform/QtPrompts.h"
-#include "platform/QtTimers.h"
-#include "platform/Services.h"
-#include "platform/Shell.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/QtPrompts.h"
+#include "platform/widgets/QtTimers.h"
+#include "platform/widgets/Services.h"
+#include "platform/widgets/Shell.h"
 #include "tests/platform/ProbeScreen.h"
 
 namespace {

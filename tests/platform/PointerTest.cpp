@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/QtAccess.h"
+#include "platform/widgets/QtAccess.h"
 #include "tests/platform/ProbeScreen.h"
 #include "tests/platform/ScreenPixelMouse.h"
 #include "tests/support/ScreenInput.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialog.h"
-#include "platform/MessageMap.h"
+#include "platform/widgets/Dialog.h"
+#include "platform/widgets/MessageMap.h"
 
 namespace marvenna::testing {
 

@@ -8,7 +8,7 @@
 #include <QWindow>
 #include <cstdlib>
 
-#include "platform/QtAccess.h"
+#include "platform/widgets/QtAccess.h"
 
 namespace marvenna::testing {
 

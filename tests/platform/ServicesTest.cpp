@@ -3,9 +3,9 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
-#include "platform/QtFont.h"
-#include "platform/QtPrompts.h"
-#include "platform/Shell.h"
+#include "platform/drawing/QtFont.h"
+#include "platform/widgets/QtPrompts.h"
+#include "platform/widgets/Shell.h"
 #include "tests/support/ScreenInput.h"
 
 namespace marvenna::testing {

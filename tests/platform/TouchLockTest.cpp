@@ -13,8 +13,8 @@
 #include <QWindow>
 #include <memory>
 
-#include "platform/DeviceWindow.h"
-#include "platform/QtAccess.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/QtAccess.h"
 #include "resources/Commands.h"
 #include "tests/platform/ProbeScreen.h"
 #include "tests/platform/ScreenPixelMouse.h"
@@ -148,7 +148,9 @@ TEST_F(TouchLockTest, TapsWhileLockedReachNoControl) {
 }
 
 TEST_F(TouchLockTest, TouchesWhileLockedReachNoControlAndAHeldTouchUnlocks) {
-    QPointingDevice* device = QTest::createTouchDevice();
+    // The test's own simulated touch screen, deleted at the end as QTest asks of its callers.
+    const std::unique_ptr<QPointingDevice> touchScreen(QTest::createTouchDevice());
+    QPointingDevice* device = touchScreen.get();
     QWindow* handle = window->windowHandle();
     const QPoint go = middleOf(platform::ControlWidget(screen, GoButton)) / Zoom();
     lockFromTheMenu();

@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QWindow>
 
-#include "platform/QtAccess.h"
+#include "platform/widgets/QtAccess.h"
 #include "tests/platform/ProbeScreen.h"
 #include "tests/support/ScreenInput.h"
 

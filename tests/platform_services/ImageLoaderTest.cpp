@@ -1,4 +1,4 @@
-#include "platform/ImageLoader.h"
+#include "platform/drawing/ImageLoader.h"
 
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pixels of a surface that have one colour, as a sorted list that prints like data.
 
-#include "platform/Surface.h"
+#include "platform/drawing/Surface.h"
 
 #include <algorithm>
 #include <ostream>

@@ -6,12 +6,12 @@
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/QtText.h"
+#include "platform/drawing/QtText.h"
 #include "platform/io/Registry.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenStack.h"
-#include "shell/base/ScreenSwitch.h"
-#include "shell/base/Screens.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenStack.h"
+#include "screenbase/ScreenSwitch.h"
+#include "screenbase/Screens.h"
 
 namespace marvenna::testing {
 

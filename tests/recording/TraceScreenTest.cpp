@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 
 #include "core/NavState.h"
-#include "platform/DeviceWindow.h"
-#include "platform/MessageMap.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/MessageMap.h"
 #include "platform/io/Registry.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/TraceLayout.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenStack.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenStack.h"
 #include "tests/recording/TraceFixture.h"
 
 namespace marvenna::testing {

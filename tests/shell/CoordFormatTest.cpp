@@ -16,7 +16,7 @@
 #include "core/Windows1252.h"
 #include "gps/UpdateFanOut.h"
 #include "navigation/RoutePanel.h"
-#include "platform/QtAccess.h"
+#include "platform/widgets/QtAccess.h"
 #include "resources/Commands.h"
 #include "resources/GoToPanelLayout.h"
 #include "resources/MapLayout.h"

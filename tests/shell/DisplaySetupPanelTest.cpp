@@ -1,8 +1,8 @@
 #include <fstream>
 
 #include "core/Windows1252.h"
-#include "platform/NightPalette.h"
-#include "platform/Shell.h"
+#include "platform/drawing/NightPalette.h"
+#include "platform/widgets/Shell.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/team/Broker.h"
 

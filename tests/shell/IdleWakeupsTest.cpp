@@ -19,8 +19,8 @@
 #include "gps/DemoReceiver.h"
 #include "gps/GpsInput.h"
 #include "gps/SentenceAssembler.h"
-#include "platform/DeviceWindow.h"
-#include "platform/Shell.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/Shell.h"
 #include "resources/MainMenuLayout.h"
 #include "tests/shell/ShellFixture.h"
 

@@ -2,7 +2,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/QtAccess.h"
+#include "platform/widgets/QtAccess.h"
 
 #include "resources/Commands.h"
 #include "tests/shell/ShellFixture.h"

@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "platform/QtAccess.h"
+#include "platform/widgets/QtAccess.h"
 #include "resources/Commands.h"
 #include "resources/Layout.h"
 #include "resources/Menus.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/base/ScreenStack.h"
+#include "screenbase/ScreenStack.h"
 
 using namespace marvenna;
 

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <set>
 
-#include "platform/QtAccess.h"
-#include "shell/base/ScreenSwitch.h"
+#include "platform/widgets/QtAccess.h"
+#include "screenbase/ScreenSwitch.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace marvenna::testing {

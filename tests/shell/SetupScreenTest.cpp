@@ -1,8 +1,8 @@
 #include <QFontMetrics>
 #include <QImage>
 
-#include "platform/DialogWidget.h"
-#include "platform/QtAccess.h"
+#include "platform/widgets/DialogWidget.h"
+#include "platform/widgets/QtAccess.h"
 #include "tests/shell/ShellFixture.h"
 
 using namespace marvenna;

@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "platform/io/Registry.h"
-#include "shell/base/Palette.h"
+#include "screenbase/Palette.h"
 #include "tests/shell/ShellFixture.h"
 
 using namespace marvenna;

@@ -5,15 +5,15 @@
 #include "gps/GpsInput.h"
 #include "gps/PortChoices.h"
 #include "gps/UpdateFanOut.h"
-#include "platform/DeviceWindow.h"
-#include "platform/Shell.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/Shell.h"
 #include "platform/io/Registry.h"
 #include "platform/io/SerialPort.h"
-#include "shell/base/Lifecycle.h"
-#include "shell/base/NightMode.h"
-#include "shell/base/Palette.h"
-#include "shell/base/ScreenStack.h"
-#include "shell/base/ScreenSwitch.h"
+#include "screenbase/Lifecycle.h"
+#include "screenbase/NightMode.h"
+#include "screenbase/Palette.h"
+#include "screenbase/ScreenStack.h"
+#include "screenbase/ScreenSwitch.h"
 
 namespace marvenna::testing {
 

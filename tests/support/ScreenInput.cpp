@@ -6,10 +6,10 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "platform/DeviceWindow.h"
-#include "platform/DialogWidget.h"
-#include "platform/QtAccess.h"
-#include "platform/QtText.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/DialogWidget.h"
+#include "platform/widgets/QtAccess.h"
+#include "platform/drawing/QtText.h"
 
 namespace marvenna::testing {
 

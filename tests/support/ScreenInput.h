@@ -5,8 +5,8 @@
 #include <QColor>
 #include <string>
 
-#include "platform/Dialog.h"
-#include "platform/Services.h"
+#include "platform/widgets/Dialog.h"
+#include "platform/widgets/Services.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/VirtualClock.h"

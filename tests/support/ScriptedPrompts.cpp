@@ -1,13 +1,13 @@
 #include "tests/support/ScriptedPrompts.h"
 
-#include "platform/QtText.h"
-#include "platform/Surface.h"
+#include "platform/drawing/QtText.h"
+#include "platform/drawing/Surface.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
 
-#include "platform/QtPrompts.h"
+#include "platform/widgets/QtPrompts.h"
 
 namespace marvenna::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Prompts.h"
+#include "platform/widgets/Prompts.h"
 
 namespace marvenna::testing {
 

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "platform/DeviceWindow.h"
-#include "platform/Shell.h"
+#include "platform/widgets/DeviceWindow.h"
+#include "platform/widgets/Shell.h"
 
 int main(int argc, char** argv) {
     // MARVENNA_TEST_PLATFORM: another of Qt's platforms, for the tests that need a display

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Timers.h"
+#include "platform/widgets/Timers.h"
 
 namespace marvenna::testing {
 

@@ -106,6 +106,13 @@ class StringSink final : public RowSink {
     bool failedNow = false;
 };
 
+// Parses `line` and writes its row with the parser's change mask, as the tool does.
+void ParseAndRow(RowWriter& writer, const char* line) {
+    ParseChanges changed = 0;
+    const SentenceCode code = ParseSentence(line, changed);
+    writer.row(code, changed);
+}
+
 class RowWriterTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -119,7 +126,7 @@ class RowWriterTest : public ::testing::Test {
         std::vector<std::string> rows;
         RowWriter writer(sink, false, false);
         for (const std::string& line : lines) {
-            writer.row(ParseSentence(line.c_str()));
+            ParseAndRow(writer, line.c_str());
             writer.flush();
             rows.push_back(sink.text);
             sink.text.clear();
@@ -216,7 +223,7 @@ TEST_F(RowWriterTest, OwnAndTargetColumnsFollowTheirSentences) {
                  "$GPMT,48.25,north.cal*\r\n",
                  "$GPMAP,caf\xE9*12\r\n",
              }) {
-            writer.row(ParseSentence(line));
+            ParseAndRow(writer, line);
         }
     }
     const std::string head =
@@ -253,7 +260,7 @@ TEST_F(RowWriterTest, RowsGoToTheSinkInWholeBlocksInOrder) {
         // Rows of two lengths, more than three blocks of them.
         while (expected.size() < 3 * RowWriter::BlockSize + 100) {
             const bool gga = rows % 3 == 0;
-            writer.row(gga ? SentenceCode::Gga : SentenceCode::Other);
+            writer.row(gga ? SentenceCode::Gga : SentenceCode::Other, 0);
             expected += std::string(gga ? "1" : "255") +
                         "\t\t0\t0.000000000\t0.000000000\t0\t48\t0\t0\t\t\t"
                         "3,3,111,0,0 4,15,270,41,0\n";
@@ -270,8 +277,8 @@ TEST_F(RowWriterTest, AFailedSinkGetsNoMoreBlocks) {
     sink.failAfter = 1;
     {
         RowWriter writer(sink, false, false);
-        while (sink.blocks < 2) writer.row(SentenceCode::Other);
-        for (int i = 0; i < 10000; ++i) writer.row(SentenceCode::Other);
+        while (sink.blocks < 2) writer.row(SentenceCode::Other, 0);
+        for (int i = 0; i < 10000; ++i) writer.row(SentenceCode::Other, 0);
     }
     EXPECT_TRUE(sink.failed());
     EXPECT_EQ(sink.blocks, 2) << "the failed one was the last";

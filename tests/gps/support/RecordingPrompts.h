@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Prompts.h"
+#include "platform/widgets/Prompts.h"
 
 namespace marvenna::testing {
 
