@@ -266,6 +266,8 @@ int main(int argc, char** argv) {
         demo = StartDemo();
         if (!demo)
             return 1;
+        // The demo writes on the port timer's ticks: no thread of its own wakes the program.
+        marvenna::gps::SetPortTickHook([receiver = demo.get()] { receiver->tick(); });
         // The demo chart, for this run only, when the settings hold no map of the user's.
         if (const std::optional<std::string> chart = FindDemoFile(DemoMapName)) {
             marvenna::SetRunDefaultMap(marvenna::platform::U16FromUtf8(*chart));
@@ -282,6 +284,7 @@ int main(int argc, char** argv) {
         marvenna::RunProgram();
     }
     Services::uninstall();
+    marvenna::gps::SetPortTickHook({});
     if (demo)
         demo->stop();
     return 0;

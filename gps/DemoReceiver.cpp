@@ -5,17 +5,22 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 
+#include "gps/SentenceAssembler.h"
 #include "platform/io/SerialPort.h"
 
 namespace marvenna::gps {
 
 DemoReceiver::DemoReceiver(std::string portName, const std::string& trace,
                            std::chrono::milliseconds reportPeriod)
-    : portName_(std::move(portName)), reports_(SplitReports(trace)), period_(reportPeriod) {}
+    : portName_(std::move(portName)),
+      reports_(SplitReports(trace)),
+      ticksPerReport_(
+          std::max<int64_t>(1, (reportPeriod.count() + AssemblerTickMs / 2) / AssemblerTickMs)) {}
 
 DemoReceiver::~DemoReceiver() {
     stop();
@@ -79,23 +84,22 @@ bool DemoReceiver::start() {
     keeperFd_ = slave;
     devicePath_ = name;
     platform::SetPortOverride(portName_, devicePath_);
-    {
-        std::lock_guard<std::mutex> guard(stopLock_);
-        stopping_ = false;
-    }
-    thread_ = std::thread([this] { feed(); });
+    next_ = 0;
+    writeNextReport();
     return true;
 }
 
-void DemoReceiver::stop() {
-    if (!thread_.joinable())
+void DemoReceiver::tick() {
+    if (!running())
         return;
-    {
-        std::lock_guard<std::mutex> guard(stopLock_);
-        stopping_ = true;
-    }
-    stopSignal_.notify_all();
-    thread_.join();
+    if (++ticksSinceReport_ < ticksPerReport_)
+        return;
+    writeNextReport();
+}
+
+void DemoReceiver::stop() {
+    if (!running())
+        return;
     platform::ClearPortOverride(portName_);
     ::close(masterFd_);
     ::close(keeperFd_);
@@ -104,19 +108,10 @@ void DemoReceiver::stop() {
     devicePath_.clear();
 }
 
-void DemoReceiver::feed() {
-    size_t next = 0;
-    std::unique_lock<std::mutex> guard(stopLock_);
-    while (!stopping_) {
-        guard.unlock();
-        writeReport(reports_[next]);
-        next = next + 1 == reports_.size() ? 0 : next + 1;
-        guard.lock();
-        stopSignal_.wait_for(guard, period_, [this] { return stopping_; });
-    }
-}
-
-void DemoReceiver::writeReport(const std::string& report) {
+void DemoReceiver::writeNextReport() {
+    const std::string& report = reports_[next_];
+    next_ = next_ + 1 == reports_.size() ? 0 : next_ + 1;
+    ticksSinceReport_ = 0;
     // Whatever the program sent us (receiver start-up bytes) is dropped.
     char sink[256];
     while (::read(masterFd_, sink, sizeof sink) > 0) {
@@ -137,7 +132,7 @@ void DemoReceiver::writeReport(const std::string& report) {
             break;  // the line holds no more: the rest of the report is lost, like on a wire
         }
     }
-    reportsSent_.fetch_add(1);
+    ++reportsSent_;
 }
 
 }  // namespace marvenna::gps

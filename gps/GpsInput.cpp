@@ -14,6 +14,7 @@ namespace {
 
 std::unique_ptr<SerialLink> theLink;
 std::unique_ptr<SentenceAssembler> theAssembler;
+std::function<void()> theTickHook;
 
 }  // namespace
 
@@ -26,6 +27,7 @@ void CreateGpsInput(platform::Prompts& prompts) {
     LoadTalkerSetting();
     theLink = std::make_unique<SerialLink>(prompts, SettingsPortLookup());
     theAssembler = std::make_unique<SentenceAssembler>(*theLink, updateFanOut);
+    theAssembler->setTickHook(theTickHook);
     serialLink = theLink.get();
     sentenceAssembler = theAssembler.get();
 }
@@ -37,6 +39,12 @@ void DestroyGpsInput() {
     sentenceAssembler = nullptr;
     theAssembler.reset();  // before the link it listens to
     theLink.reset();
+}
+
+void SetPortTickHook(std::function<void()> hook) {
+    theTickHook = std::move(hook);
+    if (theAssembler)
+        theAssembler->setTickHook(theTickHook);
 }
 
 std::optional<std::string> LookUpPortSetting(const std::string& portName) {

@@ -7,6 +7,7 @@
 // Also the settings side of port names: a port name resolves through the string value of
 // that name under the settings key ("COM1:" = "/dev/ttyUSB0"), see platform/io/SerialPort.h.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,10 @@ extern SentenceAssembler* sentenceAssembler;
 void CreateGpsInput(platform::Prompts& prompts);
 // Stops the link (the reader thread joined, the port closed) and destroys both. Idempotent.
 void DestroyGpsInput();
+
+// The hook of the assembler's ticks (SentenceAssembler::setTickHook), for the assembler now
+// and for one CreateGpsInput makes later. Empty: none.
+void SetPortTickHook(std::function<void()> hook);
 
 // The settings value of the multi-GNSS talkers option: a list like "GN,GL,GA,GB,BD".
 inline constexpr char16_t TalkersValue[] = u"Talkers";

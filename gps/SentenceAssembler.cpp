@@ -39,6 +39,12 @@ void SentenceAssembler::portClosed() {
 }
 
 void SentenceAssembler::tick() {
+    drain();
+    if (tickHook_)
+        tickHook_();
+}
+
+void SentenceAssembler::drain() {
     link_.beforeTick();
     if (link_.hasPort()) {
         // Watchdog: a receiver silent for 31 ticks gets its port reopened. The echo

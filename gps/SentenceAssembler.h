@@ -13,6 +13,7 @@
 // panel attached, and resets its cutter and watchdog.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "gps/SerialLink.h"
@@ -77,8 +78,11 @@ class SentenceAssembler final : public LinkEvents {
     // Stops timer 151 and forgets the panel (a panel that goes away before the assembler).
     void detachTimer();
 
-    // One tick of timer 151.
+    // One tick of timer 151. The tick hook runs last, after the tick's dispatch and echo.
     void tick();
+    // Work that rides on the port timer's ticks instead of a timer or thread of its own (the
+    // demo receiver's writes). Empty: none.
+    void setTickHook(std::function<void()> hook) { tickHook_ = std::move(hook); }
 
     // LinkEvents.
     void portOpened() override;
@@ -101,6 +105,7 @@ class SentenceAssembler final : public LinkEvents {
     uint64_t gapDropped() const { return gapDropped_; }
 
   private:
+    void drain();
     void cut(uint8_t byte);
     void append(uint8_t byte);
     void dispatch();
@@ -123,6 +128,7 @@ class SentenceAssembler final : public LinkEvents {
     uint64_t gapDropped_ = 0;
     bool verifyChecksums_ = false;
     uint64_t checksumDropped_ = 0;
+    std::function<void()> tickHook_;
 };
 
 }  // namespace marvenna::gps

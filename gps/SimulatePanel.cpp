@@ -137,6 +137,14 @@ void SimulatePanel::onReplayTick() {
         return;
     }
     const gps::TickResult tick = gps::ReplayTick(lines_, gps::updateFanOut, this);
+    // The edit shows the tick's last line: only that one is ever painted, and each text set
+    // on the edit is laid out again (text shaping), six times a report at "max". While the
+    // panel is hidden (a replay watched on another screen) the line waits for its showing.
+    if (tick.lines > 0) {
+        linePending_ = !isVisible();
+        if (!linePending_)
+            setText(ids::LineEdit, shownLine_);
+    }
     if (tick.end == gps::TickEnd::EndOfFile)
         stopReplay();
 }
@@ -176,9 +184,15 @@ void SimulatePanel::setPause(const Palette::BrushObject& brush, const char16_t* 
     repaintControl(ids::PauseButton);
 }
 
+void SimulatePanel::onShown() {
+    if (!linePending_)
+        return;
+    linePending_ = false;
+    setText(ids::LineEdit, shownLine_);
+}
+
 void SimulatePanel::showLine(std::string_view line) {
     AssignFromWindows1252(shownLine_, line);
-    setText(ids::LineEdit, shownLine_);
 }
 
 }  // namespace marvenna

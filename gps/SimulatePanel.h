@@ -75,8 +75,12 @@ class SimulatePanel : public platform::Dialog, private gps::ReplayLineSink {
     // gps::ReplayLineSink: edit 1070 shows the line being replayed.
     void showLine(std::string_view line) override;
 
+    // Edit 1070 takes the line a hidden panel replayed last when it shows again.
+    void onShown() override;
+
     LineFile lines_;
     std::u16string shownLine_;  // reused for every line, so a tick allocates nothing
+    bool linePending_ = false;  // shownLine_ is not in edit 1070 yet
 };
 
 }  // namespace marvenna

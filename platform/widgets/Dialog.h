@@ -217,6 +217,9 @@ class Dialog : public TimerClient {
     // The shown scheme changed (ShowNight of Shell.h), before the screen is repainted: a
     // screen with colours of its own takes those of the new scheme. Nothing by default.
     virtual void onSchemeChanged() {}
+    // The screen is being shown (by itself or with the host it sits on), before it paints.
+    // Nothing by default.
+    virtual void onShown() {}
 
   private:
     friend class DialogWidget;

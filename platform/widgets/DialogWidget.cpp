@@ -60,6 +60,8 @@ void DialogWidget::resizeEvent(QResizeEvent*) {
 
 void DialogWidget::showEvent(QShowEvent*) {
     fullRepaint_ = true;
+    if (owner_ != nullptr)
+        owner_->onShown();
 }
 
 void DialogWidget::mousePressEvent(QMouseEvent* event) {

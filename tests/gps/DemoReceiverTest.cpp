@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/NavState.h"
@@ -71,6 +74,12 @@ TEST(DemoReceiver, ItsBytesArriveThroughASerialPortOpenedOnTheMappedName) {
     ASSERT_TRUE(WaitFor([&] {
         uint8_t byte = 0;
         while (port.readByte(byte) == ReadResult::Byte) received.push_back(static_cast<char>(byte));
+        return received.size() >= Report1.size();
+    }));
+    for (int tick = 0; tick < 10; ++tick) demo.tick();  // a second of the port timer
+    ASSERT_TRUE(WaitFor([&] {
+        uint8_t byte = 0;
+        while (port.readByte(byte) == ReadResult::Byte) received.push_back(static_cast<char>(byte));
         return received.size() >= Report1.size() + Report2.size();
     }));
     EXPECT_EQ(received.substr(0, Report1.size() + Report2.size()), Report1 + Report2);
@@ -83,6 +92,55 @@ TEST(DemoReceiver, ItsBytesArriveThroughASerialPortOpenedOnTheMappedName) {
     EXPECT_EQ(device->source, PortDeviceSource::Default);  // the mapping was for this run only
     uint8_t byte = 0;
     EXPECT_TRUE(WaitFor([&] { return port.readByte(byte) == ReadResult::Gone; }));
+}
+
+// The number of threads of this process.
+size_t ThreadCount() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+TEST(DemoReceiver, WritesOneReportAPeriodOnThePortTimersTicksAndNoThreadOfItsOwn) {
+    const size_t threadsBefore = ThreadCount();
+    DemoReceiver demo("COM2:", Report1 + Report2, std::chrono::milliseconds(500));
+    ASSERT_TRUE(demo.start());
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    SerialPort port;
+    ASSERT_TRUE(port.open("COM2:"));
+    ASSERT_TRUE(port.configureLine(4800));
+    ASSERT_TRUE(port.setTimeouts());
+    std::string received;
+    auto readAll = [&] {
+        // The pseudo-terminal hands the bytes on at once; a moment for a loaded machine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        uint8_t byte = 0;
+        while (port.readByte(byte) == ReadResult::Byte) received.push_back(static_cast<char>(byte));
+    };
+    // Tick by tick: the first report at start, the next on the fifth tick (500 ms), then the
+    // trace again from its start.
+    const struct {
+        int ticks;
+        uint64_t sent;
+        std::string received;
+    } steps[] = {
+        {0, 1, Report1},
+        {4, 1, Report1},
+        {1, 2, Report1 + Report2},
+        {4, 2, Report1 + Report2},
+        {1, 3, Report1 + Report2 + Report1},
+    };
+    for (const auto& step : steps) {
+        for (int tick = 0; tick < step.ticks; ++tick) demo.tick();
+        readAll();
+        EXPECT_EQ(demo.reportsSent(), step.sent);
+        EXPECT_EQ(received, step.received) << "after " << step.sent << " reports";
+    }
+    demo.stop();
+    demo.tick();  // stopped: writes nothing
+    EXPECT_EQ(demo.reportsSent(), 3u);
 }
 
 TEST(DemoReceiver, ATraceWithoutLinesStartsNothing) {

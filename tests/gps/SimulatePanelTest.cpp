@@ -317,6 +317,25 @@ INSTANTIATE_TEST_SUITE_P(Speeds, ReplaySpeedTest,
                                            SpeedCase{2, 500}, SpeedCase{3, 200}, SpeedCase{4, 100},
                                            SpeedCase{5, 50}, SpeedCase{6, 10}));
 
+// A replay watched on another screen: the hidden panel's line edit takes the last line
+// replayed when the setup screen shows again, and follows each tick while shown.
+TEST_F(SimulatePanelTest, AHiddenPanelsLineEditShowsTheLastReplayedLineWhenShownAgain) {
+    load(writeTrace("three.trc", Reports(3)));
+    chooseSpeed(0);
+    ASSERT_TRUE(Press(*sim, ids::StartButton));
+    clock.advance(sim->period);
+    EXPECT_EQ(sim->getText(ids::LineEdit), Wide(LastLineOf(Report(0))));
+    setup->hide();
+    ASSERT_FALSE(sim->isVisible());
+    clock.advance(sim->period);
+    EXPECT_STREQ(navState.utcText, "10:14:01");  // replayed while hidden
+    setup->show();
+    ASSERT_TRUE(sim->isVisible());
+    EXPECT_EQ(sim->getText(ids::LineEdit), Wide(LastLineOf(Report(1))));
+    clock.advance(sim->period);
+    EXPECT_EQ(sim->getText(ids::LineEdit), Wide(LastLineOf(Report(2))));
+}
+
 TEST_F(SimulatePanelTest, StartShowsAGreenStopAndAYellowPauseAndHidesLoadFile) {
     load(writeTrace("two.trc", Reports(2)));
     ASSERT_TRUE(Press(*sim, ids::StartButton));

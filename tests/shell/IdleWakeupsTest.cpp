@@ -9,12 +9,15 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include <sys/ioctl.h>
 
+#include "gps/DemoReceiver.h"
+#include "gps/GpsInput.h"
 #include "gps/SentenceAssembler.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "platform/widgets/Shell.h"
@@ -69,20 +72,25 @@ class IdleWakeupsTest : public ShellTest {
         ShellTest::TearDown();
     }
 
-    // Runs the minute, the receiver sending a report at the start of every second, and
+    // The test's receiver writes Report(s) at the start of second `s`; the reader thread takes
+    // the bytes in real time (waited for here, up to 5 s on a loaded machine).
+    void sendFromTheReceiver(int s) {
+        ASSERT_TRUE(receiver.write(Report(s)));
+        for (int wait = 0; wait < 500 && Unread(receiver.keeper()) > 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    // Runs the minute, `send(s)` bringing a report at the start of every second, and
     // checks the firings against the budget.
-    void runTheMinute(const platform::Dialog& shown) {
+    void runTheMinute(const platform::Dialog& shown, const std::function<void(int)>& send) {
         platform::DeviceWindow::instance().watchBattery(supplies.path());
         platform::ShowNotice(u"Saved track.trk");
         clock.resetFirings();
         const int64_t start = clock.nowMs();
         for (int s = 0; s < VirtualMinuteMs / 1000; ++s) {
-            ASSERT_TRUE(receiver.write(Report(s)));
-            // The reader thread takes the bytes in real time (waited for here, up to 5 s on a
-            // loaded machine); the port timer then hands them on at its ticks.
-            for (int wait = 0; wait < 500 && Unread(receiver.keeper()) > 0; ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            send(s);
+            // The port timer hands the report on at its ticks.
             for (int tick = 0; tick < 10; ++tick) {
                 clock.advance(100);
                 QCoreApplication::processEvents();
@@ -120,7 +128,7 @@ TEST_F(IdleWakeupsTest, OnTheHsi) {
         << "the port did not open";
     ASSERT_TRUE(Press(*screens.mainMenu, resources::mainmenu::HsiButton));
     ASSERT_TRUE(screens.hsi->isVisible());
-    runTheMinute(*screens.hsi);
+    runTheMinute(*screens.hsi, [this](int s) { sendFromTheReceiver(s); });
 }
 
 TEST_F(IdleWakeupsTest, OnTheMap) {
@@ -129,7 +137,36 @@ TEST_F(IdleWakeupsTest, OnTheMap) {
         << "the port did not open";
     ASSERT_TRUE(Press(*screens.mainMenu, resources::mainmenu::MapButton));
     ASSERT_TRUE(screens.map->isVisible());
-    runTheMinute(*screens.map);
+    runTheMinute(*screens.map, [this](int s) { sendFromTheReceiver(s); });
+}
+
+// The demo receiver in place of the test's: it writes its reports on the port timer's ticks
+// (the first at its start, then on every tenth tick), so it adds no timer, and every report
+// still reaches the screens through its pseudo-terminal and the port's reader thread.
+TEST_F(IdleWakeupsTest, OnTheHsiWithTheDemoReceiver) {
+    std::string trace;
+    for (int s = 0; s < VirtualMinuteMs / 1000; ++s) trace += Report(s);
+    gps::DemoReceiver demo("COM1:", trace);
+    ASSERT_TRUE(demo.start());  // mapped before start-up opens the port
+    gps::SetPortTickHook([&demo] { demo.tick(); });
+    Start();
+    ASSERT_TRUE(clock.isRunning(*screens.portSetup, gps::AssemblerTimerId))
+        << "the port did not open";
+    ASSERT_TRUE(Press(*screens.mainMenu, resources::mainmenu::HsiButton));
+    ASSERT_TRUE(screens.hsi->isVisible());
+    // The report of second `s` was written at the start or at the last tick before it; the
+    // reader thread puts it into the ring in real time.
+    runTheMinute(*screens.hsi, [&demo](int s) {
+        EXPECT_EQ(demo.reportsSent(), static_cast<uint64_t>(s + 1));
+        const auto wanted = static_cast<int32_t>(Report(s).size());
+        for (int wait = 0; wait < 500 && gps::serialLink->ring().unreadCount() < wanted; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(gps::serialLink->ring().unreadCount(), wanted) << "second " << s;
+    });
+    // The minute's last tick wrote the trace's first report again.
+    EXPECT_EQ(demo.reportsSent(), static_cast<uint64_t>(VirtualMinuteMs / 1000 + 1));
+    Stop();
+    gps::SetPortTickHook({});
 }
 
 }  // namespace
