@@ -22,6 +22,14 @@ constexpr uint8_t BlueOf(ColourRef c) {
     return static_cast<uint8_t>((c >> 16) & 0xFF);
 }
 
+// The colours the platform's own drawing (bars, boxes, prompts, controls) names, in one
+// table; the screens take theirs from the shell's Palette.
+inline constexpr ColourRef Black = MakeColour(0, 0, 0);
+inline constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
+inline constexpr ColourRef ShadeGrey = MakeColour(0x80, 0x80, 0x80);  // around boxes and prompts
+inline constexpr ColourRef TaskBarBlue =
+    MakeColour(0x10, 0x2C, 0x6C);  // the task bar, a pressed tool
+
 }  // namespace marvenna::platform
 
 namespace marvenna::platform {

@@ -14,11 +14,8 @@ namespace marvenna::platform {
 
 namespace {
 
-constexpr int BarHeight = 26;                                      // [px]
-constexpr int ToolButtonWidth = 24;                                // [px]
-constexpr ColourRef PressedColour = MakeColour(0x10, 0x2C, 0x6C);  // the task bar's blue
-constexpr ColourRef Black = MakeColour(0, 0, 0);
-constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
+constexpr int BarHeight = 26;        // [px]
+constexpr int ToolButtonWidth = 24;  // [px]
 constexpr qreal NightPictureOpacity = 0.6;
 
 // A menu button: its caption, opening its menu upwards from the bar.
@@ -38,7 +35,7 @@ class MenuButtonWidget final : public QToolButton {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (isDown())
-            painter.fillRect(rect(), ToQColor(ShownFill(PressedColour)));
+            painter.fillRect(rect(), ToQColor(ShownFill(TaskBarBlue)));
         painter.setPen(ToQColor(ShownInk(isDown() ? White : Black)));
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter, text());
@@ -59,7 +56,7 @@ class PictureButton final : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (isDown()) {
-            painter.fillRect(rect(), ToQColor(ShownFill(PressedColour)));
+            painter.fillRect(rect(), ToQColor(ShownFill(TaskBarBlue)));
         }
         const QPoint at((width() - picture_.width()) / 2, (height() - picture_.height()) / 2);
         // By night the picture is drawn dimmed on the dark bar.

@@ -29,9 +29,6 @@ const char* const ScrollsProperty = "marvennaScrolls";
 
 constexpr int MinStretch = 50;     // [%] the narrowest a text is drawn
 constexpr int ArrowBoxWidth = 13;  // [px] the arrow of a closed drop-down list
-
-constexpr ColourRef Black = MakeColour(0, 0, 0);
-constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
 constexpr ColourRef PressedBox = MakeColour(0xC0, 0xC0, 0xC0);
 
 // The colour request turned into the shown scheme; see ControlColours::ownScheme. Only the

@@ -21,9 +21,6 @@ namespace {
 
 // The box on the display, and its colours by day (drawn in the shown scheme).
 QPointer<DeviceBox> g_current;
-constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
-constexpr ColourRef Black = MakeColour(0, 0, 0);
-constexpr ColourRef Shade = MakeColour(0x80, 0x80, 0x80);  // around the box
 
 constexpr int Margin = 6;         // [px]
 constexpr int ButtonHeight = 24;  // [px]
@@ -178,7 +175,7 @@ void DeviceBox::keyPressEvent(QKeyEvent* event) {
 
 void DeviceBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), FillColour(Shade));
+    painter.fillRect(rect(), FillColour(ShadeGrey));
 }
 
 }  // namespace marvenna::platform

@@ -16,9 +16,6 @@ namespace marvenna::platform {
 namespace {
 
 // The prompt's colours by day (drawn in the shown scheme).
-constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
-constexpr ColourRef Black = MakeColour(0, 0, 0);
-constexpr ColourRef Shade = MakeColour(0x80, 0x80, 0x80);  // around the prompt
 
 }  // namespace
 
@@ -77,7 +74,7 @@ void RunPrompt(QWidget& prompt, const QString& caption, QWidget* focus, const bo
 
 void PaintPromptBackground(QWidget& prompt) {
     QPainter painter(&prompt);
-    painter.fillRect(prompt.rect(), FillColour(Shade));
+    painter.fillRect(prompt.rect(), FillColour(ShadeGrey));
 }
 
 }  // namespace marvenna::platform

@@ -24,11 +24,8 @@ namespace {
 DeviceWindow* g_current = nullptr;
 
 // The bars' day colours; every one is drawn in the shown scheme (NightPalette.h).
-constexpr ColourRef TaskBarColour = MakeColour(0x10, 0x2C, 0x6C);
 constexpr ColourRef CommandBarColour = MakeColour(0xD8, 0xD8, 0xD8);
 constexpr ColourRef NoticeColour = MakeColour(0xFF, 0xE0, 0x66);  // light yellow on the blue
-constexpr ColourRef Black = MakeColour(0, 0, 0);
-constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF);
 constexpr ColourRef IconGreen = MakeColour(0x2E, 0x7D, 0x32);
 constexpr ColourRef ChargingGreen = MakeColour(0x4C, 0xD9, 0x64);  // the battery's, charging
 constexpr ColourRef LowRed = MakeColour(0xFF, 0x52, 0x52);         // the battery's, 15 % or less
@@ -60,7 +57,7 @@ class LockSymbol final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (badge_)
-            painter.fillRect(rect(), FillColour(TaskBarColour));
+            painter.fillRect(rect(), FillColour(TaskBarBlue));
         const int left = (width() - 11) / 2;
         const int top = (height() - 14) / 2;
         painter.setPen(QPen(InkColour(White), 2));
@@ -68,7 +65,7 @@ class LockSymbol final : public QWidget {
         painter.drawLine(left + 2, top + 6, left + 2, top + 7);
         painter.drawLine(left + 9, top + 6, left + 9, top + 7);
         painter.fillRect(QRect(left, top + 7, 11, 7), InkColour(White));
-        painter.fillRect(QRect(left + 5, top + 9, 1, 3), FillColour(TaskBarColour));
+        painter.fillRect(QRect(left + 5, top + 9, 1, 3), FillColour(TaskBarBlue));
     }
 
   private:
@@ -113,7 +110,7 @@ class BatterySymbol final : public QWidget {
                                    {c.x() - 2, c.y() + 1},
                                    {c.x() + 1, c.y()},
                                    {c.x() - 1, body.bottom()}};
-            painter.setPen(QPen(FillColour(TaskBarColour), 1));
+            painter.setPen(QPen(FillColour(TaskBarBlue), 1));
             painter.drawPolyline(bolt, 4);
         }
         QFont font("Tahoma");
@@ -209,7 +206,7 @@ class TaskBarWidget final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), FillColour(TaskBarColour));
+        painter.fillRect(rect(), FillColour(TaskBarBlue));
         int x = 4;
         if (startIcon) {
             DrawStartIcon(painter,

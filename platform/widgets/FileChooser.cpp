@@ -241,7 +241,7 @@ FileChooser::FileChooser(Mode mode, const std::u16string& filter,
     setAccessibleName(title);
     setFocusPolicy(Qt::NoFocus);
     QPalette white = palette();
-    white.setColor(QPalette::Window, FillColour(MakeColour(0xFF, 0xFF, 0xFF)));
+    white.setColor(QPalette::Window, FillColour(White));
     setPalette(white);
     setFont(ChooserFont());
 
@@ -706,7 +706,7 @@ void FileChooser::keyPressEvent(QKeyEvent* event) {
 
 void FileChooser::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), FillColour(MakeColour(0xFF, 0xFF, 0xFF)));
+    painter.fillRect(rect(), FillColour(White));
 }
 
 }  // namespace marvenna::platform

@@ -31,7 +31,6 @@ void ShowNight(bool night) {
     static const QPalette day = QApplication::palette();
     QPalette shown = day;
     if (night) {
-        constexpr ColourRef White = MakeColour(0xFF, 0xFF, 0xFF), Black = MakeColour(0, 0, 0);
         constexpr ColourRef QtButtonFace = MakeColour(0x90, 0x90, 0x90);
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
             for (QPalette::ColorRole ground :
@@ -49,8 +48,8 @@ void ShowNight(bool night) {
             shown.setColor(group, QPalette::Highlight, InkColour(MakeColour(0x30, 0x8C, 0xC6)));
             shown.setColor(group, QPalette::HighlightedText, FillColour(Black));
             shown.setColor(group, QPalette::Light, FillColour(MakeColour(0xC0, 0xC0, 0xC0)));
-            shown.setColor(group, QPalette::Mid, FillColour(MakeColour(0x80, 0x80, 0x80)));
-            shown.setColor(group, QPalette::Dark, InkColour(MakeColour(0x80, 0x80, 0x80)));
+            shown.setColor(group, QPalette::Mid, FillColour(ShadeGrey));
+            shown.setColor(group, QPalette::Dark, InkColour(ShadeGrey));
         }
         shown.setColor(QPalette::Disabled, QPalette::Text, ToQColor(ShownDisabledInk(0)));
         shown.setColor(QPalette::Disabled, QPalette::WindowText, ToQColor(ShownDisabledInk(0)));
