@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "map/ChartReaders.h"
+#include "platform/io/Files.h"
 
 namespace marvenna::map {
 
@@ -332,14 +333,18 @@ TileSet::~TileSet() {
 }
 
 std::unique_ptr<TileSet> TileSet::Open(const std::string& path, std::string& error) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = "not a regular file";
-        return nullptr;
+    // A regular file, by the program's one rule, before SQLite opens it by its name; its
+    // length for the check of a file cut short.
+    int64_t fileBytes = 0;
+    {
+        platform::File probe;
+        if (!probe.open(path, platform::FileMode::Read, platform::FileSharing::Unlocked)) {
+            const int failed = probe.error();
+            error =
+                failed == EISDIR || failed == ENODEV ? "not a regular file" : std::strerror(failed);
+            return nullptr;
+        }
+        fileBytes = probe.length();
     }
     std::unique_ptr<TileSet> set(new TileSet);
     set->path_ = path;
@@ -365,8 +370,8 @@ std::unique_ptr<TileSet> TileSet::Open(const std::string& path, std::string& err
     if (!PragmaNumber(db, "PRAGMA page_count", pages, error) ||
         !PragmaNumber(db, "PRAGMA page_size", pageSize, error))
         return nullptr;
-    if (pages * pageSize > static_cast<int64_t>(info.st_size)) {
-        error = "the database is cut short (" + std::to_string(info.st_size) + " of " +
+    if (pages * pageSize > fileBytes) {
+        error = "the database is cut short (" + std::to_string(fileBytes) + " of " +
                 std::to_string(pages * pageSize) + " bytes)";
         return nullptr;
     }

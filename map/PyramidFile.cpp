@@ -13,6 +13,7 @@
 #include <random>
 
 #include "map/CalibrationFile.h"
+#include "platform/io/Files.h"
 #include "platform/io/ReplaceFile.h"
 
 namespace marvenna::map {
@@ -372,8 +373,13 @@ PyramidReader::~PyramidReader() {
 bool PyramidReader::open(const std::string& path, const PyramidKey& key) {
     if (fd_ >= 0)
         ::close(fd_);
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     reason_.clear();
+    // Through the program's one open of a regular file; the lock of a reader in use is taken
+    // below, once the file is known to be a whole pyramid.
+    platform::File file;
+    const bool opened = file.open(path, platform::FileMode::Read, platform::FileSharing::Unlocked);
+    const int openError = file.error();
+    fd_ = opened ? file.release() : -1;
     auto refuse = [this](const std::string& why) {
         reason_ = why;
         ::close(fd_);
@@ -381,11 +387,14 @@ bool PyramidReader::open(const std::string& path, const PyramidKey& key) {
         return false;
     };
     if (fd_ < 0) {
-        reason_ = std::strerror(errno);
+        if (openError == EISDIR || openError == ENODEV)
+            reason_ = "not a file";
+        else
+            reason_ = std::strerror(openError);
         return false;
     }
     struct stat st {};
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fstat(fd_, &st) != 0)
         return refuse("not a file");
     const auto fileBytes = static_cast<uint64_t>(st.st_size);
     std::vector<uint8_t> head(PyramidHeaderBytes);
