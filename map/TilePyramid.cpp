@@ -55,9 +55,17 @@ class JpegRows final : public RowSource {
     // False when the file is no JPEG this reader takes in strips (progressive, CMYK): the
     // caller then decodes it whole.
     bool start(const std::string& path, unsigned scaleDenominator = 1) {
-        file_ = std::fopen(path.c_str(), "rb");
-        if (file_ == nullptr)
+        // Through the program's one open of a regular file (never blocking on a FIFO), then
+        // handed to libjpeg as a stream.
+        platform::File opened;
+        if (!opened.open(path, platform::FileMode::Read, platform::FileSharing::Unlocked))
             return false;
+        const int fd = opened.release();
+        file_ = ::fdopen(fd, "rb");
+        if (file_ == nullptr) {
+            ::close(fd);
+            return false;
+        }
         info_.err = jpeg_std_error(&error_.manager);
         error_.manager.error_exit = [](j_common_ptr info) {
             auto* e = reinterpret_cast<Error*>(info->err);
@@ -466,10 +474,14 @@ bool MakeFolders(const std::string& folder, std::string& reason) {
 
 class FileBytes final : public ByteSource {
   public:
-    explicit FileBytes(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        struct stat st {};
-        if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
-            size_ = uint64_t(st.st_size);
+    explicit FileBytes(const std::string& path) {
+        platform::File opened;
+        if (!opened.open(path, platform::FileMode::Read, platform::FileSharing::Unlocked))
+            return;
+        const int64_t length = opened.length();
+        fd_ = opened.release();
+        if (length > 0)
+            size_ = uint64_t(length);
     }
     ~FileBytes() override {
         if (fd_ >= 0)
@@ -494,7 +506,7 @@ class FileBytes final : public ByteSource {
     }
 
   private:
-    int fd_;
+    int fd_ = -1;
     uint64_t size_ = 0;
 };
 
