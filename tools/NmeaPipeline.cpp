@@ -28,62 +28,67 @@ SentenceCode ParseLine(std::string_view line, bool withTarget, ParseChanges& cha
     return code;
 }
 
-// What a row shows of the state after one line. The values every sentence may write are in
-// every record; the satellite tables, the DOP texts and the program's own values only when
-// the line wrote them, in the block's side stores, in line order.
-struct LineRecord {
-    double fixColat;
-    double fixWest;
-    int32_t satsInUse;
-    int32_t altitude;
-    int32_t geoidSeparation;
-    int32_t speedKmh;
-    int32_t courseOverGround;
-    int32_t targetDistance;
-    int32_t targetCourse;
-    ParseChanges changed;
-    SentenceCode code;
-    uint8_t extras;        // the side stores this line has entries in
-    uint8_t tableEntries;  // entries of its satellite table (ExtraSatellites, ExtraGnss)
-    char utcText[UtcTextRoom];
-};
-
-constexpr uint8_t ExtraSatellites = 1;  // the GP table's entries
-constexpr uint8_t ExtraGnss = 2;        // the multi-GNSS table's entries
-constexpr uint8_t ExtraDop = 4;         // hdopText and vdopText
-constexpr uint8_t ExtraOwn = 8;         // the whole state, after one of the program's own
-                                        // sentences (rare: files, not receiver logs)
-
 bool IsOwnSentence(SentenceCode code) {
     return code >= SentenceCode::Route && code <= SentenceCode::Position;
 }
 
-// Each on cache lines of its own: the parsing side writes its block's count on every line
-// while the formatting side reads another block's.
+// A block carries, for each line, what the row shows of the state after it as a change
+// against the line before: the sentence code, the parser's change mask, a mask of what
+// follows, and only the values that differ (the two threads are often on cores that share
+// no cache, so that every byte passed costs). A line's bytes, in order:
+//   code, changed mask (1 byte each), what follows (uint16), then
+//   the reals and whole numbers of RealFields and WholeFields whose bits are set,
+//   the UTC text (UtcTextRoom bytes) with SendUtc,
+//   with SendSatellites a count and that many GP table entries (AppendEntry), with SendDop the two
+//   DOP texts (each a length, then its units),
+// and with SendGnss the multi-GNSS table, with SendOwn the whole state (the program's own
+// sentences, rare) in the block's side stores.
+constexpr double NavState::*RealFields[] = {&NavState::fixColat, &NavState::fixWest};
+constexpr int32_t NavState::*WholeFields[] = {
+    &NavState::satsInUse,   &NavState::altitude,         &NavState::geoidSeparation,
+    &NavState::speedKmh,    &NavState::courseOverGround, &NavState::targetDistance,
+    &NavState::targetCourse};
+constexpr int RealCount = static_cast<int>(std::size(RealFields));
+constexpr int WholeCount = static_cast<int>(std::size(WholeFields));
+constexpr uint16_t SendUtc = 1u << (RealCount + WholeCount);
+constexpr uint16_t SendSatellites = SendUtc << 1;
+constexpr uint16_t SendDop = SendUtc << 2;
+constexpr uint16_t SendGnss = SendUtc << 3;
+constexpr uint16_t SendOwn = SendUtc << 4;
+
+// The room of the DOP texts: at most a line's bytes each.
+constexpr size_t DopRoom = 2 * (sizeof(uint16_t) + LineRoom * sizeof(char16_t));
+constexpr size_t EntryBytes = 2 + 4 * sizeof(int32_t);
+// The most one line takes in a block's bytes.
+constexpr size_t MaxLineBytes = 4 + RealCount * sizeof(double) + WholeCount * sizeof(int32_t) +
+                                UtcTextRoom + 1 + SatelliteCount * EntryBytes + DopRoom;
+// What a line takes on average in a receiver log, for the size of a block's bytes.
+constexpr size_t MeanLineBytes = 48;
+
+static_assert(SentenceCode::Other <= SentenceCode{0xFF});
+static_assert((ChangedUtcText | ChangedSatellites | ChangedDopTexts) <= 0xFF,
+              "the change mask travels as one byte");
+
+// Each on cache lines of its own: the parsing side writes its block while the formatting
+// side reads another.
 struct alignas(128) Block {
-    std::vector<LineRecord> lines;
-    size_t count = 0;
-    std::vector<SatelliteEntry> satellites;
+    std::vector<unsigned char> bytes;
+    size_t used = 0;
+    size_t count = 0;  // lines
+    size_t lineLimit;
     std::vector<GnssSatellite> gnss;
     // Kept from block to block so that their texts keep their room.
-    std::vector<WideText> texts;
-    size_t textCount = 0;
     std::vector<NavState> states;
     size_t stateCount = 0;
 
-    explicit Block(size_t lineCount) : lines(lineCount) {}
+    explicit Block(size_t lines) : bytes(lines * MeanLineBytes + MaxLineBytes), lineLimit(lines) {}
 
+    bool full() const { return count == lineLimit || bytes.size() - used < MaxLineBytes; }
     void clear() {
+        used = 0;
         count = 0;
-        satellites.clear();
         gnss.clear();
-        textCount = 0;
         stateCount = 0;
-    }
-    WideText& nextText() {
-        if (textCount == texts.size())
-            texts.emplace_back();
-        return texts[textCount++];
     }
     NavState& nextState() {
         if (stateCount == states.size())
@@ -92,49 +97,180 @@ struct alignas(128) Block {
     }
 };
 
-// Records the row's values after the parser read a line as `code` with `changed`.
-void Record(Block& b, SentenceCode code, ParseChanges changed, const RowOptions& options) {
-    const NavState& s = navState;
-    LineRecord& r = b.lines[b.count++];
-    r.fixColat = s.fixColat;
-    r.fixWest = s.fixWest;
-    r.satsInUse = s.satsInUse;
-    r.altitude = s.altitude;
-    r.geoidSeparation = s.geoidSeparation;
-    r.speedKmh = s.speedKmh;
-    r.courseOverGround = s.courseOverGround;
-    r.targetDistance = s.targetDistance;
-    r.targetCourse = s.targetCourse;
-    r.changed = changed;
-    r.code = code;
-    r.extras = 0;
-    std::memcpy(r.utcText, s.utcText, sizeof r.utcText);
-    if ((changed & ChangedSatellites) != 0) {
-        if (options.gnssSky) {
-            r.extras |= ExtraGnss;
-            r.tableEntries = static_cast<uint8_t>(gnssSky.count);
-            b.gnss.insert(b.gnss.end(), gnssSky.satellites, gnssSky.satellites + gnssSky.count);
-        } else {
-            // The row reads the table up to its first entry with prn 0.
-            int n = 0;
-            while (n < SatelliteCount && s.satellites[n].prn != 0) ++n;
-            if (n < SatelliteCount)
-                ++n;
-            r.extras |= ExtraSatellites;
-            r.tableEntries = static_cast<uint8_t>(n);
-            b.satellites.insert(b.satellites.end(), s.satellites, s.satellites + n);
+template <class T>
+void Append(unsigned char*& w, const T& value) {
+    std::memcpy(w, &value, sizeof value);
+    w += sizeof value;
+}
+
+template <class T>
+void Take(const unsigned char*& r, T& value) {
+    std::memcpy(&value, r, sizeof value);
+    r += sizeof value;
+}
+
+bool SameBits(double a, double b) {
+    uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+bool SameEntry(const SatelliteEntry& a, const SatelliteEntry& b) {
+    return a.prn == b.prn && a.elevation == b.elevation && a.azimuth == b.azimuth &&
+           a.snr == b.snr && a.used == b.used;
+}
+
+// A GP table entry that differs from `kept`: its index, a byte of what follows (bits 0 to 3
+// prn, elevation, azimuth and snr changed, bit 4 the used flag, bit 5 every changed number
+// in 0..255 and one byte each), then the changed numbers (a GSV cycle empties and fills the
+// table's prns, and the rest are small angles and signal strengths).
+constexpr unsigned EntryUsed = 1u << 4;
+constexpr unsigned EntrySmall = 1u << 5;
+constexpr int32_t SatelliteEntry::*EntryFields[] = {&SatelliteEntry::prn,
+                                                    &SatelliteEntry::elevation,
+                                                    &SatelliteEntry::azimuth, &SatelliteEntry::snr};
+
+void AppendEntry(unsigned char*& w, int index, const SatelliteEntry& e,
+                 const SatelliteEntry& kept) {
+    unsigned what = e.used ? EntryUsed : 0;
+    bool small = true;
+    for (int f = 0; f < 4; ++f) {
+        const int32_t v = e.*EntryFields[f];
+        if (v != kept.*EntryFields[f]) {
+            what |= 1u << f;
+            small = small && v >= 0 && v <= 0xFF;
         }
     }
-    if ((changed & ChangedDopTexts) != 0) {
-        r.extras |= ExtraDop;
-        b.nextText() = s.hdopText;
-        b.nextText() = s.vdopText;
-    }
-    if (options.withOwn && IsOwnSentence(code)) {
-        r.extras |= ExtraOwn;
-        b.nextState() = s;
+    if (small)
+        what |= EntrySmall;
+    *w++ = static_cast<unsigned char>(index);
+    *w++ = static_cast<unsigned char>(what);
+    for (int f = 0; f < 4; ++f) {
+        if ((what & (1u << f)) == 0)
+            continue;
+        const int32_t v = e.*EntryFields[f];
+        if (small)
+            *w++ = static_cast<unsigned char>(v);
+        else
+            Append(w, v);
     }
 }
+
+void TakeEntry(const unsigned char*& r, SatelliteEntry (&table)[SatelliteCount]) {
+    SatelliteEntry& e = table[*r++];
+    const unsigned what = *r++;
+    for (int f = 0; f < 4; ++f) {
+        if ((what & (1u << f)) == 0)
+            continue;
+        if ((what & EntrySmall) != 0)
+            e.*EntryFields[f] = *r++;
+        else
+            Take(r, e.*EntryFields[f]);
+    }
+    e.used = (what & EntryUsed) != 0;
+}
+
+void AppendText(unsigned char*& w, const WideText& text) {
+    // A DOP text is one field of a line, so its length fits.
+    const auto n = static_cast<uint16_t>(std::min<size_t>(text.size(), LineRoom));
+    Append(w, n);
+    std::memcpy(w, text.data(), n * sizeof(char16_t));
+    w += n * sizeof(char16_t);
+}
+
+void TakeText(const unsigned char*& r, WideText& text) {
+    uint16_t n = 0;
+    Take(r, n);
+    text.resize(n);
+    std::memcpy(text.data(), r, n * sizeof(char16_t));
+    r += n * sizeof(char16_t);
+}
+
+// The parsing side: what the formatting side's copy of the state holds, to send only what
+// differs from it.
+class Recorder {
+  public:
+    explicit Recorder(const RowOptions& options) : options_(options), sent_(navState) {}
+
+    // Records the row's values after the parser read a line as `code` with `changed`.
+    void record(Block& b, SentenceCode code, ParseChanges changed) {
+        const NavState& s = navState;
+        NavState& t = sent_;
+        unsigned char* const start = b.bytes.data() + b.used;
+        unsigned char* w = start + 4;
+        uint16_t what = 0;
+        for (int i = 0; i < RealCount; ++i) {
+            const double v = s.*RealFields[i];
+            if (!SameBits(v, t.*RealFields[i])) {
+                what |= static_cast<uint16_t>(1u << i);
+                Append(w, v);
+                t.*RealFields[i] = v;
+            }
+        }
+        for (int i = 0; i < WholeCount; ++i) {
+            const int32_t v = s.*WholeFields[i];
+            if (v != t.*WholeFields[i]) {
+                what |= static_cast<uint16_t>(1u << (RealCount + i));
+                Append(w, v);
+                t.*WholeFields[i] = v;
+            }
+        }
+        if (std::memcmp(s.utcText, t.utcText, UtcTextRoom) != 0) {
+            what |= SendUtc;
+            std::memcpy(w, s.utcText, UtcTextRoom);
+            w += UtcTextRoom;
+            std::memcpy(t.utcText, s.utcText, UtcTextRoom);
+        }
+        if ((changed & ChangedSatellites) != 0) {
+            if (options_.gnssSky) {
+                what |= SendGnss;
+                *w++ = static_cast<unsigned char>(gnssSky.count);
+                b.gnss.insert(b.gnss.end(), gnssSky.satellites, gnssSky.satellites + gnssSky.count);
+            } else {
+                unsigned char* const countAt = w++;
+                uint8_t count = 0;
+                for (int i = 0; i < SatelliteCount; ++i) {
+                    const SatelliteEntry& e = s.satellites[i];
+                    SatelliteEntry& kept = t.satellites[i];
+                    if (SameEntry(e, kept))
+                        continue;
+                    AppendEntry(w, i, e, kept);
+                    kept = e;
+                    ++count;
+                }
+                if (count != 0) {
+                    what |= SendSatellites;
+                    *countAt = count;
+                } else {
+                    --w;
+                }
+            }
+        }
+        if ((changed & ChangedDopTexts) != 0 &&
+            (s.hdopText != t.hdopText || s.vdopText != t.vdopText)) {
+            what |= SendDop;
+            AppendText(w, s.hdopText);
+            AppendText(w, s.vdopText);
+            t.hdopText = s.hdopText;
+            t.vdopText = s.vdopText;
+        }
+        if (options_.withOwn && IsOwnSentence(code)) {
+            what |= SendOwn;
+            b.nextState() = s;
+            t = s;
+        }
+        start[0] = static_cast<unsigned char>(code);
+        start[1] = static_cast<unsigned char>(changed);
+        std::memcpy(start + 2, &what, sizeof what);
+        b.used = static_cast<size_t>(w - b.bytes.data());
+        ++b.count;
+    }
+
+  private:
+    const RowOptions& options_;
+    NavState sent_;
+};
 
 // The formatting side: its copy of the state, brought up to each line's in turn.
 class RowReplayer {
@@ -149,40 +285,46 @@ class RowReplayer {
     void header() { rows_.header(); }
 
     void rows(const Block& b) {
-        size_t satellite = 0, gnss = 0, text = 0, state = 0;
-        for (size_t i = 0; i < b.count; ++i) {
-            const LineRecord& r = b.lines[i];
-            NavState& v = view_;
-            if (r.extras != 0) {
-                if ((r.extras & ExtraOwn) != 0)
-                    v = b.states[state++];
-                if ((r.extras & ExtraSatellites) != 0) {
-                    std::copy_n(b.satellites.begin() + static_cast<ptrdiff_t>(satellite),
-                                r.tableEntries, v.satellites);
-                    satellite += r.tableEntries;
-                }
-                if ((r.extras & ExtraGnss) != 0) {
-                    std::copy_n(b.gnss.begin() + static_cast<ptrdiff_t>(gnss), r.tableEntries,
-                                sky_.satellites);
-                    sky_.count = r.tableEntries;
-                    gnss += r.tableEntries;
-                }
-                if ((r.extras & ExtraDop) != 0) {
-                    v.hdopText = b.texts[text++];
-                    v.vdopText = b.texts[text++];
+        const unsigned char* r = b.bytes.data();
+        size_t gnss = 0, state = 0;
+        NavState& v = view_;
+        for (size_t line = 0; line < b.count; ++line) {
+            const auto code = static_cast<SentenceCode>(r[0]);
+            const ParseChanges changed = r[1];
+            uint16_t what;
+            std::memcpy(&what, r + 2, sizeof what);
+            r += 4;
+            if ((what & SendOwn) != 0)
+                v = b.states[state++];
+            for (int i = 0; i < RealCount; ++i) {
+                if ((what & (1u << i)) != 0)
+                    Take(r, v.*RealFields[i]);
+            }
+            for (int i = 0; i < WholeCount; ++i) {
+                if ((what & (1u << (RealCount + i))) != 0)
+                    Take(r, v.*WholeFields[i]);
+            }
+            if ((what & SendUtc) != 0) {
+                std::memcpy(v.utcText, r, UtcTextRoom);
+                r += UtcTextRoom;
+            }
+            if ((what & SendSatellites) != 0) {
+                const int count = *r++;
+                for (int k = 0; k < count; ++k) {
+                    TakeEntry(r, v.satellites);
                 }
             }
-            v.fixColat = r.fixColat;
-            v.fixWest = r.fixWest;
-            v.satsInUse = r.satsInUse;
-            v.altitude = r.altitude;
-            v.geoidSeparation = r.geoidSeparation;
-            v.speedKmh = r.speedKmh;
-            v.courseOverGround = r.courseOverGround;
-            v.targetDistance = r.targetDistance;
-            v.targetCourse = r.targetCourse;
-            std::memcpy(v.utcText, r.utcText, sizeof r.utcText);
-            rows_.row(r.code, r.changed);
+            if ((what & SendGnss) != 0) {
+                const int count = *r++;
+                std::copy_n(b.gnss.begin() + static_cast<ptrdiff_t>(gnss), count, sky_.satellites);
+                sky_.count = count;
+                gnss += static_cast<size_t>(count);
+            }
+            if ((what & SendDop) != 0) {
+                TakeText(r, v.hdopText);
+                TakeText(r, v.vdopText);
+            }
+            rows_.row(code, changed);
         }
     }
 
@@ -265,16 +407,17 @@ class BlockQueue {
 constexpr size_t PipelineBlocks = 4;
 
 // Reads and parses lines into `b` until it is full or the input ends; false at the end.
-bool Fill(LineFile& file, Block& b, const RowOptions& options) {
-    char line[LineRoom];
-    size_t length = 0;
-    while (b.count < b.lines.size()) {
-        if (!ReadLine(file, line, sizeof line, length))
+bool Fill(LineFile& file, Block& b, Recorder& recorder, const RowOptions& options) {
+    // Lines are parsed where the reader holds them; only a line across two of its reads is
+    // copied here.
+    char spill[LineRoom];
+    std::string_view line;
+    while (!b.full()) {
+        if (!ReadLine(file, spill, sizeof spill, line))
             return false;
         ParseChanges changed = 0;
-        const SentenceCode code =
-            ParseLine(std::string_view(line, length), options.withTarget, changed);
-        Record(b, code, changed, options);
+        const SentenceCode code = ParseLine(line, options.withTarget, changed);
+        recorder.record(b, code, changed);
     }
     return true;
 }
@@ -301,9 +444,10 @@ void WriteRowsPipelined(LineFile& file, RowSink& sink, const RowOptions& options
     // The replayer's copy starts as the state is now, before the first line.
     auto replayer = std::make_unique<RowReplayer>(sink, options);
     replayer->header();
+    Recorder recorder(options);
     BlockQueue queue(PipelineBlocks, blockLines);
     Block* b = queue.take();
-    if (!Fill(file, *b, options)) {
+    if (!Fill(file, *b, recorder, options)) {
         // A short input: no thread is worth starting for it.
         if (!sink.failed())
             replayer->rows(*b);
@@ -327,7 +471,7 @@ void WriteRowsPipelined(LineFile& file, RowSink& sink, const RowOptions& options
         b = queue.take();
         if (b == nullptr)
             break;
-        more = Fill(file, *b, options);
+        more = Fill(file, *b, recorder, options);
         if (!more)
             queue.put(b, true);
     }
