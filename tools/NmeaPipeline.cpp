@@ -116,9 +116,11 @@ bool SameBits(double a, double b) {
     return x == y;
 }
 
+// Branch-free, each number read as the parser stored it (a wider load of numbers it has just
+// stored one by one waits for the stores).
 bool SameEntry(const SatelliteEntry& a, const SatelliteEntry& b) {
-    return a.prn == b.prn && a.elevation == b.elevation && a.azimuth == b.azimuth &&
-           a.snr == b.snr && a.used == b.used;
+    return ((a.prn ^ b.prn) | (a.elevation ^ b.elevation) | (a.azimuth ^ b.azimuth) |
+            (a.snr ^ b.snr) | static_cast<int32_t>(a.used != b.used)) == 0;
 }
 
 // A GP table entry that differs from `kept`: its index, a byte of what follows (bits 0 to 3
@@ -230,14 +232,19 @@ class Recorder {
             } else {
                 unsigned char* const countAt = w++;
                 uint8_t count = 0;
+                // The row reads the table up to its first entry with prn 0: the entries after
+                // it go when a later change brings them into the row (every change of the
+                // table comes with ChangedSatellites).
                 for (int i = 0; i < SatelliteCount; ++i) {
                     const SatelliteEntry& e = s.satellites[i];
                     SatelliteEntry& kept = t.satellites[i];
-                    if (SameEntry(e, kept))
-                        continue;
-                    AppendEntry(w, i, e, kept);
-                    kept = e;
-                    ++count;
+                    if (!SameEntry(e, kept)) {
+                        AppendEntry(w, i, e, kept);
+                        kept = e;
+                        ++count;
+                    }
+                    if (e.prn == 0)
+                        break;
                 }
                 if (count != 0) {
                     what |= SendSatellites;
