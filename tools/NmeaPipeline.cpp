@@ -173,6 +173,15 @@ void TakeEntry(const unsigned char*& r, SatelliteEntry (&table)[SatelliteCount])
     e.used = (what & EntryUsed) != 0;
 }
 
+// The numbers the row shows, one by one for the same reason.
+void KeepEntry(SatelliteEntry& kept, const SatelliteEntry& e) {
+    kept.prn = e.prn;
+    kept.elevation = e.elevation;
+    kept.azimuth = e.azimuth;
+    kept.snr = e.snr;
+    kept.used = e.used;
+}
+
 void AppendText(unsigned char*& w, const WideText& text) {
     // A DOP text is one field of a line, so its length fits.
     const auto n = static_cast<uint16_t>(std::min<size_t>(text.size(), LineRoom));
@@ -240,7 +249,7 @@ class Recorder {
                     SatelliteEntry& kept = t.satellites[i];
                     if (!SameEntry(e, kept)) {
                         AppendEntry(w, i, e, kept);
-                        kept = e;
+                        KeepEntry(kept, e);
                         ++count;
                     }
                     if (e.prn == 0)
