@@ -1,7 +1,6 @@
 #include "tools/NmeaPipeline.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -438,6 +438,18 @@ bool Fill(LineFile& file, Block& b, Recorder& recorder, const RowOptions& option
     return true;
 }
 
+// The rows on this thread, from `b` (filled) on; `more` when the input goes on after it.
+void RowsHere(LineFile& file, Block& b, bool more, Recorder& recorder, const RowOptions& options,
+              RowReplayer& replayer, RowSink& sink) {
+    while (!sink.failed()) {
+        replayer.rows(b);
+        if (!more)
+            return;
+        b.clear();
+        more = Fill(file, b, recorder, options);
+    }
+}
+
 }  // namespace
 
 void WriteRows(LineFile& file, RowSink& sink, const RowOptions& options) {
@@ -465,22 +477,29 @@ void WriteRowsPipelined(LineFile& file, RowSink& sink, const RowOptions& options
     Block* b = queue.take();
     if (!Fill(file, *b, recorder, options)) {
         // A short input: no thread is worth starting for it.
-        if (!sink.failed())
-            replayer->rows(*b);
+        RowsHere(file, *b, false, recorder, options, *replayer, sink);
         return;
     }
-    std::thread formatter([&queue, &sink, &replayer] {
-        while (Block* full = queue.next()) {
-            replayer->rows(*full);
-            queue.giveBack(full);
-            if (sink.failed()) {
-                queue.stop();
-                break;
+    std::thread formatter;
+    try {
+        formatter = std::thread([&queue, &sink, &replayer] {
+            while (Block* full = queue.next()) {
+                replayer->rows(*full);
+                queue.giveBack(full);
+                if (sink.failed()) {
+                    queue.stop();
+                    break;
+                }
             }
-        }
-        // The rows still in the writer's block go out before the thread ends.
-        replayer.reset();
-    });
+            // The rows still in the writer's block go out before the thread ends.
+            replayer.reset();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had (a limit of the system): the rows on this one, as for a
+        // short input.
+        RowsHere(file, *b, true, recorder, options, *replayer, sink);
+        return;
+    }
     bool more = true;
     while (more) {
         queue.put(b, false);

@@ -121,8 +121,11 @@ RowsRun RowsOf(const std::string& input, const RowOptions& options, bool pipelin
     navState.targetWest = -11.6;
     gnssSky = GnssSky{};
     acceptedTalkers = options.gnssSky ? ParseTalkerList("GN,GL,GA,GB") : TalkerSet{};
+    // Exactly the input's bytes on the heap, so that the address sanitizer sees a read past
+    // the last line (the lines are parsed where the reader holds them).
+    const std::vector<char> bytes(input.begin(), input.end());
     LineFile file;
-    file.openMemory(input.data(), input.size());
+    file.openMemory(bytes.data(), bytes.size());
     StringSink sink;
     sink.failAfter = failAfter;
     if (pipelined)
