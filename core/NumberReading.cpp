@@ -38,8 +38,8 @@ double ReadRealSlow(std::string_view text) {
 // (exact up to 10^22) in one division, which rounds the exact quotient to the nearest double,
 // as from_chars does. False for any other form, which takes from_chars.
 bool ReadShortDecimal(std::string_view body, double& value) {
-    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr size_t MaxDigits = 15;  // 10^15 - 1 < 2^53, and 10^15 exact
     const size_t n = body.size();
     uint64_t m = 0;
