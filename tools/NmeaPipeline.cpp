@@ -39,8 +39,10 @@ bool IsOwnSentence(SentenceCode code) {
 //   code, changed mask (1 byte each), what follows (uint16), then
 //   the reals and whole numbers of RealFields and WholeFields whose bits are set,
 //   the UTC text (UtcTextRoom bytes) with SendUtc,
-//   with SendSatellites a count and that many GP table entries (AppendEntry), with SendDop the two
-//   DOP texts (each a length, then its units),
+//   with SendSatellites the GP table's entries through the first with prn 0: their count,
+//   a byte that says whether every number is in 0..255, the used flags (uint16, bit i entry
+//   i), then prn, elevation, azimuth and snr of each (a byte each, or an int32 each),
+//   with SendDop the two DOP texts (each a length, then its units),
 // and with SendGnss the multi-GNSS table, with SendOwn the whole state (the program's own
 // sentences, rare) in the block's side stores.
 constexpr double NavState::*RealFields[] = {&NavState::fixColat, &NavState::fixWest};
@@ -58,10 +60,11 @@ constexpr uint16_t SendOwn = SendUtc << 4;
 
 // The room of the DOP texts: at most a line's bytes each.
 constexpr size_t DopRoom = 2 * (sizeof(uint16_t) + LineRoom * sizeof(char16_t));
-constexpr size_t EntryBytes = 2 + 4 * sizeof(int32_t);
+// The GP table's room, and the multi-GNSS table's count, which goes instead of it.
+constexpr size_t TableBytes = 4 + SatelliteCount * 4 * sizeof(int32_t);
 // The most one line takes in a block's bytes.
 constexpr size_t MaxLineBytes = 4 + RealCount * sizeof(double) + WholeCount * sizeof(int32_t) +
-                                UtcTextRoom + 1 + SatelliteCount * EntryBytes + DopRoom;
+                                UtcTextRoom + TableBytes + DopRoom;
 // What a line takes on average in a receiver log, for the size of a block's bytes.
 constexpr size_t MeanLineBytes = 48;
 
@@ -114,72 +117,6 @@ bool SameBits(double a, double b) {
     std::memcpy(&x, &a, sizeof x);
     std::memcpy(&y, &b, sizeof y);
     return x == y;
-}
-
-// Branch-free, each number read as the parser stored it (a wider load of numbers it has just
-// stored one by one waits for the stores).
-bool SameEntry(const SatelliteEntry& a, const SatelliteEntry& b) {
-    return ((a.prn ^ b.prn) | (a.elevation ^ b.elevation) | (a.azimuth ^ b.azimuth) |
-            (a.snr ^ b.snr) | static_cast<int32_t>(a.used != b.used)) == 0;
-}
-
-// A GP table entry that differs from `kept`: its index, a byte of what follows (bits 0 to 3
-// prn, elevation, azimuth and snr changed, bit 4 the used flag, bit 5 every changed number
-// in 0..255 and one byte each), then the changed numbers (a GSV cycle empties and fills the
-// table's prns, and the rest are small angles and signal strengths).
-constexpr unsigned EntryUsed = 1u << 4;
-constexpr unsigned EntrySmall = 1u << 5;
-constexpr int32_t SatelliteEntry::*EntryFields[] = {&SatelliteEntry::prn,
-                                                    &SatelliteEntry::elevation,
-                                                    &SatelliteEntry::azimuth, &SatelliteEntry::snr};
-
-void AppendEntry(unsigned char*& w, int index, const SatelliteEntry& e,
-                 const SatelliteEntry& kept) {
-    unsigned what = e.used ? EntryUsed : 0;
-    bool small = true;
-    for (int f = 0; f < 4; ++f) {
-        const int32_t v = e.*EntryFields[f];
-        if (v != kept.*EntryFields[f]) {
-            what |= 1u << f;
-            small = small && v >= 0 && v <= 0xFF;
-        }
-    }
-    if (small)
-        what |= EntrySmall;
-    *w++ = static_cast<unsigned char>(index);
-    *w++ = static_cast<unsigned char>(what);
-    for (int f = 0; f < 4; ++f) {
-        if ((what & (1u << f)) == 0)
-            continue;
-        const int32_t v = e.*EntryFields[f];
-        if (small)
-            *w++ = static_cast<unsigned char>(v);
-        else
-            Append(w, v);
-    }
-}
-
-void TakeEntry(const unsigned char*& r, SatelliteEntry (&table)[SatelliteCount]) {
-    SatelliteEntry& e = table[*r++];
-    const unsigned what = *r++;
-    for (int f = 0; f < 4; ++f) {
-        if ((what & (1u << f)) == 0)
-            continue;
-        if ((what & EntrySmall) != 0)
-            e.*EntryFields[f] = *r++;
-        else
-            Take(r, e.*EntryFields[f]);
-    }
-    e.used = (what & EntryUsed) != 0;
-}
-
-// The numbers the row shows, one by one for the same reason.
-void KeepEntry(SatelliteEntry& kept, const SatelliteEntry& e) {
-    kept.prn = e.prn;
-    kept.elevation = e.elevation;
-    kept.azimuth = e.azimuth;
-    kept.snr = e.snr;
-    kept.used = e.used;
 }
 
 void AppendText(unsigned char*& w, const WideText& text) {
@@ -239,28 +176,41 @@ class Recorder {
                 *w++ = static_cast<unsigned char>(gnssSky.count);
                 b.gnss.insert(b.gnss.end(), gnssSky.satellites, gnssSky.satellites + gnssSky.count);
             } else {
-                unsigned char* const countAt = w++;
-                uint8_t count = 0;
-                // The row reads the table up to its first entry with prn 0: the entries after
-                // it go when a later change brings them into the row (every change of the
-                // table comes with ChangedSatellites).
-                for (int i = 0; i < SatelliteCount; ++i) {
-                    const SatelliteEntry& e = s.satellites[i];
-                    SatelliteEntry& kept = t.satellites[i];
-                    if (!SameEntry(e, kept)) {
-                        AppendEntry(w, i, e, kept);
-                        KeepEntry(kept, e);
-                        ++count;
-                    }
+                // The entries the row reads, through the first with prn 0, as they are: the
+                // second thread's column compares them with the last row's anyway.
+                int n = 0;
+                uint32_t any = 0;
+                uint16_t used = 0;
+                while (n < SatelliteCount) {
+                    const SatelliteEntry& e = s.satellites[n];
+                    any |= static_cast<uint32_t>(e.prn) | static_cast<uint32_t>(e.elevation) |
+                           static_cast<uint32_t>(e.azimuth) | static_cast<uint32_t>(e.snr);
+                    used |= static_cast<uint16_t>(static_cast<unsigned>(e.used) << n);
+                    ++n;
                     if (e.prn == 0)
                         break;
                 }
-                if (count != 0) {
-                    what |= SendSatellites;
-                    *countAt = count;
-                } else {
-                    --w;
+                const bool small = any <= 0xFF;
+                w[0] = static_cast<unsigned char>(n);
+                w[1] = small ? 1 : 0;
+                std::memcpy(w + 2, &used, sizeof used);
+                w += 4;
+                for (int i = 0; i < n; ++i) {
+                    const SatelliteEntry& e = s.satellites[i];
+                    if (small) {
+                        w[0] = static_cast<unsigned char>(e.prn);
+                        w[1] = static_cast<unsigned char>(e.elevation);
+                        w[2] = static_cast<unsigned char>(e.azimuth);
+                        w[3] = static_cast<unsigned char>(e.snr);
+                        w += 4;
+                    } else {
+                        Append(w, e.prn);
+                        Append(w, e.elevation);
+                        Append(w, e.azimuth);
+                        Append(w, e.snr);
+                    }
                 }
+                what |= SendSatellites;
             }
         }
         if ((changed & ChangedDopTexts) != 0 &&
@@ -325,9 +275,26 @@ class RowReplayer {
                 r += UtcTextRoom;
             }
             if ((what & SendSatellites) != 0) {
-                const int count = *r++;
-                for (int k = 0; k < count; ++k) {
-                    TakeEntry(r, v.satellites);
+                const int n = r[0];
+                const bool small = r[1] != 0;
+                uint16_t used;
+                std::memcpy(&used, r + 2, sizeof used);
+                r += 4;
+                for (int i = 0; i < n; ++i) {
+                    SatelliteEntry& e = v.satellites[i];
+                    if (small) {
+                        e.prn = r[0];
+                        e.elevation = r[1];
+                        e.azimuth = r[2];
+                        e.snr = r[3];
+                        r += 4;
+                    } else {
+                        Take(r, e.prn);
+                        Take(r, e.elevation);
+                        Take(r, e.azimuth);
+                        Take(r, e.snr);
+                    }
+                    e.used = (used >> i & 1) != 0;
                 }
             }
             if ((what & SendGnss) != 0) {
