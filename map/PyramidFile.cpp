@@ -244,17 +244,21 @@ bool PyramidWriter::open(const std::string& path, const PyramidKey& key, int wid
     }
     path_ = path;
     std::random_device random;
-    for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
+    platform::File part;
+    for (int attempt = 0; attempt < 8 && !part.isOpen(); ++attempt) {
         temporary_ = path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(random());
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd_ < 0 && errno != EEXIST)
+        // Written at offsets (pwrite) through the descriptor; no lock: the name is ours alone.
+        if (!part.open(temporary_, platform::FileMode::CreateNew,
+                       platform::FileSharing::Unlocked) &&
+            part.error() != EEXIST)
             break;
     }
-    if (fd_ < 0) {
+    if (!part.isOpen()) {
         temporary_.clear();
-        reason_ = "cannot write " + path + ": " + std::strerror(errno);
+        reason_ = "cannot write " + path + ": " + platform::ErrorText(part.error());
         return false;
     }
+    fd_ = part.release();
     header_ = {};
     header_.width = width;
     header_.height = height;
@@ -526,7 +530,9 @@ int PrunePyramidCache(const std::string& folder, const std::string& keep,
             break;
         if (e.name == kept)
             continue;
-        // Never one in use: a reader holds a shared lock on it.
+        // Never one in use: a reader holds a shared lock on it. The program's one open relative
+        // to a folder's descriptor, not File::open: what is deleted is the very entry listed,
+        // never what a link or a renamed folder would put in its place.
         const int fd = ::openat(dirFd, e.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;

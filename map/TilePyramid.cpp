@@ -1,9 +1,7 @@
 #include "map/TilePyramid.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -579,13 +577,13 @@ int DrawLevel(const PixelBox& src, const PixelBox& dst, int levels) {
 }
 
 std::optional<PyramidKey> PyramidKeyOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    const platform::PathFacts facts = platform::FactsOf(path);
+    if (facts.kind != platform::PathKind::Regular)
         return std::nullopt;
     PyramidKey key;
     key.canonicalPath = CanonicalImagePath(path);
-    key.size = static_cast<uint64_t>(st.st_size);
-    key.modifiedNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    key.size = facts.size;
+    key.modifiedNs = facts.modifiedNs;
     return key;
 }
 
@@ -704,12 +702,12 @@ std::unique_ptr<PyramidImageSource> PyramidImageSource::open(const std::string& 
     // A file of that name must be writable here before a thread is started for it.
     {
         const std::string probe = s->pyramidPath_ + ".part-" + std::to_string(getpid()) + "-probe";
-        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            reason = "cannot write " + probe + ": " + std::strerror(errno);
+        platform::File file;
+        if (!file.open(probe, platform::FileMode::Write, platform::FileSharing::Unlocked)) {
+            reason = "cannot write " + probe + ": " + file.errorText();
             return nullptr;
         }
-        ::close(fd);
+        file.close();
         ::unlink(probe.c_str());
     }
     s->width_ = size.width();

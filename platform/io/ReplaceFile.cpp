@@ -97,9 +97,7 @@ int ReplaceFileAtomically(const std::string& path,
     if (!exists && errno != ENOENT)
         return errno;
     if (exists && S_ISLNK(info.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) != nullptr)
-            target = resolved;
+        target = ReplacementTarget(path);
         exists = ::stat(target.c_str(), &info) == 0;
     }
     if (exists) {
@@ -111,12 +109,8 @@ int ReplaceFileAtomically(const std::string& path,
             return errno;
     }
 
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-    // A short name of its own, whatever the length of the file's: a file name that uses all
-    // that the file system allows leaves no room for anything added to it.
-    std::string temporary = folder + ReplaceTemporaryPrefix + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    const int fd = CreateReplacementBeside(target, temporary);
     if (fd < 0)
         return errno;
 
@@ -138,6 +132,24 @@ int ReplaceFileAtomically(const std::string& path,
         return error;
     }
     return RenameReplacement(temporary, target);
+}
+
+std::string ReplacementTarget(const std::string& path) {
+    struct stat info {};
+    char resolved[PATH_MAX];
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
+        ::realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    return path;
+}
+
+int CreateReplacementBeside(const std::string& target, std::string& temporary) {
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
+    // A short name of its own, whatever the length of the file's: a file name that uses all
+    // that the file system allows leaves no room for anything added to it.
+    temporary = folder + ReplaceTemporaryPrefix + "XXXXXX";
+    return ::mkostemp(temporary.data(), O_CLOEXEC);
 }
 
 unsigned NewFileMode() {

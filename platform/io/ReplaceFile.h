@@ -33,6 +33,16 @@ using ReplaceWriter = std::function<int(std::string_view bytes)>;
 int ReplaceFileAtomically(const std::string& path,
                           const std::function<int(const ReplaceWriter& write)>& produce);
 
+// The steps of a replacement, for a new file that another writer builds beside its target (a
+// database that opens its file by name, a file written at offsets), so that every replacement
+// of the program goes the same way:
+// where a replacement of `path` goes: `path` itself, or the file a symbolic link there names,
+// so that the link stays a link (a link that names nothing: `path`);
+std::string ReplacementTarget(const std::string& path);
+// a new, empty file beside `target` (in its folder, so that the rename is atomic), named as
+// ReplaceTemporaryPrefix says, its name in `temporary`: the open descriptor (the caller's to
+// close), or -1 with errno set;
+int CreateReplacementBeside(const std::string& target, std::string& temporary);
 // The two last steps of a replacement, for a new file that another writer builds beside its
 // target (a database that opens its file by name, a file written at offsets), so that every
 // replacement of the program ends the same way:
