@@ -1,6 +1,7 @@
 #pragma once
-// Files as the program's screens use them: open by path in one of four modes, read, write,
-// seek, length, close. POSIX underneath, no Qt.
+// Files as the program's screens use them: open by path in one of the modes below, read,
+// write, seek, length, sync, close; a small file read whole (ReadFileStart); what a path names
+// (FactsOf). POSIX underneath, no Qt.
 //
 // A failed open is reported to the caller: open() returns false and error() / errorText()
 // say why (the errno value and its text, for a message box).
@@ -10,7 +11,7 @@
 // a folder (EISDIR), a FIFO, a socket or a device such as /dev/zero (ENODEV, "Not a regular
 // file") is refused as a file that cannot be opened, without waiting (the open does not block
 // on a FIFO) and without reading from it. Symbolic links are followed. A file read line by line
-// is opened through OpenLines below. A recording may also go to a character device (a
+// is opened through OpenLines below; one read whole through ReadFileStart. A recording may also go to a character device (a
 // serial line, /dev/null): FileAccept::RegularOrDevice.
 //
 // Sharing: every open takes an advisory lock (flock) on the file, shared or exclusive,
