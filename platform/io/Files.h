@@ -11,8 +11,8 @@
 // a folder (EISDIR), a FIFO, a socket or a device such as /dev/zero (ENODEV, "Not a regular
 // file") is refused as a file that cannot be opened, without waiting (the open does not block
 // on a FIFO) and without reading from it. Symbolic links are followed. A file read line by line
-// is opened through OpenLines below; one read whole through ReadFileStart. A recording may also go to a character device (a
-// serial line, /dev/null): FileAccept::RegularOrDevice.
+// is opened through OpenLines below; one read whole through ReadFileStart. A recording may also go
+// to a character device (a serial line, /dev/null): FileAccept::RegularOrDevice.
 //
 // Sharing: every open takes an advisory lock (flock) on the file, shared or exclusive,
 // without waiting. An exclusive holder (a track or log recording) keeps every other open of
