@@ -139,13 +139,21 @@ class TiffRows final : public RowSource {
             TIFFClose(tif_);
     }
     bool start(const std::string& path) {
+        // Through the program's one open of a regular file, as the JPEG reader; libtiff owns
+        // the descriptor once it has taken the file (closed with it), not when it refuses it.
+        platform::File opened;
+        if (!opened.open(path, platform::FileMode::Read, platform::FileSharing::Unlocked))
+            return false;
+        const int fd = opened.release();
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR(options, Message, this);
         TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, this);
-        tif_ = TIFFOpenExt(path.c_str(), "rm", options);
+        tif_ = TIFFFdOpenExt(fd, path.c_str(), "rm", options);
         TIFFOpenOptionsFree(options);
-        if (tif_ == nullptr)
+        if (tif_ == nullptr) {
+            ::close(fd);
             return false;
+        }
         uint32_t w = 0, h = 0;
         uint16_t bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG;
         uint16_t orientation = ORIENTATION_TOPLEFT, extra = 0;

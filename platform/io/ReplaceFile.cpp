@@ -28,6 +28,12 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+// The folder of `path`, with its "/" ("./" for a bare name).
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
 int CloseChecked(int fd) {
     if (::close(fd) != 0 && errno != EINTR)
         return errno;
@@ -144,11 +150,9 @@ std::string ReplacementTarget(const std::string& path) {
 }
 
 int CreateReplacementBeside(const std::string& target, std::string& temporary) {
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
     // A short name of its own, whatever the length of the file's: a file name that uses all
     // that the file system allows leaves no room for anything added to it.
-    temporary = folder + ReplaceTemporaryPrefix + "XXXXXX";
+    temporary = FolderOf(target) + ReplaceTemporaryPrefix + "XXXXXX";
     return ::mkostemp(temporary.data(), O_CLOEXEC);
 }
 
@@ -166,9 +170,7 @@ int RenameReplacement(const std::string& temporary, const std::string& target) {
         return error;
     }
     // The new name reaches the device with the folder; the file itself is already whole.
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
