@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -527,7 +528,10 @@ bool ReadsInStrips(const std::string& path) {
 }
 
 bool DecodesWholeWithinLimit(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
+    QFile device;
+    if (platform::OpenImageDevice(path, device, platform::FileSharing::Unlocked) != 0)
+        return false;
+    QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
     const QSize size = reader.size();
@@ -698,7 +702,12 @@ std::unique_ptr<PyramidImageSource> PyramidImageSource::open(const std::string& 
         return s;
     }
     // The size first, from the header, so that the map is placed while the build runs.
-    QImageReader header(QString::fromStdString(imagePath));
+    QFile device;
+    if (platform::OpenImageDevice(imagePath, device, platform::FileSharing::Unlocked) != 0) {
+        reason = "cannot read the image's size";
+        return nullptr;
+    }
+    QImageReader header(&device);
     header.setDecideFormatFromContent(true);
     const QSize size = header.size();
     if (!size.isValid() || size.isEmpty()) {
@@ -947,7 +956,12 @@ platform::Surface PyramidImageSource::readTile(int level, int col, int row) {
 
 std::unique_ptr<ScaledImageSource> ScaledImageSource::open(const std::string& imagePath,
                                                            int maxSide, std::string& reason) {
-    QImageReader reader(QString::fromStdString(imagePath));
+    QFile device;
+    if (platform::OpenImageDevice(imagePath, device, platform::FileSharing::Unlocked) != 0) {
+        reason = "cannot read the image's size";
+        return nullptr;
+    }
+    QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
