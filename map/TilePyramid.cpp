@@ -469,6 +469,22 @@ void RemoveLeftParts(const std::string& pyramidPath) {
     closedir(dir);
 }
 
+// The size the header of the image at `path` tells, read by `reader` over `device` (opened
+// through File, the format told by the contents); false with `reason` set when the file does
+// not open or tells no size.
+bool ReadImageSize(const std::string& path, QFile& device, QImageReader& reader, QSize& size,
+                   std::string& reason) {
+    if (platform::OpenImageDevice(path, device, platform::FileSharing::Unlocked) == 0) {
+        reader.setDevice(&device);
+        reader.setDecideFormatFromContent(true);
+        size = reader.size();
+        if (size.isValid() && !size.isEmpty())
+            return true;
+    }
+    reason = "cannot read the image's size";
+    return false;
+}
+
 bool MakeFolders(const std::string& folder, std::string& reason) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -703,17 +719,10 @@ std::unique_ptr<PyramidImageSource> PyramidImageSource::open(const std::string& 
     }
     // The size first, from the header, so that the map is placed while the build runs.
     QFile device;
-    if (platform::OpenImageDevice(imagePath, device, platform::FileSharing::Unlocked) != 0) {
-        reason = "cannot read the image's size";
+    QImageReader header;
+    QSize size;
+    if (!ReadImageSize(imagePath, device, header, size, reason))
         return nullptr;
-    }
-    QImageReader header(&device);
-    header.setDecideFormatFromContent(true);
-    const QSize size = header.size();
-    if (!size.isValid() || size.isEmpty()) {
-        reason = "cannot read the image's size";
-        return nullptr;
-    }
     if (!MakeFolders(cacheFolder, reason))
         return nullptr;
     // A file of that name must be writable here before a thread is started for it.
@@ -957,18 +966,11 @@ platform::Surface PyramidImageSource::readTile(int level, int col, int row) {
 std::unique_ptr<ScaledImageSource> ScaledImageSource::open(const std::string& imagePath,
                                                            int maxSide, std::string& reason) {
     QFile device;
-    if (platform::OpenImageDevice(imagePath, device, platform::FileSharing::Unlocked) != 0) {
-        reason = "cannot read the image's size";
+    QImageReader reader;
+    QSize size;
+    if (!ReadImageSize(imagePath, device, reader, size, reason))
         return nullptr;
-    }
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
-        reason = "cannot read the image's size";
-        return nullptr;
-    }
     reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo({1, 1}));
     const QImage image = reader.read();
     if (image.isNull()) {
