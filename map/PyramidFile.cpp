@@ -56,10 +56,12 @@ uint32_t Crc(std::span<const uint8_t> bytes) {
     return static_cast<uint32_t>(crc);
 }
 
-bool WriteAll(int fd, const void* data, size_t bytes, uint64_t at) {
-    const auto* p = static_cast<const uint8_t*>(data);
+// All `bytes` at offset `at` through `transfer` (pread or pwrite), which may move fewer at
+// once; false on an error or at the end of the file.
+template <typename Byte, typename Transfer>
+bool TransferAll(Transfer transfer, int fd, Byte* p, size_t bytes, uint64_t at) {
     while (bytes > 0) {
-        const ssize_t n = pwrite(fd, p, bytes, static_cast<off_t>(at));
+        const ssize_t n = transfer(fd, p, bytes, static_cast<off_t>(at));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -71,19 +73,12 @@ bool WriteAll(int fd, const void* data, size_t bytes, uint64_t at) {
     return true;
 }
 
+bool WriteAll(int fd, const void* data, size_t bytes, uint64_t at) {
+    return TransferAll(pwrite, fd, static_cast<const uint8_t*>(data), bytes, at);
+}
+
 bool ReadAll(int fd, void* data, size_t bytes, uint64_t at) {
-    auto* p = static_cast<uint8_t*>(data);
-    while (bytes > 0) {
-        const ssize_t n = pread(fd, p, bytes, static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        at += static_cast<uint64_t>(n);
-        bytes -= static_cast<size_t>(n);
-    }
-    return true;
+    return TransferAll(pread, fd, static_cast<uint8_t*>(data), bytes, at);
 }
 
 uint64_t TileCount(const std::vector<PyramidLevel>& levels) {
