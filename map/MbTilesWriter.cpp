@@ -104,9 +104,7 @@ class Building {
 
     // Gives the file its name (and the former file's permission bits).
     bool rename(const std::string& target, std::string& error) {
-        const platform::PathFacts former = platform::FactsOf(target);
-        const mode_t mode = former.kind != platform::PathKind::Absent ? former.mode : NewFileMode();
-        if (::chmod(temporary_.c_str(), mode) != 0) {
+        if (::chmod(temporary_.c_str(), ReplacementMode(target)) != 0) {
             error = std::strerror(errno);
             return false;
         }

@@ -156,6 +156,11 @@ int CreateReplacementBeside(const std::string& target, std::string& temporary) {
     return ::mkostemp(temporary.data(), O_CLOEXEC);
 }
 
+unsigned ReplacementMode(const std::string& target) {
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : NewFileMode();
+}
+
 unsigned NewFileMode() {
     // The umask can only be read by setting it; only the user-interface thread creates files.
     const mode_t mask = ::umask(022);

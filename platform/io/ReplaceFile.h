@@ -43,6 +43,9 @@ std::string ReplacementTarget(const std::string& path);
 // ReplaceTemporaryPrefix says, its name in `temporary`: the open descriptor (the caller's to
 // close), or -1 with errno set;
 int CreateReplacementBeside(const std::string& target, std::string& temporary);
+// the permission bits the new file takes: those of the file at `target`, or NewFileMode() when
+// there is none;
+unsigned ReplacementMode(const std::string& target);
 // The two last steps of a replacement, for a new file that another writer builds beside its
 // target (a database that opens its file by name, a file written at offsets), so that every
 // replacement of the program ends the same way:

@@ -81,6 +81,12 @@ TEST(ReplaceFileTest, ALinkIsReplacedThroughAndTheNewFileStandsBesideItsTarget) 
     errno = 0;
     EXPECT_EQ(CreateReplacementBeside(dir.file("none/map.mbtiles"), temporary), -1);
     EXPECT_EQ(errno, ENOENT);
+
+    // The new file takes the former one's permission bits, or a new file's.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(ReplacementMode(file), 0640u);
+    EXPECT_EQ(ReplacementMode(dir.file("link.mbtiles")), 0640u) << "the linked file's";
+    EXPECT_EQ(ReplacementMode(dir.file("new.mbtiles")), NewFileMode());
 }
 
 }  // namespace
