@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "core/AsciiText.h"
 #include "core/LineFile.h"
 #include "core/Windows1252.h"
 #include "map/CalibrationFile.h"
@@ -19,14 +20,6 @@ namespace {
 
 // A KMZ archive larger than this is not read [bytes].
 constexpr size_t KmzLimit = 512u << 20;
-
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    }
-    return s;
-}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -48,7 +41,7 @@ std::string StemOf(const std::string& path) {
 }
 std::string ExtensionOf(const std::string& path) {
     const std::string stem = StemOf(path);
-    return stem.size() == path.size() ? std::string() : Lower(path.substr(stem.size() + 1));
+    return stem.size() == path.size() ? std::string() : AsciiLower(path.substr(stem.size() + 1));
 }
 
 // A file name of the folder itself: not empty, no "/" or "\", not "." or "..".
@@ -204,7 +197,7 @@ std::string ImageOfWorldFile(const std::string& path) {
         if (ext != "wld") {
             bool named = false;
             for (const std::string& w : WorldFileNames(image))
-                named = named || Lower(w) == Lower(path);
+                named = named || AsciiLower(w) == AsciiLower(path);
             if (!named)
                 continue;
         }
