@@ -34,8 +34,8 @@ int ReplaceFileAtomically(const std::string& path,
                           const std::function<int(const ReplaceWriter& write)>& produce);
 
 // The steps of a replacement, for a new file that another writer builds beside its target (a
-// database that opens its file by name, a file written at offsets), so that every replacement
-// of the program goes the same way:
+// database that opens its file by name, a file written at offsets, a TIFF), so that every
+// replacement of the program goes the same way:
 // where a replacement of `path` goes: `path` itself, or the file a symbolic link there names,
 // so that the link stays a link (a link that names nothing: `path`);
 std::string ReplacementTarget(const std::string& path);
@@ -46,14 +46,11 @@ int CreateReplacementBeside(const std::string& target, std::string& temporary);
 // the permission bits the new file takes: those of the file at `target`, or NewFileMode() when
 // there is none;
 unsigned ReplacementMode(const std::string& target);
-// The two last steps of a replacement, for a new file that another writer builds beside its
-// target (a database that opens its file by name, a file written at offsets), so that every
-// replacement of the program ends the same way:
 // the permission bits a new file gets (0666 less the umask);
 unsigned NewFileMode();
-// `temporary`, whole and flushed to the device, renamed over `target` (in the same folder) and
-// the folder flushed, so that the new name lasts too. Returns 0, or the errno of the rename;
-// on failure `temporary` is removed and `target` is as it was.
+// and last `temporary`, whole and flushed to the device, renamed over `target` (in the same
+// folder) and the folder flushed, so that the new name lasts too. Returns 0, or the errno of
+// the rename; on failure `temporary` is removed and `target` is as it was.
 int RenameReplacement(const std::string& temporary, const std::string& target);
 
 }  // namespace marvenna
