@@ -201,8 +201,7 @@ std::string ImageOfWorldFile(const std::string& path) {
             if (!named)
                 continue;
         }
-        struct stat st;
-        if (::stat(image.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (platform::FactsOf(image).kind == platform::PathKind::Regular)
             return image;
     }
     return {};
@@ -230,8 +229,7 @@ bool MakeFolders(const std::string& folder) {
             ::mkdir(at.c_str(), 0700);
         start = slash + 1;
     }
-    struct stat st;
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return platform::FactsOf(folder).kind == platform::PathKind::Folder;
 }
 
 ChartFile ReadKmzFile(const std::string& path, std::string cacheFolder) {
@@ -324,19 +322,11 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, st
         error = "larger than " + std::to_string(limit) + " bytes";
         return false;
     }
-    bytes.assign(static_cast<size_t>(length), '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const int64_t n = f.read(bytes.data() + got, bytes.size() - got);
-        if (n < 0) {
-            error = f.errorText();
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
+    bytes.clear();
+    if (!f.readRest(bytes, static_cast<size_t>(length))) {
+        error = f.errorText();
+        return false;
     }
-    bytes.resize(got);
     return true;
 }
 
