@@ -100,4 +100,23 @@ bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length) {
     }
 }
 
+bool ReadLine(LineFile& file, char* buffer, size_t capacity, std::string_view& line) {
+    if (file.pos_ != file.end_) {
+        const size_t available = static_cast<size_t>(file.end_ - file.pos_);
+        const char* lf = static_cast<const char*>(std::memchr(file.pos_, '\n', available));
+        if (lf != nullptr) {
+            const size_t take = static_cast<size_t>(lf - file.pos_) + 1;
+            line = std::string_view(file.pos_, take <= capacity - 1 ? take : 0);
+            file.pos_ += take;
+            return true;
+        }
+    }
+    // The line goes on past the buffered bytes (or none are buffered): copied piece by piece.
+    size_t length = 0;
+    if (!ReadLine(file, buffer, capacity, length))
+        return false;
+    line = std::string_view(buffer, length);
+    return true;
+}
+
 }  // namespace marvenna

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace marvenna {
 
@@ -44,6 +45,11 @@ class LineFile {
 
   private:
     friend bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length);
+    // The same line as a view, not zero-terminated: into the file's own buffer when the line lies
+    // whole in it (no copy), else into `buffer`, copied as above. The view stays valid until the
+    // next read from `file`.
+    bool ReadLine(LineFile& file, char* buffer, size_t capacity, std::string_view& line);
+    friend bool ReadLine(LineFile& file, char* buffer, size_t capacity, std::string_view& line);
     bool refill();
 
     static constexpr size_t ChunkSize = 64 * 1024;
@@ -65,5 +71,9 @@ class LineFile {
 bool ReadLine(LineFile& file, char* buffer, size_t capacity);
 // The same, and `length` is the line's length in `buffer` (0 for a line that did not fit).
 bool ReadLine(LineFile& file, char* buffer, size_t capacity, size_t& length);
+// The same line as a view, not zero-terminated: into the file's own buffer when the line lies
+// whole in it (no copy), else into `buffer`, copied as above. The view stays valid until the
+// next read from `file`.
+bool ReadLine(LineFile& file, char* buffer, size_t capacity, std::string_view& line);
 
 }  // namespace marvenna

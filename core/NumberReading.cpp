@@ -33,6 +33,38 @@ double ReadRealSlow(std::string_view text) {
     return value;
 }
 
+// The usual form of a sentence's reals, digits with a point and no exponent, of at most
+// fifteen digits in all: their digits as a whole number m (exact below 2^53) divided by 10^k
+// (exact up to 10^22) in one division, which rounds the exact quotient to the nearest double,
+// as from_chars does. False for any other form, which takes from_chars.
+bool ReadShortDecimal(std::string_view body, double& value) {
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr size_t MaxDigits = 15;  // 10^15 - 1 < 2^53, and 10^15 exact
+    const size_t n = body.size();
+    uint64_t m = 0;
+    size_t digits = 0;
+    size_t i = 0;
+    for (; i < n && static_cast<unsigned char>(body[i] - '0') <= 9; ++i, ++digits) {
+        if (digits == MaxDigits)
+            return false;
+        m = m * 10 + static_cast<unsigned>(body[i] - '0');
+    }
+    size_t fraction = 0;
+    if (i < n && body[i] == '.') {
+        for (++i; i < n && static_cast<unsigned char>(body[i] - '0') <= 9; ++i, ++fraction) {
+            if (digits + fraction == MaxDigits)
+                return false;
+            m = m * 10 + static_cast<unsigned>(body[i] - '0');
+        }
+    }
+    // No digit at all, or an exponent that from_chars would read.
+    if (digits + fraction == 0 || (i < n && (body[i] == 'e' || body[i] == 'E')))
+        return false;
+    value = static_cast<double>(m) / Powers[fraction];
+    return true;
+}
+
 }  // namespace
 
 int32_t detail::ReadWholeNumberGeneral(std::string_view field) {
@@ -89,6 +121,8 @@ double ReadRealNumber(std::string_view field) {
         return ReadRealSlow(rest);
     }
     double value = 0.0;
+    if (ReadShortDecimal(body, value))
+        return negative ? -value : value;
     auto [end, error] =
         std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
     if (error == std::errc::invalid_argument)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole test command: the format check, the Release build's CTest suite, the same unit tests under
 # AddressSanitizer + UndefinedBehaviorSanitizer, every libFuzzer target for a bounded time on
-# its seed corpus, then the tests that run the reader thread under ThreadSanitizer. Any
-# failure fails the command.
+# its seed corpus, then the tests that run the reader thread and marvenna-nmea's two threads
+# under ThreadSanitizer. Any failure fails the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,7 +36,7 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j "$jobs"
 scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds"
 
-echo "== ThreadSanitizer build and the tests that run the reader thread"
+echo "== ThreadSanitizer build and the tests that run the reader thread and marvenna-nmea's threads"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARVENNA_TSAN=ON \
   -DMARVENNA_BENCH=OFF -DMARVENNA_WERROR=$werror >/dev/null
 cmake --build build-tsan -j "$jobs"

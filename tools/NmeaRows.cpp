@@ -294,8 +294,8 @@ const RowWriter::Text& RowWriter::gnssText(bool changed) {
         return gnssText_;
     char* const start = gnssText_.room(GnssSatelliteCount * 64);
     char* p = start;
-    for (int i = 0; i < gnssSky.count; ++i) {
-        const GnssSatellite& s = gnssSky.satellites[i];
+    for (int i = 0; i < sky_.count; ++i) {
+        const GnssSatellite& s = sky_.satellites[i];
         if (i > 0)
             *p++ = ' ';
         *p++ = ConstellationLetters[static_cast<int>(s.system)];
@@ -306,8 +306,14 @@ const RowWriter::Text& RowWriter::gnssText(bool changed) {
     return gnssText_;
 }
 
-RowWriter::RowWriter(RowSink& sink, bool withTarget, bool withOwn)
-    : sink_(sink), withTarget_(withTarget), withOwn_(withOwn), block_(BlockSize) {}
+RowWriter::RowWriter(RowSink& sink, bool withTarget, bool withOwn, const NavState& state,
+                     const GnssSky& sky)
+    : sink_(sink),
+      state_(state),
+      sky_(sky),
+      withTarget_(withTarget),
+      withOwn_(withOwn),
+      block_(BlockSize) {}
 
 RowWriter::~RowWriter() {
     flush();
@@ -349,7 +355,7 @@ void RowWriter::header() {
 }
 
 size_t RowWriter::refreshOwn() {
-    const NavState& s = navState;
+    const NavState& s = state_;
     size_t size = posColat_.text(s.posColat).size() + posWest_.text(s.posWest).size() +
                   wptTitle_.text(s.wptTitle).size() + wptPath_.text(s.wptPath).size() +
                   calMapName_.text(s.calMapName).size();
@@ -363,7 +369,7 @@ size_t RowWriter::refreshOwn() {
 }
 
 char* RowWriter::putOwn(char* p) {
-    const NavState& s = navState;
+    const NavState& s = state_;
     *p++ = '\t';
     p = Put(p, posColat_.text(s.posColat));
     *p++ = '\t';
@@ -401,7 +407,7 @@ char* RowWriter::putOwn(char* p) {
 }
 
 void RowWriter::row(SentenceCode code, ParseChanges changed) {
-    const NavState& s = navState;
+    const NavState& s = state_;
     const bool satellitesChanged = (changed & ChangedSatellites) != 0;
     const Text& utc = utc_.text(s.utcText, (changed & ChangedUtcText) != 0);
     const Text& fixColat = fixColat_.text(s.fixColat);

@@ -13,8 +13,9 @@
 //
 // Because the UTC text, the satellite table and the DOP texts follow the change masks, a
 // RowWriter must be handed the mask of every ParseSentence since its last row: a state
-// written by other means (a test that assigns navState) needs a new RowWriter. User-interface
-// thread only, like navState.
+// written by other means (a test that assigns navState) needs a new RowWriter. A writer reads
+// navState and gnssSky (the user-interface thread's), or a copy of them that its own thread
+// keeps up to date (tools/NmeaPipeline.h).
 
 #include <array>
 #include <cstddef>
@@ -23,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Gnss.h"
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
 
@@ -51,8 +53,10 @@ class RowSink {
 class RowWriter {
   public:
     // `withTarget` adds distance and course to the go-to target, `withOwn` the values of the
-    // program's own sentences. `sink` must outlive the writer.
-    RowWriter(RowSink& sink, bool withTarget, bool withOwn);
+    // program's own sentences. The rows are those of `state` and `sky`. `sink`, `state` and
+    // `sky` must outlive the writer.
+    RowWriter(RowSink& sink, bool withTarget, bool withOwn, const NavState& state = navState,
+              const GnssSky& sky = gnssSky);
     // Hands what is left to the sink.
     ~RowWriter();
     RowWriter(const RowWriter&) = delete;
@@ -65,7 +69,7 @@ class RowWriter {
     // The header row, starting with "#".
     void header();
     // The row of a line that ParseSentence read as `code` with the change mask `changed`,
-    // from navState as it is now.
+    // from the state as it is now.
     void row(SentenceCode code, ParseChanges changed);
     // Hands the rows written so far to the sink.
     void flush();
@@ -163,6 +167,8 @@ class RowWriter {
     char* reserve(size_t size);
 
     RowSink& sink_;
+    const NavState& state_;
+    const GnssSky& sky_;
     bool withTarget_;
     bool withOwn_;
     std::vector<char> block_;

@@ -15,14 +15,13 @@
 #include "core/NavState.h"
 #include "core/NumberReading.h"
 #include "core/SentenceParser.h"
+#include "tools/NmeaPipeline.h"
 #include "tools/NmeaRows.h"
 
 using namespace marvenna;
 
 namespace {
 
-// The line room of trace replay, which reads recorded sentences with the same reader.
-constexpr size_t LineRoom = 256;
 // The separation the display setup gives at start-up.
 constexpr int32_t StartGeoidSeparation = 48;
 
@@ -172,21 +171,12 @@ int main(int argc, char** argv) {
     }
 
     StandardOutput out;
-    {
-        nmea::RowWriter rows(out, withTarget, withOwn);
-        rows.useGnssSky(!acceptedTalkers.empty());
-        rows.header();
-        char line[LineRoom];
-        size_t length = 0;
-        while (!out.failed() && ReadLine(file, line, sizeof line, length)) {
-            // The text as far as its first zero byte, as the zero-terminated form reads it.
-            ParseChanges changed = 0;
-            const SentenceCode code = ParseSentence(std::string_view(line, length), changed);
-            if (withTarget && code == SentenceCode::Gga)
-                ComputeCourseDistance();
-            rows.row(code, changed);
-        }
-    }
+    nmea::RowOptions options;
+    options.withTarget = withTarget;
+    options.withOwn = withOwn;
+    options.gnssSky = !acceptedTalkers.empty();
+    // The rows are formatted and written on a second thread while this one parses.
+    nmea::WriteRowsPipelined(file, out, options);
     if (out.failed()) {
         std::fprintf(stderr, "marvenna-nmea: cannot write the output: %s\n",
                      std::strerror(out.error()));

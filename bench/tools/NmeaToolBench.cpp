@@ -5,7 +5,8 @@
 //
 // The log is a synthetic 1 Hz receiver stream (GGA, GSA, three GSV, RMC a second; position,
 // altitude, time and signal strengths change from second to second as a receiver's do).
-// MARVENNA_BENCH_NMEA=FILE adds the same three measurements over FILE (real captures, say).
+// MARVENNA_BENCH_NMEA=FILE adds the same measurements over FILE (real captures, say).
+// ToolRowsPipelined is the tool's own loop, with the rows on a second thread.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "core/LineFile.h"
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
+#include "tools/NmeaPipeline.h"
 #include "tools/NmeaRows.h"
 
 using namespace marvenna;
@@ -154,10 +156,34 @@ void RunTool(benchmark::State& state, const std::string& log, bool rows, bool wi
     }
 }
 
+// The tool's own loop (tools/NmeaPipeline.h): the rows formatted on a second thread while
+// this one reads and parses. Wall-clock time: the two threads overlap.
+void RunPipelined(benchmark::State& state, const std::string& log) {
+    InitDegToRad();
+    size_t rowBytes = 0;
+    for (auto _ : state) {
+        Reset();
+        LineFile file;
+        file.openMemory(log.data(), log.size());
+        DiscardSink sink;
+        nmea::WriteRowsPipelined(file, sink, {});
+        rowBytes += sink.bytes;
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(log.size()));
+    state.counters["out/in"] =
+        static_cast<double>(rowBytes) /
+        (static_cast<double>(log.size()) * static_cast<double>(state.iterations()));
+}
+
 void ToolRows(benchmark::State& state) {
     RunTool(state, Synthetic(), true, false);
 }
 BENCHMARK(ToolRows)->Unit(benchmark::kMillisecond);
+
+void ToolRowsPipelined(benchmark::State& state) {
+    RunPipelined(state, Synthetic());
+}
+BENCHMARK(ToolRowsPipelined)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ToolRowsWithTarget(benchmark::State& state) {
     RunTool(state, Synthetic(), true, true);
@@ -189,6 +215,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("ToolRowsFile", [](benchmark::State& s) {
             RunTool(s, fileLog, true, false);
         })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ToolRowsPipelinedFile",
+                                     [](benchmark::State& s) { RunPipelined(s, fileLog); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark("ReadAndParseOnlyFile", [](benchmark::State& s) {
             RunTool(s, fileLog, false, false);
         })->Unit(benchmark::kMillisecond);

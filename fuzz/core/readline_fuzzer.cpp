@@ -1,6 +1,7 @@
 // Arbitrary file contents through ReadLine with small buffers (the first byte picks the
 // capacity): no byte is written past the buffer, every line handed out ends with its line
-// feed and fits, and the lines that fit come out exactly as they are in the file.
+// feed and fits, and the lines that fit come out exactly as they are in the file. The view
+// form gives the same lines with their lengths.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.openMemory(content, length);
     // Exactly `capacity` bytes of heap, so that the address sanitizer sees any overrun.
     std::vector<char> buffer(capacity);
+    LineFile viewed;
+    viewed.openMemory(content, length);
+    std::vector<char> spill(capacity);
+    std::string_view view;
     size_t offset = 0;  // where the next line starts in the content
     while (ReadLine(file, buffer.data(), capacity)) {
+        if (!ReadLine(viewed, spill.data(), capacity, view))
+            std::abort();
         const char* lf =
             static_cast<const char*>(std::memchr(content + offset, '\n', length - offset));
         if (lf == nullptr)
@@ -38,11 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (want.find('\0') == std::string_view::npos && got.size() != lineLength) {
                 std::abort();
             }
-        } else if (!got.empty()) {
+            if (view != want)
+                std::abort();
+        } else if (!got.empty() || !view.empty()) {
             std::abort();  // a line too long must come back empty
         }
         offset += lineLength;
     }
+    if (ReadLine(viewed, spill.data(), capacity, view))
+        std::abort();
     // Whatever is left has no line feed.
     if (std::memchr(content + offset, '\n', length - offset) != nullptr)
         std::abort();

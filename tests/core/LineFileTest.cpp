@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/LineFile.h"
@@ -90,6 +91,44 @@ TEST(LineFile, ReadsFromADescriptorAcrossChunkBorders) {
     unlink(path);
 
     EXPECT_FALSE(file.open("/nonexistent/marvenna/file.pos"));
+}
+
+// The view form gives the lines the copying form gives, with their lengths: from memory, and
+// from a descriptor whose reads cut lines (those come through the caller's buffer).
+TEST(LineFile, TheViewFormGivesTheLinesOfTheCopyingForm) {
+    std::string content = std::string("ab\0c\n", 5) + "abcdefghij\n\nxy\nlast";
+    for (int i = 0; i < 5000; ++i)
+        content += "$GPGSV," + std::to_string(i) + std::string(i % 301, 'x') + "*00\r\n";
+    content += "tail without line feed";
+    char path[] = "/tmp/marvenna-linefile-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    close(fd);
+    for (const bool fromMemory : {true, false}) {
+        SCOPED_TRACE(fromMemory ? "memory" : "descriptor");
+        for (const size_t capacity : {size_t{6}, size_t{256}}) {
+            LineFile copying, viewing;
+            if (fromMemory) {
+                copying.openMemory(content.data(), content.size());
+                viewing.openMemory(content.data(), content.size());
+            } else {
+                ASSERT_TRUE(copying.open(path));
+                ASSERT_TRUE(viewing.open(path));
+            }
+            std::vector<char> buffer(capacity), spill(capacity);
+            size_t length = 0, lines = 0;
+            std::string_view line;
+            while (ReadLine(copying, buffer.data(), capacity, length)) {
+                ASSERT_TRUE(ReadLine(viewing, spill.data(), capacity, line)) << lines;
+                ASSERT_EQ(line, std::string_view(buffer.data(), length)) << lines;
+                ++lines;
+            }
+            EXPECT_FALSE(ReadLine(viewing, spill.data(), capacity, line));
+            EXPECT_EQ(lines, 5004u);
+        }
+    }
+    unlink(path);
 }
 
 // A file that another writer appends to while it is read: with a limit, it ends where it

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -122,6 +123,36 @@ TEST(NumberReading, RealNumbersReadAsAtofDoes) {
         } else {
             EXPECT_EQ(got, expected) << "text \"" << text << "\"";
         }
+    }
+}
+
+// Short decimals (the sentences' usual reals, read by a division of their digits) and the
+// longer forms around them, bit for bit as strtod reads them.
+TEST(NumberReading, DecimalsReadToTheSameBitsAsStrtod) {
+    std::mt19937 random(28);
+    const char tails[] = {'\0', ',', '*', 'e', 'E', '.', 'x', ' '};
+    std::string text;
+    for (int round = 0; round < 300000; ++round) {
+        text.clear();
+        if (random() % 4 == 0)
+            text += random() % 2 == 0 ? '-' : '+';
+        const size_t whole = random() % 18;
+        const size_t fraction = random() % 19;
+        for (size_t i = 0; i < whole; ++i) text += static_cast<char>('0' + random() % 10);
+        if (random() % 8 != 0)
+            text += '.';
+        for (size_t i = 0; i < fraction; ++i) text += static_cast<char>('0' + random() % 10);
+        const char tail = tails[random() % sizeof tails];
+        if (tail != '\0')
+            text += tail;
+        if (tail == 'e' || tail == 'E')
+            text += std::to_string(static_cast<int>(random() % 40) - 20);
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const double got = ReadRealNumber(text);
+        uint64_t a, b;
+        std::memcpy(&a, &expected, sizeof a);
+        std::memcpy(&b, &got, sizeof b);
+        ASSERT_EQ(a, b) << "text \"" << text << "\"";
     }
 }
 
