@@ -90,15 +90,30 @@ void ParseRmc(const Fields& f) {
 
 void ParseGsa(const Fields& f) {
     NavState& s = navState;
-    for (SatelliteEntry& e : s.satellites) e.used = false;
+    // An entry is used when its prn is among the listed ones: those below 256 as bits, any
+    // other (a damaged field) in a list, instead of every entry compared with every prn.
+    uint64_t small[4] = {};
+    int32_t large[12];
+    int largeCount = 0;
     for (int i = 3; i <= 14; ++i) {
         if (!Present(f.field[i]))
             break;
         const int32_t prn = ReadWholeNumber(f.field[i]);
-        for (SatelliteEntry& e : s.satellites) {
-            if (e.prn == prn)
-                e.used = true;
+        const auto bit = static_cast<uint32_t>(prn);
+        if (bit < 256)
+            small[bit >> 6] |= uint64_t{1} << (bit & 63);
+        else
+            large[largeCount++] = prn;
+    }
+    for (SatelliteEntry& e : s.satellites) {
+        const auto bit = static_cast<uint32_t>(e.prn);
+        bool used = false;
+        if (bit < 256) {
+            used = (small[bit >> 6] >> (bit & 63)) & 1;
+        } else {
+            for (int i = 0; i < largeCount; ++i) used |= large[i] == e.prn;
         }
+        e.used = used;
     }
     AssignFromWindows1252(s.hdopText, f.field[16]);
     AssignFromWindows1252(s.vdopText, f.field[17]);
@@ -124,6 +139,84 @@ SentenceCode ParseGsv(const Fields& f) {
         e.elevation = ReadWholeNumber(f.field[group + 1]);
         e.azimuth = ReadWholeNumber(f.field[group + 2]);
         e.snr = ReadWholeNumber(f.field[group + 3]);
+        ++s.gsvFill;
+    }
+    return SentenceCode::Gsv;
+}
+
+// The fields of a sentence in order, cut as the split cuts them ("," closes a field, "*" or a
+// zero byte closes it and the split, the text's end closes the last), each read as a whole
+// number as it is found: a sentence of numbers in one pass over its bytes. Only the first
+// twenty fields are ever asked for, so the split's limit on their number never shows.
+class FieldCursor {
+  public:
+    FieldCursor(const char* start, const char* end) : p_(start), end_(end) {}
+
+    // The next field's ReadWholeNumber; false when the field is empty.
+    bool ReadNext(int32_t& value) {
+        if (p_ == nullptr) {  // past the split's end: empty fields
+            value = 0;
+            return false;
+        }
+        const char* const start = p_;
+        const char* const digitsEnd = end_ - start > 9 ? start + 9 : end_;
+        const char* q = start;
+        uint32_t v = 0;
+        for (unsigned d; q != digitsEnd && (d = Digit(*q)) <= 9; ++q) v = v * 10 + d;
+        if (q == end_) {
+            p_ = nullptr;
+        } else if (*q == ',') {
+            p_ = q + 1;
+        } else if (*q == '*' || *q == '\0') {
+            p_ = nullptr;
+        } else {
+            // Not one to nine digits alone: the field as the split cuts it, read the general way.
+            while (q != end_ && *q != ',' && *q != '*' && *q != '\0') ++q;
+            value = ReadWholeNumber(std::string_view(start, static_cast<size_t>(q - start)));
+            p_ = q != end_ && *q == ',' ? q + 1 : nullptr;
+            return true;
+        }
+        value = static_cast<int32_t>(v);
+        return q != start;
+    }
+
+  private:
+    static unsigned Digit(char c) {
+        return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+    }
+
+    const char* p_;  // where the next field starts; null once the split has ended
+    const char* end_;
+};
+
+// A GP GSV when no talkers are accepted, from the bytes after "$GPGSV,": what ParseGsv does
+// with the split fields, read in one pass.
+SentenceCode ParseGsvInOnePass(FieldCursor fields) {
+    NavState& s = navState;
+    int32_t total = 0;
+    int32_t message = 0;
+    const bool hasTotal = fields.ReadNext(total);
+    const bool hasMessage = fields.ReadNext(message);
+    if (!hasTotal || !hasMessage)
+        return SentenceCode::Other;
+    s.gsvTotal = total;
+    s.gsvMessage = message;
+    int32_t inView = 0;
+    const bool hasInView = fields.ReadNext(inView);
+    if (message == 1) {
+        if (hasInView)
+            s.gsvInView = inView;
+        s.gsvFill = 0;
+        for (SatelliteEntry& e : s.satellites) e.prn = 0;
+    }
+    for (int group = 0; group < 4; ++group) {
+        if (s.gsvFill >= s.gsvInView || s.gsvFill >= SatelliteCount)
+            break;
+        SatelliteEntry& e = s.satellites[s.gsvFill];
+        fields.ReadNext(e.prn);
+        fields.ReadNext(e.elevation);
+        fields.ReadNext(e.azimuth);
+        fields.ReadNext(e.snr);
         ++s.gsvFill;
     }
     return SentenceCode::Gsv;
@@ -345,6 +438,14 @@ void SplitSentence(std::string_view text, SentenceFields& out) {
 }
 
 SentenceCode ParseSentence(std::string_view text, ParseChanges& changed) {
+    // Half of a receiver's sentences are GP GSV: without talkers they take one pass.
+    if (text.size() >= 7 && std::memcmp(text.data(), "$GPGSV,", 7) == 0 &&
+        acceptedTalkers.empty()) {
+        const SentenceCode code =
+            ParseGsvInOnePass(FieldCursor(text.data() + 7, text.data() + text.size()));
+        changed = code == SentenceCode::Gsv ? ChangedSatellites : 0;
+        return code;
+    }
     // The record of the last sentence, kept: zeroing twenty fields on every line costs more
     // than emptying the few the split did not reach that the last sentence had.
     thread_local SentenceFields f;  // every field empty
