@@ -162,7 +162,26 @@ class FieldCursor {
         const char* const digitsEnd = end_ - start > 9 ? start + 9 : end_;
         const char* q = start;
         uint32_t v = 0;
-        for (unsigned d; q != digitsEnd && (d = Digit(*q)) <= 9; ++q) v = v * 10 + d;
+        if (end_ - start >= 4) {
+            // Most fields are two or three digits: the first three bytes at once, without a
+            // branch per byte, then the loop only for longer ones.
+            const unsigned d0 = Digit(start[0]);
+            const unsigned d1 = Digit(start[1]);
+            const unsigned d2 = Digit(start[2]);
+            const bool one = d0 <= 9;
+            const bool two = one && d1 <= 9;
+            const bool three = two && d2 <= 9;
+            const uint32_t v1 = d0;
+            const uint32_t v2 = v1 * 10 + d1;
+            const uint32_t v3 = v2 * 10 + d2;
+            v = three ? v3 : two ? v2 : one ? v1 : 0;
+            q = start + static_cast<int>(one) + static_cast<int>(two) + static_cast<int>(three);
+            if (three) {
+                for (unsigned d; q != digitsEnd && (d = Digit(*q)) <= 9; ++q) v = v * 10 + d;
+            }
+        } else {
+            for (unsigned d; q != digitsEnd && (d = Digit(*q)) <= 9; ++q) v = v * 10 + d;
+        }
         if (q == end_) {
             p_ = nullptr;
         } else if (*q == ',') {
