@@ -1,5 +1,6 @@
 #include "core/SentenceParser.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -142,6 +143,11 @@ SentenceCode ParseGsv(const Fields& f) {
         ++s.gsvFill;
     }
     return SentenceCode::Gsv;
+}
+
+// What ends a field: ",", "*" and a zero byte.
+bool IsStop(char c) {
+    return c == ',' || c == '*' || c == '\0';
 }
 
 // The fields of a sentence in order, cut as the split cuts them ("," closes a field, "*" or a
@@ -341,6 +347,53 @@ Name ClassifyName(std::string_view n, int& source) {
     }
 }
 
+// The bytes of field 0 within the text's first eight (8 when it goes on past them). On a
+// little-endian machine eight bytes at once: the stops found by the zero-byte test on the word
+// compared with each stop, whose lowest hit is exact.
+size_t NameLength(std::string_view text) {
+    if (text.size() < 8 || std::endian::native != std::endian::little) {
+        const size_t look = text.size() < 8 ? text.size() : 8;
+        size_t n = 0;
+        while (n < look && !IsStop(text[n])) ++n;
+        return n;
+    }
+    uint64_t word;
+    std::memcpy(&word, text.data(), sizeof word);
+    constexpr uint64_t Ones = 0x0101010101010101u;
+    constexpr uint64_t Highs = 0x8080808080808080u;
+    const auto zeroBytes = [](uint64_t v) { return (v - Ones) & ~v & Highs; };
+    const uint64_t stops =
+        zeroBytes(word ^ (Ones * ',')) | zeroBytes(word ^ (Ones * '*')) | zeroBytes(word);
+    return stops == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(stops)) / 8;
+}
+
+constexpr uint32_t Key3(char a, char b, char c) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(a)) |
+           static_cast<uint32_t>(static_cast<unsigned char>(b)) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(c)) << 16;
+}
+
+// ClassifyName for a name of six bytes: the receiver sentences of the GP talker by their
+// last three bytes at once, everything else the general way.
+Name ClassifySixBytes(const char* n, int& source) {
+    source = 0;
+    if (Key3(n[0], n[1], n[2]) == Key3('$', 'G', 'P')) {
+        switch (Key3(n[3], n[4], n[5])) {
+            case Key3('G', 'S', 'V'):
+                return Name::Gsv;
+            case Key3('G', 'G', 'A'):
+                return Name::Gga;
+            case Key3('G', 'S', 'A'):
+                return Name::Gsa;
+            case Key3('R', 'M', 'C'):
+                return Name::Rmc;
+            default:
+                break;
+        }
+    }
+    return ClassifyName(std::string_view(n, 6), source);
+}
+
 }  // namespace
 
 namespace {
@@ -373,7 +426,7 @@ StopMasks StopsOf32(const char* p) {
 // of the stop bytes, then its bits in order. The last piece is the text's last 32 bytes (its
 // bytes already split masked off), or for a shorter text a copy padded with bytes that are no
 // stop; nothing past the text is read.
-void SplitInto(std::string_view text, SentenceFields& out) {
+void SplitInto(std::string_view text, SentenceFields& out, int limit = MaxSentenceFields) {
     const char* const begin = text.data();
     const size_t size = text.size();
     const char* fieldStart = begin;
@@ -403,7 +456,7 @@ void SplitInto(std::string_view text, SentenceFields& out) {
             stops &= stops - 1;
             out.field[count] = std::string_view(fieldStart, static_cast<size_t>(stop - fieldStart));
             fieldStart = stop + 1;
-            if (++count == MaxSentenceFields) {
+            if (++count == limit) {
                 out.count = count;
                 return;
             }
@@ -428,7 +481,7 @@ constexpr StopKind StopOf(char c) {
 }
 
 // Splits `text` into `out`, whose fields are all empty on entry, a byte at a time.
-void SplitInto(std::string_view text, SentenceFields& out) {
+void SplitInto(std::string_view text, SentenceFields& out, int limit = MaxSentenceFields) {
     const char* const end = text.data() + text.size();
     const char* fieldStart = text.data();
     int count = 0;
@@ -437,7 +490,7 @@ void SplitInto(std::string_view text, SentenceFields& out) {
         if (kind == NotStop)
             continue;
         out.field[count++] = std::string_view(fieldStart, static_cast<size_t>(p - fieldStart));
-        if (count == MaxSentenceFields || kind != Comma) {
+        if (count == limit || kind != Comma) {
             out.count = count;
             return;
         }
@@ -457,24 +510,38 @@ void SplitSentence(std::string_view text, SentenceFields& out) {
 }
 
 SentenceCode ParseSentence(std::string_view text, ParseChanges& changed) {
-    // Half of a receiver's sentences are GP GSV: without talkers they take one pass.
-    if (text.size() >= 7 && std::memcmp(text.data(), "$GPGSV,", 7) == 0 &&
-        acceptedTalkers.empty()) {
-        const SentenceCode code =
-            ParseGsvInOnePass(FieldCursor(text.data() + 7, text.data() + text.size()));
+    changed = 0;
+    // Field 0 is the name: a name the parser knows has five or six bytes, so a text without a
+    // stop byte in its first seven has none, and neither needs the split.
+    const size_t nameLength = NameLength(text);
+    if (nameLength >= 7)
+        return SentenceCode::Other;
+    int source = 0;
+    const Name name = nameLength == 6 ? ClassifySixBytes(text.data(), source)
+                                      : ClassifyName(text.substr(0, nameLength), source);
+    if (name == Name::None)
+        return SentenceCode::Other;
+    if (name == Name::Vtg)
+        return SentenceCode::Vtg;
+    if (name == Name::Gsv && source == 0 && acceptedTalkers.empty()) {
+        // Half of a receiver's sentences are GP GSV: without talkers they take one pass.
+        const char* const end = text.data() + text.size();
+        const char* const first = nameLength < text.size() && text[nameLength] == ','
+                                      ? text.data() + nameLength + 1
+                                      : nullptr;
+        const SentenceCode code = ParseGsvInOnePass(FieldCursor(first, end));
         changed = code == SentenceCode::Gsv ? ChangedSatellites : 0;
         return code;
     }
     // The record of the last sentence, kept: zeroing twenty fields on every line costs more
-    // than emptying the few the split did not reach that the last sentence had.
+    // than emptying the few the split did not reach that the last sentence had. A GGA reads
+    // no field past its 11th, an RMC none past its 8th: the split stops there.
     thread_local SentenceFields f;  // every field empty
     const int lastCount = f.count;
-    SplitInto(text, f);
+    SplitInto(text, f, name == Name::Gga ? 12 : name == Name::Rmc ? 9 : MaxSentenceFields);
     for (int i = f.count; i < lastCount; ++i) f.field[i] = {};
     NavState& s = navState;
-    int source = 0;
-    changed = 0;
-    switch (ClassifyName(f.field[0], source)) {
+    switch (name) {
         case Name::Gga:
             changed = ParseGga(f);
             return SentenceCode::Gga;
