@@ -156,18 +156,15 @@ bool IsStop(char c) {
 // twenty fields are ever asked for, so the split's limit on their number never shows.
 class FieldCursor {
   public:
+    // `start` at the first field after the name; `end` when the split ended with the name.
     FieldCursor(const char* start, const char* end) : p_(start), end_(end) {}
 
-    // The next field's ReadWholeNumber; false when the field is empty.
+    // The next field's ReadWholeNumber; false when the field is empty. Past the split's end
+    // every field is empty, as is a last field at the text's end: both stand at `end_`.
     bool ReadNext(int32_t& value) {
-        if (p_ == nullptr) {  // past the split's end: empty fields
-            value = 0;
-            return false;
-        }
         const char* const start = p_;
-        const char* const digitsEnd = end_ - start > 9 ? start + 9 : end_;
-        const char* q = start;
-        uint32_t v = 0;
+        const char* q;
+        uint32_t v;
         if (end_ - start >= 4) {
             // Most fields are two or three digits: the first three bytes at once, without a
             // branch per byte, then the loop only for longer ones.
@@ -183,22 +180,25 @@ class FieldCursor {
             v = three ? v3 : two ? v2 : one ? v1 : 0;
             q = start + static_cast<int>(one) + static_cast<int>(two) + static_cast<int>(three);
             if (three) {
+                const char* const digitsEnd = end_ - start > 9 ? start + 9 : end_;
                 for (unsigned d; q != digitsEnd && (d = Digit(*q)) <= 9; ++q) v = v * 10 + d;
             }
         } else {
-            for (unsigned d; q != digitsEnd && (d = Digit(*q)) <= 9; ++q) v = v * 10 + d;
+            q = start;
+            v = 0;
+            for (unsigned d; q != end_ && (d = Digit(*q)) <= 9; ++q) v = v * 10 + d;
         }
         if (q == end_) {
-            p_ = nullptr;
+            p_ = end_;
         } else if (*q == ',') {
             p_ = q + 1;
         } else if (*q == '*' || *q == '\0') {
-            p_ = nullptr;
+            p_ = end_;
         } else {
             // Not one to nine digits alone: the field as the split cuts it, read the general way.
-            while (q != end_ && *q != ',' && *q != '*' && *q != '\0') ++q;
+            while (q != end_ && !IsStop(*q)) ++q;
             value = ReadWholeNumber(std::string_view(start, static_cast<size_t>(q - start)));
-            p_ = q != end_ && *q == ',' ? q + 1 : nullptr;
+            p_ = q != end_ && *q == ',' ? q + 1 : end_;
             return true;
         }
         value = static_cast<int32_t>(v);
@@ -210,7 +210,7 @@ class FieldCursor {
         return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
     }
 
-    const char* p_;  // where the next field starts; null once the split has ended
+    const char* p_;  // where the next field starts; `end_` once the split has ended
     const char* end_;
 };
 
@@ -528,7 +528,7 @@ SentenceCode ParseSentence(std::string_view text, ParseChanges& changed) {
         const char* const end = text.data() + text.size();
         const char* const first = nameLength < text.size() && text[nameLength] == ','
                                       ? text.data() + nameLength + 1
-                                      : nullptr;
+                                      : end;
         const SentenceCode code = ParseGsvInOnePass(FieldCursor(first, end));
         changed = code == SentenceCode::Gsv ? ChangedSatellites : 0;
         return code;
