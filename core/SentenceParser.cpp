@@ -89,33 +89,46 @@ void ParseRmc(const Fields& f) {
         s.courseOverGround = ReadWholeNumber(f.field[8]);
 }
 
+// The prns a GSA lists. An entry is used when its prn is among them: those below 256 as bits,
+// any other (a damaged field) in a list, instead of every entry compared with every prn.
+class ListedPrns {
+  public:
+    void add(int32_t prn) {
+        const auto bit = static_cast<uint32_t>(prn);
+        if (bit < 256)
+            small_[bit >> 6] |= uint64_t{1} << (bit & 63);
+        else
+            large_[largeCount_++] = prn;
+    }
+
+    void markUsed(SatelliteEntry (&entries)[SatelliteCount]) const {
+        for (SatelliteEntry& e : entries) {
+            const auto bit = static_cast<uint32_t>(e.prn);
+            bool used = false;
+            if (bit < 256) {
+                used = (small_[bit >> 6] >> (bit & 63)) & 1;
+            } else {
+                for (int i = 0; i < largeCount_; ++i) used |= large_[i] == e.prn;
+            }
+            e.used = used;
+        }
+    }
+
+  private:
+    uint64_t small_[4] = {};
+    int32_t large_[12];  // a GSA lists at most twelve
+    int largeCount_ = 0;
+};
+
 void ParseGsa(const Fields& f) {
     NavState& s = navState;
-    // An entry is used when its prn is among the listed ones: those below 256 as bits, any
-    // other (a damaged field) in a list, instead of every entry compared with every prn.
-    uint64_t small[4] = {};
-    int32_t large[12];
-    int largeCount = 0;
+    ListedPrns listed;
     for (int i = 3; i <= 14; ++i) {
         if (!Present(f.field[i]))
             break;
-        const int32_t prn = ReadWholeNumber(f.field[i]);
-        const auto bit = static_cast<uint32_t>(prn);
-        if (bit < 256)
-            small[bit >> 6] |= uint64_t{1} << (bit & 63);
-        else
-            large[largeCount++] = prn;
+        listed.add(ReadWholeNumber(f.field[i]));
     }
-    for (SatelliteEntry& e : s.satellites) {
-        const auto bit = static_cast<uint32_t>(e.prn);
-        bool used = false;
-        if (bit < 256) {
-            used = (small[bit >> 6] >> (bit & 63)) & 1;
-        } else {
-            for (int i = 0; i < largeCount; ++i) used |= large[i] == e.prn;
-        }
-        e.used = used;
-    }
+    listed.markUsed(s.satellites);
     AssignFromWindows1252(s.hdopText, f.field[16]);
     AssignFromWindows1252(s.vdopText, f.field[17]);
 }
@@ -205,6 +218,15 @@ class FieldCursor {
         return q != start;
     }
 
+    // The next field as the split cuts it.
+    std::string_view NextView() {
+        const char* q = p_;
+        while (q != end_ && !IsStop(*q)) ++q;
+        const std::string_view field(p_, static_cast<size_t>(q - p_));
+        p_ = q != end_ && *q == ',' ? q + 1 : end_;
+        return field;
+    }
+
   private:
     static unsigned Digit(char c) {
         return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
@@ -245,6 +267,27 @@ SentenceCode ParseGsvInOnePass(FieldCursor fields) {
         ++s.gsvFill;
     }
     return SentenceCode::Gsv;
+}
+
+// A GP GSA when no talkers are accepted, from the bytes after "$GPGSA,": what ParseGsa does
+// with the split fields, read in one pass.
+void ParseGsaInOnePass(FieldCursor fields) {
+    NavState& s = navState;
+    fields.NextView();  // 1, the mode
+    fields.NextView();  // 2, the fix
+    ListedPrns listed;
+    int next = 3;  // the field the cursor stands at
+    while (next <= 14) {
+        int32_t prn = 0;
+        ++next;
+        if (!fields.ReadNext(prn))
+            break;
+        listed.add(prn);
+    }
+    for (; next < 16; ++next) fields.NextView();
+    listed.markUsed(s.satellites);
+    AssignFromWindows1252(s.hdopText, fields.NextView());
+    AssignFromWindows1252(s.vdopText, fields.NextView());
 }
 
 void ParsePosition(const Fields& f) {
@@ -523,12 +566,18 @@ SentenceCode ParseSentence(std::string_view text, ParseChanges& changed) {
         return SentenceCode::Other;
     if (name == Name::Vtg)
         return SentenceCode::Vtg;
-    if (name == Name::Gsv && source == 0 && acceptedTalkers.empty()) {
-        // Half of a receiver's sentences are GP GSV: without talkers they take one pass.
+    if ((name == Name::Gsv || name == Name::Gsa) && source == 0 && acceptedTalkers.empty()) {
+        // Most of a receiver's sentences are GP GSV and GSA: without talkers they take one
+        // pass.
         const char* const end = text.data() + text.size();
         const char* const first = nameLength < text.size() && text[nameLength] == ','
                                       ? text.data() + nameLength + 1
                                       : end;
+        if (name == Name::Gsa) {
+            ParseGsaInOnePass(FieldCursor(first, end));
+            changed = ChangedSatellites | ChangedDopTexts;
+            return SentenceCode::Gsa;
+        }
         const SentenceCode code = ParseGsvInOnePass(FieldCursor(first, end));
         changed = code == SentenceCode::Gsv ? ChangedSatellites : 0;
         return code;
