@@ -51,6 +51,7 @@ MAP_RETURN = (199, 308)
 WAKE_BUDGET = 12.0  # a second, on the HSI with the demo receiver
 FIX_AIM_MS = 1.0
 REPLAY_AIM = 1.5
+REPLAY_PERIOD_S = 0.010  # timer 152 at "max": one report a tick
 
 
 class Threads:
@@ -200,12 +201,15 @@ def replay_cpu_per_report(p, screen_button, trace, reports, idle_cpu_share):
     p.x.tap(*screen_button)
     time.sleep(1.0)
     p.shot("replay-" + ("hsi" if screen_button == MAIN_HSI else "map"))
-    # Done when a second passes at no more than twice the idle rate plus 2 % of a core.
+    # Done when a second passes at no more than twice the idle rate plus 2 % of a core, once
+    # the replay's length at the timer's period is over: a cheap replay may take less than
+    # that rate while it runs (at 25 frames a second the map took under 2 %).
+    shortest = 3 + reports * REPLAY_PERIOD_S
     last = p.threads.cpu_ns()
-    while time.monotonic() - start < 120:
+    while time.monotonic() - start < 120 + shortest:
         time.sleep(1.0)
         now = p.threads.cpu_ns()
-        if (now - last) / 1e9 < 2 * idle_cpu_share + 0.02 and time.monotonic() - start > 3:
+        if (now - last) / 1e9 < 2 * idle_cpu_share + 0.02 and time.monotonic() - start > shortest:
             break
         last = now
     elapsed = time.monotonic() - start
