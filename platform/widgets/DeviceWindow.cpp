@@ -448,8 +448,11 @@ void DeviceWindow::onTimerExpired(int timerId) {
 // and flushes the window's backing store to the display. A request held here leaves the
 // widgets dirty; paintHeldFrame answers it later with the request Qt would have handled.
 bool DeviceWindow::event(QEvent* event) {
-    if (event->type() == QEvent::UpdateRequest && holdFrame())
-        return true;
+    if (event->type() == QEvent::UpdateRequest) {
+        if (holdFrame())
+            return true;
+        DialogWidget::drawAllPending();  // before Qt takes the dirty widgets
+    }
     return QWidget::event(event);
 }
 
@@ -484,6 +487,7 @@ void DeviceWindow::paintHeldFrame() {
         Services::timers().stop(*this, FrameTimerId);
         lastFrameMs_ = Services::timers().nowMs();
     }
+    DialogWidget::drawAllPending();
     QEvent request(QEvent::UpdateRequest);
     QWidget::event(&request);
 }
