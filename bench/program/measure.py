@@ -177,6 +177,8 @@ def panel_tick_ms(build, name="PanelTickHsiAndMapShown"):
                           "--benchmark_repetitions=3", "--benchmark_format=json"],
                          capture_output=True, text=True, check=True,
                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout
+    if not out.strip():
+        return None  # no benchmark of that name (an older bench)
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
     factor = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}
     times = sorted(b["cpu_time"] * factor[b["time_unit"]] for b in runs)
