@@ -14,6 +14,7 @@ LineFile::~LineFile() {
 
 bool LineFile::open(const std::string& path) {
     close();
+    // Not File::open: a FIFO or a pipe is what the tool is given (see the header).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;

@@ -17,8 +17,10 @@ class LineFile {
     LineFile& operator=(const LineFile&) = delete;
 
     // Opens `path` for reading; false when it cannot be opened (errno tells why). Any path
-    // that opens (a pipe too) and no lock: for the command-line tool. The program's own files
-    // open through platform::OpenLines (platform/io/Files.h), with the regular-file rule.
+    // that opens, and no lock: for the command-line tool marvenna-nmea, which reads FIFOs, pipes
+    // and /dev/stdin as they come, so the regular-file rule is not for it; and core, beneath
+    // platform/io, cannot use File. The one open outside platform/io for that reason: the
+    // program's own files open through platform::OpenLines (platform/io/Files.h).
     bool open(const std::string& path);
     // Reads from an open descriptor, which the LineFile then owns and closes.
     void adopt(int fd);

@@ -2,21 +2,9 @@
 
 #include <cstdint>
 
+#include "core/NumberReading.h"
+
 namespace marvenna {
-
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-}  // namespace
 
 ChecksumCheck CheckSentenceChecksum(std::string_view line) {
     const size_t star = line.find('*');
@@ -35,8 +23,8 @@ ChecksumCheck CheckSentenceChecksum(std::string_view line) {
     for (size_t i = first; i < star; ++i) sum ^= static_cast<uint8_t>(line[i]);
     if (given.size() != 2)
         return ChecksumCheck::Wrong;
-    const int high = HexValue(given[0]);
-    const int low = HexValue(given[1]);
+    const int high = HexDigitValue(given[0]);
+    const int low = HexDigitValue(given[1]);
     if (high < 0 || low < 0)
         return ChecksumCheck::Wrong;
     return high * 16 + low == sum ? ChecksumCheck::Right : ChecksumCheck::Wrong;

@@ -7,10 +7,10 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <limits>
 
 #include "gps/SentenceAssembler.h"
+#include "platform/io/Files.h"
 #include "platform/io/SerialPort.h"
 
 namespace marvenna::gps {
@@ -47,11 +47,8 @@ std::vector<std::string> DemoReceiver::SplitReports(std::string_view trace) {
 }
 
 std::optional<std::string> DemoReceiver::ReadTraceFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string text;
+    if (platform::ReadFileStart(path, std::numeric_limits<size_t>::max(), text) != 0)
         return std::nullopt;
     return text;
 }

@@ -10,6 +10,7 @@
 
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
+#include "core/NumberReading.h"
 #include "core/PositionsFile.h"
 #include "gpx/GpxReader.h"
 #include "gpx/GpxText.h"
@@ -358,17 +359,8 @@ class TraceFixes {
             return false;
         unsigned sum = 0;
         for (size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(text[i]);
-        const auto hex = [](char c) {
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            if (c >= 'A' && c <= 'F')
-                return c - 'A' + 10;
-            if (c >= 'a' && c <= 'f')
-                return c - 'a' + 10;
-            return -1;
-        };
-        const int high = hex(text[star + 1]);
-        const int low = hex(text[star + 2]);
+        const int high = HexDigitValue(text[star + 1]);
+        const int low = HexDigitValue(text[star + 2]);
         return high >= 0 && low >= 0 && static_cast<unsigned>(high * 16 + low) == sum;
     }
 

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "core/AsciiText.h"
 #include "core/LineFile.h"
 #include "core/Windows1252.h"
 #include "map/CalibrationFile.h"
@@ -19,14 +20,6 @@ namespace {
 
 // A KMZ archive larger than this is not read [bytes].
 constexpr size_t KmzLimit = 512u << 20;
-
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    }
-    return s;
-}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -48,7 +41,7 @@ std::string StemOf(const std::string& path) {
 }
 std::string ExtensionOf(const std::string& path) {
     const std::string stem = StemOf(path);
-    return stem.size() == path.size() ? std::string() : Lower(path.substr(stem.size() + 1));
+    return stem.size() == path.size() ? std::string() : AsciiLower(path.substr(stem.size() + 1));
 }
 
 // A file name of the folder itself: not empty, no "/" or "\", not "." or "..".
@@ -204,12 +197,11 @@ std::string ImageOfWorldFile(const std::string& path) {
         if (ext != "wld") {
             bool named = false;
             for (const std::string& w : WorldFileNames(image))
-                named = named || Lower(w) == Lower(path);
+                named = named || AsciiLower(w) == AsciiLower(path);
             if (!named)
                 continue;
         }
-        struct stat st;
-        if (::stat(image.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (platform::FactsOf(image).kind == platform::PathKind::Regular)
             return image;
     }
     return {};
@@ -237,8 +229,7 @@ bool MakeFolders(const std::string& folder) {
             ::mkdir(at.c_str(), 0700);
         start = slash + 1;
     }
-    struct stat st;
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return platform::FactsOf(folder).kind == platform::PathKind::Folder;
 }
 
 ChartFile ReadKmzFile(const std::string& path, std::string cacheFolder) {
@@ -331,19 +322,11 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, st
         error = "larger than " + std::to_string(limit) + " bytes";
         return false;
     }
-    bytes.assign(static_cast<size_t>(length), '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const int64_t n = f.read(bytes.data() + got, bytes.size() - got);
-        if (n < 0) {
-            error = f.errorText();
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
+    bytes.clear();
+    if (!f.readRest(bytes, static_cast<size_t>(length))) {
+        error = f.errorText();
+        return false;
     }
-    bytes.resize(got);
     return true;
 }
 

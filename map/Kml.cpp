@@ -8,6 +8,7 @@
 #include <expat.h>
 #include <zip.h>
 
+#include "core/AsciiText.h"
 #include "map/ChartReaders.h"
 
 namespace marvenna::map {
@@ -133,15 +134,6 @@ void XMLCALL NoEntities(void* data, const XML_Char*, int, const XML_Char*, int, 
     auto& s = *static_cast<KmlState*>(data);
     s.entities = true;
     XML_StopParser(s.parser, XML_FALSE);
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    }
-    return out;
 }
 
 bool EndsWith(const std::string& s, std::string_view end) {
@@ -293,7 +285,7 @@ std::optional<KmzRead> ReadKmz(std::string_view bytes, std::string& error, size_
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
         if (name == nullptr)
             continue;
-        const std::string lower = Lower(name);
+        const std::string lower = AsciiLower(name);
         if (lower == "doc.kml") {
             kml = i;
             break;
@@ -332,7 +324,7 @@ std::optional<KmzRead> ReadKmz(std::string_view bytes, std::string& error, size_
         return std::nullopt;
     const size_t dot = href.rfind('.');
     if (dot != std::string::npos && href.find('/', dot) == std::string::npos) {
-        for (char c : Lower(href.substr(dot + 1))) {
+        for (char c : AsciiLower(href.substr(dot + 1))) {
             if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
                 out.imageExtension += c;
         }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "core/AsciiText.h"
 #include "map/ChartReaders.h"
 #include "platform/io/Files.h"
 
@@ -27,15 +28,6 @@ constexpr int BusyTimeoutMs = 2000;
 constexpr double EdgeSlack = 1e-9;
 // More metadata entries than any writer makes; the rest is not read.
 constexpr int MaxMetadataEntries = 4096;
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -169,7 +161,7 @@ std::optional<TileSetMetadata> ParseTileSetMetadata(
         } else if (name == "attribution") {
             m.attribution = value;
         } else if (name == "format") {
-            const std::string f = Lower(Trimmed(v));
+            const std::string f = AsciiLower(Trimmed(v));
             if (f == "png") {
                 m.format = TileFormat::Png;
             } else if (f == "jpg" || f == "jpeg") {
@@ -202,7 +194,7 @@ std::optional<TileSetMetadata> ParseTileSetMetadata(
             if (!zoom)
                 m.ignored.push_back(name + " " + Quoted(v));
         } else if (name == "scheme") {
-            const std::string s = Lower(Trimmed(v));
+            const std::string s = AsciiLower(Trimmed(v));
             if (s == "tms" || s == "xyz") {
                 m.rowOrder = s == "tms" ? TileRowOrder::Tms : TileRowOrder::Xyz;
                 m.schemeGiven = true;
@@ -287,7 +279,8 @@ TileRange TilesOfBox(const LatLonBox& box, int z) {
 
 bool IsTileSetName(std::string_view path) {
     constexpr std::string_view Suffix = ".mbtiles";
-    return path.size() > Suffix.size() && Lower(path.substr(path.size() - Suffix.size())) == Suffix;
+    return path.size() > Suffix.size() &&
+           AsciiLower(path.substr(path.size() - Suffix.size())) == Suffix;
 }
 
 std::array<std::string, 4> AdjoiningTileSets(const std::string& folder, const std::string& self,

@@ -1,19 +1,18 @@
 #include "map/MbTilesWriter.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
 
+#include "platform/io/Files.h"
 #include "platform/io/ReplaceFile.h"
 
 namespace marvenna::map {
@@ -48,9 +47,9 @@ class Building {
     sqlite3* db() const { return db_; }
     const std::string& temporary() const { return temporary_; }
 
-    bool create(const std::string& folder, std::string& error) {
-        std::string name = folder + ReplaceTemporaryPrefix + "XXXXXX";
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    bool create(const std::string& target, std::string& error) {
+        std::string name;
+        const int fd = CreateReplacementBeside(target, name);
         if (fd < 0) {
             error = std::strerror(errno);
             return false;
@@ -94,23 +93,18 @@ class Building {
             return false;
         }
         db_ = nullptr;
-        const int fd = ::open(temporary_.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            error = std::strerror(errno);
-            if (fd >= 0)
-                ::close(fd);
+        platform::File written;
+        if (!written.open(temporary_, platform::FileMode::Read, platform::FileSharing::Unlocked) ||
+            !written.sync()) {
+            error = written.errorText();
             return false;
         }
-        ::close(fd);
         return true;
     }
 
     // Gives the file its name (and the former file's permission bits).
     bool rename(const std::string& target, std::string& error) {
-        struct stat info {};
-        const mode_t mode =
-            ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : NewFileMode();
-        if (::chmod(temporary_.c_str(), mode) != 0) {
+        if (::chmod(temporary_.c_str(), ReplacementMode(target)) != 0) {
             error = std::strerror(errno);
             return false;
         }
@@ -230,22 +224,16 @@ ExportResult WriteTileSet(const std::string& path, const Georeference& g, Export
     }
 
     // The target's folder (a link's target's), where the new file is built.
-    std::string target = path;
-    char resolved[PATH_MAX];
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0) {
-        if (S_ISLNK(info.st_mode) && ::realpath(path.c_str(), resolved) != nullptr)
-            target = resolved;
-        if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-            result.error = path + ": " + std::strerror(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-            return result;
-        }
+    const std::string target = ReplacementTarget(path);
+    const platform::PathFacts former = platform::FactsOf(target);
+    if (former.kind != platform::PathKind::Absent && former.kind != platform::PathKind::Regular) {
+        result.error = path + ": " +
+                       std::strerror(former.kind == platform::PathKind::Folder ? EISDIR : EINVAL);
+        return result;
     }
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
     Building file;
     std::string error;
-    if (!file.create(folder, error)) {
+    if (!file.create(target, error)) {
         result.error = path + ": " + error;
         return result;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AsciiText.h"
 #include "core/CLocaleScope.h"
 #include "map/ChartReaders.h"
 
@@ -57,18 +58,9 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    }
-    return out;
-}
-
 bool IsWgs84(std::string_view datum) {
     std::string squeezed;
-    for (char c : Lower(datum)) {
+    for (char c : AsciiLower(datum)) {
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
             squeezed += c;
     }
@@ -85,7 +77,7 @@ std::optional<Projection> ProjectionOf(std::string_view name,
             return fallback;
         return ReadNumber(setup[i]).value_or(NAN);
     };
-    const std::string lower = Lower(name);
+    const std::string lower = AsciiLower(name);
     ProjectionParams p;
     if (lower == "latitude/longitude")
         return Projection();

@@ -56,10 +56,12 @@ uint32_t Crc(std::span<const uint8_t> bytes) {
     return static_cast<uint32_t>(crc);
 }
 
-bool WriteAll(int fd, const void* data, size_t bytes, uint64_t at) {
-    const auto* p = static_cast<const uint8_t*>(data);
+// All `bytes` at offset `at` through `transfer` (pread or pwrite), which may move fewer at
+// once; false on an error or at the end of the file.
+template <typename Byte, typename Transfer>
+bool TransferAll(Transfer transfer, int fd, Byte* p, size_t bytes, uint64_t at) {
     while (bytes > 0) {
-        const ssize_t n = pwrite(fd, p, bytes, static_cast<off_t>(at));
+        const ssize_t n = transfer(fd, p, bytes, static_cast<off_t>(at));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -71,19 +73,12 @@ bool WriteAll(int fd, const void* data, size_t bytes, uint64_t at) {
     return true;
 }
 
+bool WriteAll(int fd, const void* data, size_t bytes, uint64_t at) {
+    return TransferAll(pwrite, fd, static_cast<const uint8_t*>(data), bytes, at);
+}
+
 bool ReadAll(int fd, void* data, size_t bytes, uint64_t at) {
-    auto* p = static_cast<uint8_t*>(data);
-    while (bytes > 0) {
-        const ssize_t n = pread(fd, p, bytes, static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        at += static_cast<uint64_t>(n);
-        bytes -= static_cast<size_t>(n);
-    }
-    return true;
+    return TransferAll(pread, fd, static_cast<uint8_t*>(data), bytes, at);
 }
 
 uint64_t TileCount(const std::vector<PyramidLevel>& levels) {
@@ -244,17 +239,21 @@ bool PyramidWriter::open(const std::string& path, const PyramidKey& key, int wid
     }
     path_ = path;
     std::random_device random;
-    for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
+    platform::File part;
+    for (int attempt = 0; attempt < 8 && !part.isOpen(); ++attempt) {
         temporary_ = path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(random());
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd_ < 0 && errno != EEXIST)
+        // Written at offsets (pwrite) through the descriptor; no lock: the name is ours alone.
+        if (!part.open(temporary_, platform::FileMode::CreateNew,
+                       platform::FileSharing::Unlocked) &&
+            part.error() != EEXIST)
             break;
     }
-    if (fd_ < 0) {
+    if (!part.isOpen()) {
         temporary_.clear();
-        reason_ = "cannot write " + path + ": " + std::strerror(errno);
+        reason_ = "cannot write " + path + ": " + platform::ErrorText(part.error());
         return false;
     }
+    fd_ = part.release();
     header_ = {};
     header_.width = width;
     header_.height = height;
@@ -526,7 +525,9 @@ int PrunePyramidCache(const std::string& folder, const std::string& keep,
             break;
         if (e.name == kept)
             continue;
-        // Never one in use: a reader holds a shared lock on it.
+        // Never one in use: a reader holds a shared lock on it. The program's one open relative
+        // to a folder's descriptor, not File::open: what is deleted is the very entry listed,
+        // never what a link or a renamed folder would put in its place.
         const int fd = ::openat(dirFd, e.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;

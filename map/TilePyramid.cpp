@@ -1,11 +1,10 @@
 #include "map/TilePyramid.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -141,13 +140,21 @@ class TiffRows final : public RowSource {
             TIFFClose(tif_);
     }
     bool start(const std::string& path) {
+        // Through the program's one open of a regular file, as the JPEG reader; libtiff owns
+        // the descriptor once it has taken the file (closed with it), not when it refuses it.
+        platform::File opened;
+        if (!opened.open(path, platform::FileMode::Read, platform::FileSharing::Unlocked))
+            return false;
+        const int fd = opened.release();
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR(options, Message, this);
         TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, this);
-        tif_ = TIFFOpenExt(path.c_str(), "rm", options);
+        tif_ = TIFFFdOpenExt(fd, path.c_str(), "rm", options);
         TIFFOpenOptionsFree(options);
-        if (tif_ == nullptr)
+        if (tif_ == nullptr) {
+            ::close(fd);
             return false;
+        }
         uint32_t w = 0, h = 0;
         uint16_t bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG;
         uint16_t orientation = ORIENTATION_TOPLEFT, extra = 0;
@@ -462,6 +469,22 @@ void RemoveLeftParts(const std::string& pyramidPath) {
     closedir(dir);
 }
 
+// The size the header of the image at `path` tells, read by `reader` over `device` (opened
+// through File, the format told by the contents); false with `reason` set when the file does
+// not open or tells no size.
+bool ReadImageSize(const std::string& path, QFile& device, QImageReader& reader, QSize& size,
+                   std::string& reason) {
+    if (platform::OpenImageDevice(path, device, platform::FileSharing::Unlocked) == 0) {
+        reader.setDevice(&device);
+        reader.setDecideFormatFromContent(true);
+        size = reader.size();
+        if (size.isValid() && !size.isEmpty())
+            return true;
+    }
+    reason = "cannot read the image's size";
+    return false;
+}
+
 bool MakeFolders(const std::string& folder, std::string& reason) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -521,7 +544,10 @@ bool ReadsInStrips(const std::string& path) {
 }
 
 bool DecodesWholeWithinLimit(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
+    QFile device;
+    if (platform::OpenImageDevice(path, device, platform::FileSharing::Unlocked) != 0)
+        return false;
+    QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
     const QSize size = reader.size();
@@ -579,13 +605,13 @@ int DrawLevel(const PixelBox& src, const PixelBox& dst, int levels) {
 }
 
 std::optional<PyramidKey> PyramidKeyOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    const platform::PathFacts facts = platform::FactsOf(path);
+    if (facts.kind != platform::PathKind::Regular)
         return std::nullopt;
     PyramidKey key;
     key.canonicalPath = CanonicalImagePath(path);
-    key.size = static_cast<uint64_t>(st.st_size);
-    key.modifiedNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    key.size = facts.size;
+    key.modifiedNs = facts.modifiedNs;
     return key;
 }
 
@@ -692,24 +718,22 @@ std::unique_ptr<PyramidImageSource> PyramidImageSource::open(const std::string& 
         return s;
     }
     // The size first, from the header, so that the map is placed while the build runs.
-    QImageReader header(QString::fromStdString(imagePath));
-    header.setDecideFormatFromContent(true);
-    const QSize size = header.size();
-    if (!size.isValid() || size.isEmpty()) {
-        reason = "cannot read the image's size";
+    QFile device;
+    QImageReader header;
+    QSize size;
+    if (!ReadImageSize(imagePath, device, header, size, reason))
         return nullptr;
-    }
     if (!MakeFolders(cacheFolder, reason))
         return nullptr;
     // A file of that name must be writable here before a thread is started for it.
     {
         const std::string probe = s->pyramidPath_ + ".part-" + std::to_string(getpid()) + "-probe";
-        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            reason = "cannot write " + probe + ": " + std::strerror(errno);
+        platform::File file;
+        if (!file.open(probe, platform::FileMode::Write, platform::FileSharing::Unlocked)) {
+            reason = "cannot write " + probe + ": " + file.errorText();
             return nullptr;
         }
-        ::close(fd);
+        file.close();
         ::unlink(probe.c_str());
     }
     s->width_ = size.width();
@@ -941,14 +965,12 @@ platform::Surface PyramidImageSource::readTile(int level, int col, int row) {
 
 std::unique_ptr<ScaledImageSource> ScaledImageSource::open(const std::string& imagePath,
                                                            int maxSide, std::string& reason) {
-    QImageReader reader(QString::fromStdString(imagePath));
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
-        reason = "cannot read the image's size";
+    QFile device;
+    QImageReader reader;
+    QSize size;
+    if (!ReadImageSize(imagePath, device, reader, size, reason))
         return nullptr;
-    }
+    reader.setAutoTransform(false);
     reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo({1, 1}));
     const QImage image = reader.read();
     if (image.isNull()) {

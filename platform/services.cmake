@@ -1,8 +1,7 @@
-# The platform services that draw (platform/drawing): the drawing surface and image loading, over the Qt-free
-# file and settings layer (platform/io). Included from platform/CMakeLists.txt.
+# The platform services that draw (platform/drawing): the drawing surface and image loading,
+# over the Qt-free file and settings layer (platform/io, added before). Included from
+# platform/CMakeLists.txt.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui)
-
-add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/io ${CMAKE_CURRENT_BINARY_DIR}/io)
 
 add_library(marvenna_platform_services STATIC
   ${CMAKE_CURRENT_LIST_DIR}/drawing/Surface.cpp

@@ -1,8 +1,7 @@
 #include "recording/DocNaming.h"
 
-#include <fstream>
-
 #include "core/Windows1252.h"
+#include "platform/io/Files.h"
 
 namespace marvenna::recording {
 
@@ -87,13 +86,11 @@ std::string DocumentsFolder(const EnvironmentLookup& environment, const FolderCh
     else if (!home.empty())
         config = home + "/.config";
     if (!config.empty()) {
-        std::ifstream in(config + "/user-dirs.dirs", std::ios::binary);
         std::string content;
-        // The file is a few lines; a huge one is no user-dirs file.
-        constexpr std::streamsize Room = 64 * 1024;
-        content.resize(static_cast<size_t>(Room));
-        in.read(content.data(), Room);
-        content.resize(static_cast<size_t>(in.gcount()));
+        // The file is a few lines; of a huge one its start is taken (nothing when unreadable).
+        constexpr size_t Room = 64 * 1024;
+        if (platform::ReadFileStart(config + "/user-dirs.dirs", Room, content) != 0)
+            content.clear();
         std::string documents = UserDirsDocuments(content, home);
         while (documents.size() > 1 && documents.back() == '/') documents.pop_back();
         if (!documents.empty() && isFolder(documents))

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include <sys/stat.h>
-
 #include "core/Coordinates.h"
 #include "core/LineFile.h"
 #include "core/NavState.h"
@@ -69,8 +67,7 @@ std::u16string LonText(double west) {
 }
 
 bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return platform::FactsOf(path).kind == platform::PathKind::Folder;
 }
 
 std::string DocumentsFolderOfUser() {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <set>
 
+#include "core/NumberReading.h"
+
 namespace marvenna::team {
 namespace {
 
@@ -105,17 +107,10 @@ class Reader {
             return false;
         out = 0;
         for (int i = 0; i < 4; ++i) {
-            const char c = text_[at_++];
-            out <<= 4;
-            if (c >= '0' && c <= '9') {
-                out |= static_cast<uint32_t>(c - '0');
-            } else if (c >= 'a' && c <= 'f') {
-                out |= static_cast<uint32_t>(c - 'a' + 10);
-            } else if (c >= 'A' && c <= 'F') {
-                out |= static_cast<uint32_t>(c - 'A' + 10);
-            } else {
+            const int digit = HexDigitValue(text_[at_++]);
+            if (digit < 0)
                 return false;
-            }
+            out = (out << 4) | static_cast<uint32_t>(digit);
         }
         return true;
     }

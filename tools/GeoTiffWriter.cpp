@@ -1,8 +1,13 @@
 #include "tools/GeoTiffWriter.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <mutex>
 
 #include <tiffio.h>
+
+#include "platform/io/ReplaceFile.h"
 
 namespace marvenna::tools {
 
@@ -40,8 +45,18 @@ bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& s, std::string& er
         error = "no pixels";
         return false;
     }
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    // Built beside the file and renamed over it once whole, as every replacement of ours.
+    const std::string target = ReplacementTarget(path);
+    std::string temporary;
+    const int fd = CreateReplacementBeside(target, temporary);
+    TIFF* tif = fd >= 0 && ::fchmod(fd, ReplacementMode(target)) == 0
+                    ? TIFFFdOpen(fd, temporary.c_str(), "w")
+                    : nullptr;
     if (tif == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);  // libtiff closes only what it took
+            ::unlink(temporary.c_str());
+        }
         error = "cannot create " + path;
         return false;
     }
@@ -102,7 +117,12 @@ bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& s, std::string& er
                                    0) >= 0;
         }
     }
-    TIFFClose(tif);
+    ok = ok && TIFFFlush(tif) == 1 && ::fsync(fd) == 0;
+    TIFFClose(tif);  // and the descriptor
+    if (ok)
+        ok = RenameReplacement(temporary, target) == 0;
+    else
+        ::unlink(temporary.c_str());
     if (!ok)
         error = "cannot write " + path;
     return ok;

@@ -143,7 +143,7 @@ bool WriteKmz(const std::string& path, const std::string& kml, const std::string
         zip_discard(z);
         return false;
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return RenameReplacement(temporary, path) == 0;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 // The drawing is deterministic (a fixed pseudo-random sequence), so a rerun gives the same
 // pictures. Usage: make-demo-map [OUTPUT_FOLDER]   (default: data/demo)
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
@@ -19,6 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+
+#include "platform/io/ReplaceFile.h"
 
 namespace {
 
@@ -240,24 +245,30 @@ void DrawGrid(Painter& d) {
                    "Demo chart, invented terrain - not for navigation");
 }
 
+// One line of the calibration, printf-style.
+template <typename... Values>
+void AddLine(std::string& text, const char* format, Values... values) {
+    char line[128];
+    std::snprintf(line, sizeof line, format, values...);
+    text += line;
+}
+
 bool WriteCalibration(const Chart& c, const std::string& folder) {
     std::string path = folder + "/" + c.name;
     path = path.substr(0, path.rfind('.') + 1) + "cal";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    std::fprintf(f, "$GPMAP,%s*\r\n", c.name);
-    std::fprintf(f, "$GPML,%.5f*\r\n", c.lonLeft);
-    std::fprintf(f, "$GPMR,%.5f*\r\n", c.lonRight);
+    std::string text;
+    AddLine(text, "$GPMAP,%s*\r\n", c.name);
+    AddLine(text, "$GPML,%.5f*\r\n", c.lonLeft);
+    AddLine(text, "$GPMR,%.5f*\r\n", c.lonRight);
     if (*c.topNeighbour)
-        std::fprintf(f, "$GPMT,%.5f,%s*\r\n", c.latTop, c.topNeighbour);
+        AddLine(text, "$GPMT,%.5f,%s*\r\n", c.latTop, c.topNeighbour);
     else
-        std::fprintf(f, "$GPMT,%.5f*\r\n", c.latTop);
+        AddLine(text, "$GPMT,%.5f*\r\n", c.latTop);
     if (*c.bottomNeighbour)
-        std::fprintf(f, "$GPMB,%.5f,%s*\r\n", c.latBottom, c.bottomNeighbour);
+        AddLine(text, "$GPMB,%.5f,%s*\r\n", c.latBottom, c.bottomNeighbour);
     else
-        std::fprintf(f, "$GPMB,%.5f*\r\n", c.latBottom);
-    return std::fclose(f) == 0;
+        AddLine(text, "$GPMB,%.5f*\r\n", c.latBottom);
+    return marvenna::ReplaceFileAtomically(path, text) == 0;
 }
 
 bool Make(const Chart& c, const std::string& folder, unsigned seed) {
@@ -276,7 +287,12 @@ bool Make(const Chart& c, const std::string& folder, unsigned seed) {
         DrawGrid(d);
     }
     const std::string path = folder + "/" + c.name;
-    if (!image.save(QString::fromStdString(path), "JPG", 80)) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPG", 80) ||
+        marvenna::ReplaceFileAtomically(
+            path, std::string_view(jpeg.constData(), static_cast<size_t>(jpeg.size()))) != 0) {
         std::fprintf(stderr, "make-demo-map: cannot write %s\n", path.c_str());
         return false;
     }

@@ -50,22 +50,25 @@ uint64_t SurfaceBytes(int width, int height, bool palette) {
     return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * (palette ? 1u : 4u);
 }
 
+int OpenImageDevice(const std::string& path, QFile& device, FileSharing sharing) {
+    File file;
+    if (!file.open(path, FileMode::Read, sharing))
+        return file.error();
+    if (!device.open(file.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return ENODEV;
+    return 0;
+}
+
 std::optional<Surface> ImageLoader::load(const std::string& path) {
     lastError_.clear();
     // Qt's own guard, for a decoder whose size the header did not tell.
     QImageReader::setAllocationLimit(ImageAllocationLimitMb);
     // Opened like every file the user chooses: a regular file only, never waited on.
-    File file;
-    if (!file.open(path, FileMode::Read)) {
-        const int error = file.error();
+    QFile device;
+    if (const int error = OpenImageDevice(path, device, FileSharing::Shared); error != 0) {
         lastError_ = error == ENOENT                      ? "file not found"
                      : error == EISDIR || error == ENODEV ? "not a file"
-                                                          : "cannot open: " + file.errorText();
-        return std::nullopt;
-    }
-    QFile device;
-    if (!device.open(file.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        lastError_ = "not a file";
+                                                          : "cannot open: " + OpenErrorText(error);
         return std::nullopt;
     }
     QImageReader reader(&device);

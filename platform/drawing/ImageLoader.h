@@ -16,10 +16,13 @@
 // User-interface thread. Needs no QCoreApplication.
 
 #include "platform/drawing/Surface.h"
+#include "platform/io/Files.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+class QFile;
 
 namespace marvenna::platform {
 
@@ -29,6 +32,11 @@ inline constexpr int ImageAllocationLimitMb = 2048;
 // [bytes] that a decoded image of width x height pixels takes as a Surface: 1 byte a pixel
 // for a palette image, 4 for any other. In 64 bits, so that no size overflows.
 uint64_t SurfaceBytes(int width, int height, bool palette);
+
+// Opens `path` as the device of a QImageReader of the caller's own, through File::open (a
+// regular file only, never waited on; the lock as `sharing` says). Returns 0, or the errno of
+// the failed open (ENODEV: no regular file, or no device could be made of it).
+int OpenImageDevice(const std::string& path, QFile& device, FileSharing sharing);
 
 class ImageLoader {
   public:

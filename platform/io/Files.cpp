@@ -1,5 +1,6 @@
 #include "platform/io/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -26,6 +27,8 @@ int openFlags(FileMode mode) {
             return O_RDWR | O_CREAT;
         case FileMode::ReadAppend:
             return O_RDWR | O_CREAT | O_APPEND;
+        case FileMode::CreateNew:
+            return O_WRONLY | O_CREAT | O_EXCL;
     }
     return O_RDONLY;
 }
@@ -75,15 +78,18 @@ bool File::open(const std::string& path, FileMode mode, FileSharing sharing, Fil
     error_ = 0;
     // A FIFO, a device or a folder is refused before it is opened (opening some devices has
     // effects of its own), and again after the open in case the path changed meanwhile. The
-    // open itself never waits: a FIFO without a writer would block it.
+    // open itself never waits: a FIFO without a writer would block it. A new file opens
+    // nothing that is there: whatever takes its name is refused by the open (EEXIST).
     struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && !Accepted(info.st_mode, accept)) {
+    if (mode != FileMode::CreateNew && stat(path.c_str(), &info) == 0 &&
+        !Accepted(info.st_mode, accept)) {
         error_ = NotAcceptedError(info.st_mode, accept);
         return false;
     }
+    const mode_t permissions = mode == FileMode::CreateNew ? 0600 : 0666;
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), openFlags(mode) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), openFlags(mode) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, permissions);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         fail();
@@ -140,6 +146,25 @@ int64_t File::read(void* buffer, size_t size) {
     return static_cast<int64_t>(done);
 }
 
+bool File::readRest(std::string& bytes, size_t limit) {
+    // In pieces, so that a large limit costs nothing for a small file.
+    constexpr size_t Piece = 64 * 1024;
+    size_t done = 0;
+    while (done < limit) {
+        const size_t want = std::min(Piece, limit - done);
+        const size_t at = bytes.size();
+        bytes.resize(at + want);
+        const int64_t got = read(bytes.data() + at, want);
+        bytes.resize(at + static_cast<size_t>(std::max<int64_t>(got, 0)));
+        if (got < 0)
+            return false;
+        done += static_cast<size_t>(got);
+        if (static_cast<size_t>(got) < want)
+            break;  // the end of the file
+    }
+    return true;
+}
+
 bool File::write(const void* data, size_t size) {
     if (fd_ < 0) {
         error_ = EBADF;
@@ -183,6 +208,18 @@ int64_t File::seek(int64_t offset, SeekFrom from) {
     return static_cast<int64_t>(position);
 }
 
+bool File::sync() {
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    if (::fsync(fd_) != 0) {
+        fail();
+        return false;
+    }
+    return true;
+}
+
 bool File::close() {
     if (fd_ < 0) {
         return true;
@@ -212,6 +249,33 @@ int OpenLines(const std::string& path, LineFile& lines, LinesEnd end) {
     if (end == LinesEnd::AtOpenLength && length >= 0)
         lines.limitTo(static_cast<uint64_t>(length));
     return 0;
+}
+
+int ReadFileStart(const std::string& path, size_t limit, std::string& bytes) {
+    bytes.clear();
+    File file;
+    if (!file.open(path, FileMode::Read, FileSharing::Shared) || !file.readRest(bytes, limit))
+        return file.error();
+    return 0;
+}
+
+PathFacts FactsOf(const std::string& path, Links links) {
+    PathFacts facts;
+    struct stat info {};
+    const int looked =
+        links == Links::Followed ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    if (looked != 0) {
+        facts.error = errno;
+        return facts;
+    }
+    facts.kind = S_ISREG(info.st_mode)   ? PathKind::Regular
+                 : S_ISDIR(info.st_mode) ? PathKind::Folder
+                 : S_ISLNK(info.st_mode) ? PathKind::Link
+                                         : PathKind::Other;
+    facts.size = static_cast<uint64_t>(info.st_size);
+    facts.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+    facts.mode = info.st_mode & 07777;
+    return facts;
 }
 
 std::string OpenErrorText(int errorNumber) {

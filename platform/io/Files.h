@@ -1,6 +1,7 @@
 #pragma once
-// Files as the program's screens use them: open by path in one of four modes, read, write,
-// seek, length, close. POSIX underneath, no Qt.
+// Files as the program's screens use them: open by path in one of the modes below, read,
+// write, seek, length, sync, close; a small file read whole (ReadFileStart); what a path names
+// (FactsOf). POSIX underneath, no Qt.
 //
 // A failed open is reported to the caller: open() returns false and error() / errorText()
 // say why (the errno value and its text, for a message box).
@@ -10,8 +11,8 @@
 // a folder (EISDIR), a FIFO, a socket or a device such as /dev/zero (ENODEV, "Not a regular
 // file") is refused as a file that cannot be opened, without waiting (the open does not block
 // on a FIFO) and without reading from it. Symbolic links are followed. A file read line by line
-// is opened through OpenLines below. A recording may also go to a character device (a
-// serial line, /dev/null): FileAccept::RegularOrDevice.
+// is opened through OpenLines below; one read whole through ReadFileStart. A recording may also go
+// to a character device (a serial line, /dev/null): FileAccept::RegularOrDevice.
 //
 // Sharing: every open takes an advisory lock (flock) on the file, shared or exclusive,
 // without waiting. An exclusive holder (a track or log recording) keeps every other open of
@@ -38,6 +39,9 @@ enum class FileMode {
     Append,      // writing only; created when missing, contents kept, every write at the end
     ReadWrite,   // reading and writing; created when missing, contents kept, position 0
     ReadAppend,  // reading and writing; created when missing, contents kept, every write at the end
+    CreateNew,   // writing only; always a new file: refused (EEXIST) when the name is taken by
+                 // anything, a link included. The new file is its owner's alone (0600): a
+                 // temporary file, renamed over its target when whole
 };
 
 enum class FileSharing {
@@ -65,8 +69,8 @@ class File {
     File& operator=(const File&) = delete;
 
     // Opens the regular file `path` (see above); a file open already is closed first. New
-    // files get mode 0666 less the umask. Returns false (and sets error()) when it cannot be
-    // opened, is no regular file, or cannot be locked.
+    // files get mode 0666 less the umask (CreateNew: 0600). Returns false (and sets error()) when
+    // it cannot be opened, is no regular file, or cannot be locked.
     bool open(const std::string& path, FileMode mode, FileSharing sharing = FileSharing::Shared,
               FileAccept accept = FileAccept::Regular);
     bool isOpen() const { return fd_ >= 0; }
@@ -74,6 +78,10 @@ class File {
     // Reads up to `size` bytes; fewer only at the end of the file. Returns the count, 0 at
     // the end, -1 on an error.
     int64_t read(void* buffer, size_t size);
+    // Appends what follows the position to `bytes`, until the end of the file or until `limit`
+    // bytes are read: the length the system gives is not relied on (the attribute files of the
+    // kernel give 4096 or 0). False on an error (some may have been appended).
+    bool readRest(std::string& bytes, size_t limit);
     // Writes all `size` bytes; false on an error (some may have been written).
     bool write(const void* data, size_t size);
     bool write(std::string_view text) { return write(text.data(), text.size()); }
@@ -81,6 +89,8 @@ class File {
     int64_t length() const;
     // Moves the position; returns the new position, or -1 on an error.
     int64_t seek(int64_t offset, SeekFrom from = SeekFrom::Start);
+    // Makes what was written reach the device (fsync); false on an error.
+    bool sync();
     // Gives the open descriptor, and with it the lock, to the caller (who closes it); the File
     // is closed afterwards. -1 when none was open.
     int release();
@@ -109,6 +119,32 @@ enum class LinesEnd {
 // meanwhile, no writer of ours may hold it) and hands it, with the lock, to `lines`. Returns 0,
 // or the errno of the failed open (File::error(); `lines` is then closed).
 int OpenLines(const std::string& path, LineFile& lines, LinesEnd end = LinesEnd::AtFileEnd);
+
+// Reads the regular file `path` from its start into `bytes` (File::open, shared lock; `bytes`
+// replaced), until its end or until `limit` bytes are read, whichever comes first (readRest).
+// Returns 0, or the errno of the failed open (File::error()) or read.
+int ReadFileStart(const std::string& path, size_t limit, std::string& bytes);
+
+// What a path names, as the system tells it (stat), without opening it.
+enum class PathKind {
+    Absent,   // nothing, or nothing this process may see (PathFacts::error says which)
+    Regular,  // a regular file
+    Folder,   // a folder (a directory)
+    Link,     // a symbolic link (only when links are not followed)
+    Other,    // a FIFO, a socket, a device
+};
+enum class Links { Followed, NotFollowed };
+struct PathFacts {
+    PathKind kind = PathKind::Absent;
+    int error = 0;           // errno of the failed look when Absent (ENOENT: no such name)
+    uint64_t size = 0;       // [bytes]
+    int64_t modifiedNs = 0;  // last modification [ns since 1970-01-01 UTC]
+    unsigned mode = 0;       // permission bits (07777)
+};
+// What is at `path`; a symbolic link is followed unless `links` says otherwise. What the
+// answer tells may be stale by the time it is used: a file is opened through File, never
+// because the facts said it was regular.
+PathFacts FactsOf(const std::string& path, Links links = Links::Followed);
 
 // The text of an errno value, for messages.
 std::string ErrorText(int errorNumber);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/NumberReading.h"
+
 namespace marvenna::platform {
 
 namespace {
@@ -33,16 +35,6 @@ bool HasOuterBlank(std::string_view text) {
     return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // "COM1%3A" spells "COM1:"; false when `spelled` holds no complete %XX escape.
 bool SpellsEscaped(std::string_view spelled, std::string_view name) {
     if (spelled.find('%') == std::string_view::npos)
@@ -50,9 +42,10 @@ bool SpellsEscaped(std::string_view spelled, std::string_view name) {
     size_t at = 0;
     for (size_t i = 0; i < spelled.size(); ++i) {
         char c = spelled[i];
-        if (c == '%' && i + 2 < spelled.size() && HexDigit(spelled[i + 1]) >= 0 &&
-            HexDigit(spelled[i + 2]) >= 0) {
-            c = static_cast<char>(HexDigit(spelled[i + 1]) * 16 + HexDigit(spelled[i + 2]));
+        if (c == '%' && i + 2 < spelled.size() && HexDigitValue(spelled[i + 1]) >= 0 &&
+            HexDigitValue(spelled[i + 2]) >= 0) {
+            c = static_cast<char>(HexDigitValue(spelled[i + 1]) * 16 +
+                                  HexDigitValue(spelled[i + 2]));
             i += 2;
         }
         if (at >= name.size() || name[at] != c)

@@ -180,7 +180,7 @@ int RemoveStaleSettingsTemporaries() {
     // The two names the atomic replace (platform/io/ReplaceFile) has given its temporaries:
     // the file's own name between dots, and a short name of the program's own.
     const std::string ownPrefix = "." + name + ".";
-    constexpr std::string_view shortPrefix = ".marvenna-";
+    constexpr std::string_view shortPrefix = ReplaceTemporaryPrefix;
 
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)

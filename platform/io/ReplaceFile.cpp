@@ -28,6 +28,12 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+// The folder of `path`, with its "/" ("./" for a bare name).
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
 int CloseChecked(int fd) {
     if (::close(fd) != 0 && errno != EINTR)
         return errno;
@@ -97,9 +103,7 @@ int ReplaceFileAtomically(const std::string& path,
     if (!exists && errno != ENOENT)
         return errno;
     if (exists && S_ISLNK(info.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) != nullptr)
-            target = resolved;
+        target = ReplacementTarget(path);
         exists = ::stat(target.c_str(), &info) == 0;
     }
     if (exists) {
@@ -111,12 +115,8 @@ int ReplaceFileAtomically(const std::string& path,
             return errno;
     }
 
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-    // A short name of its own, whatever the length of the file's: a file name that uses all
-    // that the file system allows leaves no room for anything added to it.
-    std::string temporary = folder + ReplaceTemporaryPrefix + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    const int fd = CreateReplacementBeside(target, temporary);
     if (fd < 0)
         return errno;
 
@@ -140,6 +140,27 @@ int ReplaceFileAtomically(const std::string& path,
     return RenameReplacement(temporary, target);
 }
 
+std::string ReplacementTarget(const std::string& path) {
+    struct stat info {};
+    char resolved[PATH_MAX];
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
+        ::realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    return path;
+}
+
+int CreateReplacementBeside(const std::string& target, std::string& temporary) {
+    // A short name of its own, whatever the length of the file's: a file name that uses all
+    // that the file system allows leaves no room for anything added to it.
+    temporary = FolderOf(target) + ReplaceTemporaryPrefix + "XXXXXX";
+    return ::mkostemp(temporary.data(), O_CLOEXEC);
+}
+
+unsigned ReplacementMode(const std::string& target) {
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : NewFileMode();
+}
+
 unsigned NewFileMode() {
     // The umask can only be read by setting it; only the user-interface thread creates files.
     const mode_t mask = ::umask(022);
@@ -154,9 +175,7 @@ int RenameReplacement(const std::string& temporary, const std::string& target) {
         return error;
     }
     // The new name reaches the device with the folder; the file itself is already whole.
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -33,14 +33,24 @@ using ReplaceWriter = std::function<int(std::string_view bytes)>;
 int ReplaceFileAtomically(const std::string& path,
                           const std::function<int(const ReplaceWriter& write)>& produce);
 
-// The two last steps of a replacement, for a new file that another writer builds beside its
-// target (a database that opens its file by name, a file written at offsets), so that every
-// replacement of the program ends the same way:
+// The steps of a replacement, for a new file that another writer builds beside its target (a
+// database that opens its file by name, a file written at offsets, a TIFF), so that every
+// replacement of the program goes the same way:
+// where a replacement of `path` goes: `path` itself, or the file a symbolic link there names,
+// so that the link stays a link (a link that names nothing: `path`);
+std::string ReplacementTarget(const std::string& path);
+// a new, empty file beside `target` (in its folder, so that the rename is atomic), named as
+// ReplaceTemporaryPrefix says, its name in `temporary`: the open descriptor (the caller's to
+// close), or -1 with errno set;
+int CreateReplacementBeside(const std::string& target, std::string& temporary);
+// the permission bits the new file takes: those of the file at `target`, or NewFileMode() when
+// there is none;
+unsigned ReplacementMode(const std::string& target);
 // the permission bits a new file gets (0666 less the umask);
 unsigned NewFileMode();
-// `temporary`, whole and flushed to the device, renamed over `target` (in the same folder) and
-// the folder flushed, so that the new name lasts too. Returns 0, or the errno of the rename;
-// on failure `temporary` is removed and `target` is as it was.
+// and last `temporary`, whole and flushed to the device, renamed over `target` (in the same
+// folder) and the folder flushed, so that the new name lasts too. Returns 0, or the errno of
+// the rename; on failure `temporary` is removed and `target` is as it was.
 int RenameReplacement(const std::string& temporary, const std::string& target);
 
 }  // namespace marvenna

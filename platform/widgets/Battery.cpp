@@ -2,21 +2,26 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/io/Files.h"
 
 namespace marvenna::platform {
 
 namespace {
 
-// The first line of a small attribute file, without its line end; nothing when unreadable.
+// An attribute file of the kernel holds at most a page [bytes].
+constexpr size_t AttributeRoom = 64 * 1024;
+
+// The first line of a small attribute file, without its line end; nothing when unreadable or
+// empty. Read to its end: the length such a file tells (4096) is not its contents'.
 std::optional<std::string> ReadAttribute(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    if (!in || !std::getline(in, line))
+    std::string text;
+    if (ReadFileStart(file.string(), AttributeRoom, text) != 0 || text.empty())
         return std::nullopt;
+    std::string line = text.substr(0, text.find('\n'));
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     return line;
 }

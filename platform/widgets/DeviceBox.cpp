@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QEventLoop>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/widgets/DevicePrompt.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "platform/widgets/DialogWidget.h"
 
@@ -26,43 +26,16 @@ constexpr int Margin = 6;         // [px]
 constexpr int ButtonHeight = 24;  // [px]
 constexpr int IconSize = 24;      // [px]
 
-QFont BoxFont(bool bold) {
-    QFont font("Tahoma");
-    font.setPixelSize(12);
-    font.setBold(bold);
-    return font;
-}
+constexpr int BoxPixels = 12;  // [px]
 
 }  // namespace
 
 DeviceBox::DeviceBox(const QString& caption, const QString& text, BoxStyle style)
     : caption_(caption), text_(text), style_(style) {
-    setAccessibleName(caption);
     setAccessibleDescription(text);
-    setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(Margin, Margin, Margin, Margin);
-    auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Box);
-    frame->setAutoFillBackground(true);
-    QPalette white = frame->palette();
-    white.setColor(QPalette::Window, FillColour(White));
-    white.setColor(QPalette::WindowText, InkColour(Black));
-    frame->setPalette(white);
-    outer->addStretch(1);
-    outer->addWidget(frame);
-    outer->addStretch(1);
-
-    auto* inner = new QVBoxLayout(frame);
-    inner->setContentsMargins(Margin, Margin, Margin, Margin);
-    inner->setSpacing(Margin);
-    auto* title = new QLabel(caption, frame);
-    title->setFont(BoxFont(true));
-    title->setWordWrap(true);
-    title->setAccessibleName(caption);
-    inner->addWidget(title);
+    const auto [frame, inner] =
+        AddPromptFrame(*this, caption, Margin, BoxPixels, PromptPlace::Centred);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(Margin);
@@ -79,7 +52,7 @@ DeviceBox::DeviceBox(const QString& caption, const QString& text, BoxStyle style
         row->addWidget(picture, 0, Qt::AlignTop);
     }
     auto* body = new QLabel(text, frame);
-    body->setFont(BoxFont(false));
+    body->setFont(PromptFont(false, BoxPixels));
     body->setWordWrap(true);
     body->setTextFormat(Qt::PlainText);
     body->setAccessibleName(text);
@@ -88,14 +61,9 @@ DeviceBox::DeviceBox(const QString& caption, const QString& text, BoxStyle style
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto add = [&](BoxAnswer answer, const QString& label) {
-        auto* b = new QPushButton(label, frame);
-        b->setFont(BoxFont(false));
-        b->setAccessibleName(label);
-        b->setMinimumSize(60, ButtonHeight);
-        b->setAutoDefault(false);
+    auto add = [&, frame = frame](BoxAnswer answer, const QString& label) {
+        QPushButton* b = AddPromptButton(frame, buttons, label, BoxPixels, ButtonHeight);
         QObject::connect(b, &QPushButton::clicked, this, [this, answer] { this->answer(answer); });
-        buttons->addWidget(b);
         buttons_.emplace_back(answer, b);
     };
     if (style == BoxStyle::YesNoStop) {

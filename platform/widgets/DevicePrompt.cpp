@@ -26,7 +26,8 @@ QFont PromptFont(bool bold, int pixels) {
     return font;
 }
 
-PromptFrame AddPromptFrame(QWidget& prompt, const QString& caption, int margin, int captionPixels) {
+PromptFrame AddPromptFrame(QWidget& prompt, const QString& caption, int margin, int captionPixels,
+                           PromptPlace place) {
     prompt.setAccessibleName(caption);
     prompt.setFocusPolicy(Qt::StrongFocus);
     auto* outer = new QVBoxLayout(&prompt);
@@ -38,7 +39,11 @@ PromptFrame AddPromptFrame(QWidget& prompt, const QString& caption, int margin, 
     white.setColor(QPalette::Window, FillColour(White));
     white.setColor(QPalette::WindowText, InkColour(Black));
     frame->setPalette(white);
+    if (place == PromptPlace::Centred)
+        outer->addStretch(1);
     outer->addWidget(frame);
+    if (place == PromptPlace::Centred)
+        outer->addStretch(1);
 
     auto* inner = new QVBoxLayout(frame);
     inner->setContentsMargins(margin, margin, margin, margin);

@@ -21,8 +21,14 @@ struct PromptFrame {
     QFrame* frame;
     QVBoxLayout* inner;  // the caption first; the prompt adds its rows
 };
+// Where the panel stands in the prompt area.
+enum class PromptPlace {
+    Top,     // the lists, forms and pictures: from the top, as tall as their rows
+    Centred  // the message boxes: in the middle
+};
 // Lays `prompt` out as a white framed panel headed by `caption` (also its accessible name).
-PromptFrame AddPromptFrame(QWidget& prompt, const QString& caption, int margin, int captionPixels);
+PromptFrame AddPromptFrame(QWidget& prompt, const QString& caption, int margin, int captionPixels,
+                           PromptPlace place = PromptPlace::Top);
 // A button of the prompt's button row (no default button of Qt's own: the prompt's keys decide).
 QPushButton* AddPromptButton(QFrame* frame, QHBoxLayout* row, const QString& label, int pixels,
                              int height);

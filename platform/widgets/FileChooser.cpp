@@ -30,6 +30,7 @@
 
 #include "core/Windows1252.h"
 #include "platform/drawing/QtText.h"
+#include "platform/io/Files.h"
 #include "platform/widgets/DeviceBox.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "platform/widgets/DialogWidget.h"
@@ -56,8 +57,7 @@ QFont ChooserFont(bool bold = false) {
 }
 
 bool IsReadableFolder(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+    return !path.empty() && FactsOf(path).kind == PathKind::Folder &&
            access(path.c_str(), R_OK | X_OK) == 0;
 }
 
@@ -554,20 +554,19 @@ void FileChooser::accept() {
         question(QString("\"%1\" is not a file name.").arg(typed), BoxStyle::OkForeground);
         return;
     }
-    struct stat info {};
     // A folder of the typed name is opened; any other name without an extension is saved
     // with the chosen type's, which the replace question then names.
-    const bool typedFolder = stat(Join(folder_, name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    const bool typedFolder = FactsOf(Join(folder_, name)).kind == PathKind::Folder;
     if (!typedFolder && !HasExtension(name))
         name += ExtensionOf(types_[static_cast<size_t>(typeIndex_)]);
     const std::string path = Join(folder_, name);
-    if (stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
+    if (const PathKind kind = FactsOf(path).kind; kind != PathKind::Absent) {
+        if (kind == PathKind::Folder) {
             if (setFolder(path))
                 setNameText(QString());
             return;
         }
-        if (!S_ISREG(info.st_mode)) {
+        if (kind != PathKind::Regular) {
             question(QString("\"%1\" is not a file that can be written.").arg(Shown(name)),
                      BoxStyle::OkForeground);
             return;
@@ -596,12 +595,12 @@ void FileChooser::openTyped(const QString& typed) {
     if (name == "~" || name.compare(0, 2, "~/") == 0)
         name = HomeFolder() + name.substr(1);
     const std::string path = name.front() == '/' ? name : Join(folder_, name);
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
+    const PathKind kind = FactsOf(path).kind;
+    if (kind == PathKind::Absent) {
         refuse("does not exist.");
         return;
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (kind == PathKind::Folder) {
         const std::string folder = RealFolder(path);
         if (folder.empty() || !setFolder(folder)) {
             refuse("cannot be opened.");
@@ -610,7 +609,7 @@ void FileChooser::openTyped(const QString& typed) {
         setNameText(QString());
         return;
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (kind != PathKind::Regular) {
         refuse("is not a file that can be opened.");
         return;
     }

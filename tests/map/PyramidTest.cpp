@@ -564,5 +564,28 @@ TEST(PyramidLevels, GoDownToOneTileAndSampleInsideTheImage) {
     EXPECT_TRUE(PyramidLevels(0, 10).empty());
 }
 
+// What is no regular file is refused by every reader of the builder at once, never waited
+// on (a FIFO) nor read without end (a device); a TIFF is still read in strips.
+TEST_F(PyramidTest, TheReadersOfTheSourceTakeRegularFilesOnly) {
+    const std::string tiff = Save(dir, "scan.tif", 300, 200);
+    EXPECT_TRUE(ReadsInStrips(tiff));
+    EXPECT_TRUE(DecodesWholeWithinLimit(tiff));
+    const std::string fifo = dir.file("pipe.tif");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.file("zero.jpg"));
+    fs::create_directory(dir.file("folder.jpg"));
+    alarm(20);
+    for (const std::string& path :
+         {fifo, dir.file("zero.jpg"), dir.file("folder.jpg"), dir.file("missing.tif")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(ReadsInStrips(path));
+        EXPECT_FALSE(DecodesWholeWithinLimit(path));
+        std::string reason;
+        EXPECT_EQ(ScaledImageSource::open(path, 100, reason), nullptr);
+        EXPECT_EQ(reason, "cannot read the image's size");
+    }
+    alarm(0);
+}
+
 }  // namespace
 }  // namespace marvenna::map

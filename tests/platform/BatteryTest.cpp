@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/widgets/Battery.h"
 #include "platform/widgets/DeviceWindow.h"
 #include "tests/platform/ProbeScreen.h"
@@ -75,6 +78,18 @@ TEST(ReadBatteryLevel, ReadsTheBatteriesOfTheFolder) {
         EXPECT_EQ(platform::ReadBatteryLevel(folder.path()), c.expected) << c.legend;
     }
     EXPECT_EQ(platform::ReadBatteryLevel("/nonexistent/power_supply"), std::nullopt);
+}
+
+// An attribute file is read to its end, line end or not; one that is no regular file (a FIFO,
+// which would hold the task bar up) is left out at once.
+TEST(ReadBatteryLevel, AttributesAreRegularFilesReadToTheirEnd) {
+    test::TempDir folder;
+    WriteSupplies(folder.path(),
+                  {Battery("BAT0", "55", "Charging"), {"BAT1", {{"type", "Battery\n"}}}});
+    ASSERT_EQ(mkfifo((folder.path() / "BAT1" / "capacity").c_str(), 0600), 0);
+    alarm(20);
+    EXPECT_EQ(platform::ReadBatteryLevel(folder.path()), (BatteryLevel{55, true}));
+    alarm(0);
 }
 
 class BatterySymbolTest : public ScreenTest {

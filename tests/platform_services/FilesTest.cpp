@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -367,6 +368,163 @@ TEST(Files, OpenLinesReadsARegularFileWithTheSharedLock) {
     EXPECT_EQ(OpenLines(dir.file("missing.trc"), lines), ENOENT);
     alarm(0);
     EXPECT_FALSE(lines.isOpen());
+}
+
+// A temporary file of ours takes a free name only: whatever holds the name (a file, a link,
+// even one that names nothing, a FIFO, a folder) is left as it is, and the FIFO does not
+// hold the open up.
+TEST(Files, CreateNewTakesOnlyAFreeName) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const std::string fresh = dir.file("tiles.part-1");
+    {
+        File file;
+        ASSERT_TRUE(file.open(fresh, FileMode::CreateNew, FileSharing::Unlocked))
+            << file.errorText();
+        EXPECT_TRUE(file.write("new"));
+        EXPECT_TRUE(file.sync()) << file.errorText();
+        EXPECT_TRUE(file.close());
+    }
+    EXPECT_EQ(ReadWholeFile(fresh), "new");
+    struct stat info {};
+    ASSERT_EQ(stat(fresh.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "its owner's alone until it is renamed";
+
+    const std::string fifo = dir.file("fifo.part");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(dir.file("nowhere"), dir.file("dangling.part"));
+    fs::create_directory(dir.file("folder.part"));
+    struct Case {
+        const char* legend;
+        std::string path;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"a file of that name", fresh, EEXIST},
+        {"a FIFO", fifo, EEXIST},
+        {"a link that names nothing", dir.file("dangling.part"), EEXIST},
+        {"a folder", dir.file("folder.part"), EEXIST},
+        {"no such folder", dir.file("none/x.part"), ENOENT},
+    };
+    alarm(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        File file;
+        EXPECT_FALSE(file.open(c.path, FileMode::CreateNew, FileSharing::Unlocked));
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(file.error(), c.error);
+    }
+    alarm(0);
+    EXPECT_EQ(ReadWholeFile(fresh), "new");
+    EXPECT_FALSE(fs::exists(dir.file("nowhere"))) << "the link's target is not made";
+
+    File closed;
+    EXPECT_FALSE(closed.sync());
+    EXPECT_EQ(closed.error(), EBADF);
+}
+
+// Whole small files: read until they end, not for as long as the system says they are (a
+// file of the kernel's tells a length of 0 or 4096), or until the limit.
+TEST(Files, ReadFileStartReadsToTheEndOrTheLimit) {
+    TempDir dir;
+    std::string large(200000, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 26);
+    WriteWholeFile(dir.file("large"), large);
+    WriteWholeFile(dir.file("small"), "hello\nworld");
+    WriteWholeFile(dir.file("empty"), "");
+    struct Case {
+        const char* legend;
+        std::string path;
+        size_t limit;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"whole", dir.file("small"), 1024, "hello\nworld"},
+        {"cut at the limit", dir.file("small"), 5, "hello"},
+        {"exactly the limit", dir.file("small"), 11, "hello\nworld"},
+        {"limit 0", dir.file("small"), 0, ""},
+        {"empty", dir.file("empty"), 1024, ""},
+        {"larger than a piece, whole", dir.file("large"), large.size() + 1, large},
+        {"larger than a piece, cut", dir.file("large"), 70000, large.substr(0, 70000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        std::string bytes = "left over";
+        EXPECT_EQ(ReadFileStart(c.path, c.limit, bytes), 0);
+        EXPECT_EQ(bytes, c.expected);
+    }
+    // A length of 0 that is not the contents'.
+    struct stat info {};
+    ASSERT_EQ(stat("/proc/self/status", &info), 0);
+    ASSERT_EQ(info.st_size, 0);
+    std::string status;
+    EXPECT_EQ(ReadFileStart("/proc/self/status", 1 << 20, status), 0);
+    EXPECT_NE(status.find("Pid:"), std::string::npos);
+
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::vector<std::pair<std::string, int>> refused = {
+        {fifo, ENODEV}, {dir.file("folder"), EISDIR}, {dir.file("missing"), ENOENT}};
+    alarm(20);
+    for (const auto& [path, error] : refused) {
+        SCOPED_TRACE(path);
+        std::string bytes = "left over";
+        EXPECT_EQ(ReadFileStart(path, 1024, bytes), error);
+        EXPECT_EQ(bytes, "");
+    }
+    alarm(0);
+}
+
+TEST(Files, FactsOfTellsWhatAPathNames) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const std::string plain = dir.file("plain.jpg");
+    WriteWholeFile(plain, "12345");
+    ASSERT_EQ(chmod(plain.c_str(), 0640), 0);
+    const timespec times[2] = {{1798761600, 250}, {1798761600, 250}};
+    ASSERT_EQ(utimensat(AT_FDCWD, plain.c_str(), times, 0), 0);
+    fs::create_directory(dir.file("folder"));
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    fs::create_symlink(plain, dir.file("link"));
+    fs::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+
+    const PathFacts facts = FactsOf(plain);
+    EXPECT_EQ(facts.kind, PathKind::Regular);
+    EXPECT_EQ(facts.error, 0);
+    EXPECT_EQ(facts.size, 5u);
+    EXPECT_EQ(facts.modifiedNs, 1798761600'000'000'250);
+    EXPECT_EQ(facts.mode, 0640u);
+
+    struct Case {
+        const char* legend;
+        std::string path;
+        Links links;
+        PathKind kind;
+        int error;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"a folder",                  dir.file("folder"),      Links::Followed,    PathKind::Folder,  0},
+        {"a FIFO",                    dir.file("fifo"),        Links::Followed,    PathKind::Other,   0},
+        {"a device",                  "/dev/null",             Links::Followed,    PathKind::Other,   0},
+        {"a link, followed",          dir.file("link"),        Links::Followed,    PathKind::Regular, 0},
+        {"a link, not followed",      dir.file("link"),        Links::NotFollowed, PathKind::Link,    0},
+        {"a dangling link, followed", dir.file("dangling"),    Links::Followed,    PathKind::Absent,  ENOENT},
+        {"a dangling link as such",   dir.file("dangling"),    Links::NotFollowed, PathKind::Link,    0},
+        {"missing",                   dir.file("missing"),     Links::Followed,    PathKind::Absent,  ENOENT},
+        {"below a file",              dir.file("plain.jpg/x"), Links::Followed,    PathKind::Absent,  ENOTDIR},
+    };
+    // clang-format on
+    alarm(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        const PathFacts f = FactsOf(c.path, c.links);
+        EXPECT_EQ(f.kind, c.kind);
+        EXPECT_EQ(f.error, c.error);
+    }
+    alarm(0);
+    EXPECT_EQ(FactsOf(dir.file("link")).size, 5u) << "the facts of the file a link names";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "tests/support/TempDir.h"
 
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -303,6 +306,35 @@ TEST(ImageLoader, LoadsALargeScannedMap) {
     EXPECT_EQ(image->width(), 10000);
     EXPECT_EQ(image->height(), 10000);
     EXPECT_TRUE(Near(image->pixel(9999, 9999), MakeColour(30, 60, 90), 6));
+}
+
+// The device of a reader of one's own: opened as the loader opens, or refused at once.
+TEST(ImageLoader, OpenImageDeviceTakesRegularFilesOnly) {
+    TempDir dir;
+    WriteWholeFile(dir.file("tiny.gif"), TinyGif);
+    {
+        QFile device;
+        ASSERT_EQ(OpenImageDevice(dir.file("tiny.gif"), device, FileSharing::Unlocked), 0);
+        QImageReader reader(&device);
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), "gif");
+    }
+    std::filesystem::create_directory(dir.file("folder.gif"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.gif").c_str(), 0600), 0);
+    const std::vector<std::pair<std::string, int>> refused = {
+        {dir.file("fifo.gif"), ENODEV},
+        {"/dev/zero", ENODEV},
+        {dir.file("folder.gif"), EISDIR},
+        {dir.file("missing.gif"), ENOENT},
+    };
+    alarm(20);
+    for (const auto& [path, error] : refused) {
+        SCOPED_TRACE(path);
+        QFile device;
+        EXPECT_EQ(OpenImageDevice(path, device, FileSharing::Shared), error);
+        EXPECT_FALSE(device.isOpen());
+    }
+    alarm(0);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <map>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/Windows1252.h"
 #include "recording/DocNaming.h"
 #include "tests/support/TempDir.h"
@@ -91,6 +94,24 @@ TEST_F(FolderTest, DocumentsFolderFollowsTheUsersDirsThenDocumentsThenHome) {
     env.erase("HOME");
     env.erase("XDG_CONFIG_HOME");
     EXPECT_EQ(documentsFolder(), "/");
+}
+
+// The user-dirs file is a regular file or none: a FIFO in its place would hold up every
+// recording screen's first look at the folder; it counts as missing, at once. Of a huge one
+// its first 64 KiB are read.
+TEST_F(FolderTest, AUserDirsFileThatIsNoRegularFileCountsAsMissing) {
+    fs::create_directories(home + "/Documents");
+    fs::create_directories(home + "/.config");
+    ASSERT_EQ(mkfifo((home + "/.config/user-dirs.dirs").c_str(), 0600), 0);
+    alarm(20);
+    EXPECT_EQ(documentsFolder(), home + "/Documents");
+    alarm(0);
+    fs::remove(home + "/.config/user-dirs.dirs");
+    const std::string entry = "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+    test::WriteWholeFile(home + "/.config/user-dirs.dirs", entry + std::string(70000, '#'));
+    EXPECT_EQ(documentsFolder(), documents);
+    test::WriteWholeFile(home + "/.config/user-dirs.dirs", std::string(70000, '#') + "\n" + entry);
+    EXPECT_EQ(documentsFolder(), home + "/Documents") << "an entry beyond 64 KiB is not read";
 }
 
 TEST(UserDirsTest, TheLastValidDocumentsEntryCounts) {
