@@ -134,6 +134,7 @@ void HsiScreen::onInit() {
     northUp = false;
     image_ = platform::Surface(hsi::ImageSize, hsi::ImageSize);
     drawnInstrument_.reset();
+    pendingInstrument_.reset();
     image_.selectPen(thinPen);
     image_.selectFont(ImageFont);
     instrumentView = true;
@@ -228,12 +229,32 @@ void HsiScreen::update(SentenceCode code) {
         setText(ids::VdopValue, navState.vdopText);
         setText(ids::HdopValue, navState.hdopText);
     }
-    // The image is copied only when it changed: an unchanged instrument paints nothing.
-    if (!instrumentView || drawInstrument()) {
-        if (!instrumentView)
-            drawSatelliteView();
+    if (!instrumentView) {
+        drawSatelliteView();
         copyImage();
+        return;
     }
+    // The image is copied only when it changed: an unchanged instrument paints nothing.
+    const hsi::InstrumentInputs in = instrumentInputs();
+    if (in == (pendingInstrument_ ? *pendingInstrument_ : drawnInstrument_))
+        return;
+    pendingInstrument_ = in;
+    drawBeforePaint({ImageX, ImageY, hsi::ImageSize, hsi::ImageSize});
+}
+
+void HsiScreen::onDrawPending() {
+    if (!pendingInstrument_)
+        return;
+    const hsi::InstrumentInputs in = *pendingInstrument_;
+    pendingInstrument_.reset();
+    if (instrumentView && drawInstrument(in))
+        copyImage();
+}
+
+const platform::Surface& HsiScreen::image() const {
+    if (pendingInstrument_)
+        const_cast<HsiScreen*>(this)->onDrawPending();
+    return image_;
 }
 
 // ---- drawing ----
@@ -253,7 +274,7 @@ hsi::HsiLook HsiScreen::look() const {
     return l;
 }
 
-bool HsiScreen::drawInstrument() {
+hsi::InstrumentInputs HsiScreen::instrumentInputs() const {
     hsi::InstrumentInputs in;
     in.look = look();
     in.course = navState.courseOverGround;
@@ -268,6 +289,10 @@ bool HsiScreen::drawInstrument() {
     in.pointerOutline = &pointerOutline;
     in.glideSlopeActive = glideSlopeActive;
     in.glideSlopeTenths = glideSlopeTenths;
+    return in;
+}
+
+bool HsiScreen::drawInstrument(const hsi::InstrumentInputs& in) {
     if (drawnInstrument_ == in)
         return false;
     hsi::DrawInstrument(image_, in);
@@ -286,6 +311,7 @@ void HsiScreen::drawSatelliteView() {
     in.gnss = std::span<GnssSatellite>(gnssSky.satellites, static_cast<size_t>(gnssSky.count));
     hsi::DrawSatelliteView(image_, in);
     drawnInstrument_.reset();
+    pendingInstrument_.reset();
 }
 
 void HsiScreen::drawView() {

@@ -38,11 +38,15 @@ class HsiScreen : public platform::Dialog, public HsiControls {
     void setPointerBrush(const platform::Brush& brush) override;
     void setUnits(bool feet, bool knots, bool nauticalMiles) override;
     // The update hook of the fan-out and of trace replay: on GGA while shown, the readouts,
-    // and the instrument (while moving) or the satellite view, drawn and copied.
+    // and the instrument (while moving) or the satellite view, drawn and copied. The
+    // instrument of a GGA is drawn and copied before the screen's next paint (the display's
+    // next frame), from that GGA's values: of several GGAs within a frame only the last is
+    // drawn.
     void update(SentenceCode code);
 
-    // The 240 x 240 image the current view was last drawn into (for tests and benchmarks).
-    const platform::Surface& image() const { return image_; }
+    // The 240 x 240 image the current view was last drawn into (for tests and benchmarks);
+    // an instrument put off to the next paint is drawn and copied first.
+    const platform::Surface& image() const;
     // Draws the current view into the image, without copying it to the screen.
     void drawView();
 
@@ -85,6 +89,7 @@ class HsiScreen : public platform::Dialog, public HsiControls {
     platform::ControlColours colours(int controlId) override;
     void onSchemeChanged() override;
     void onPaint() override;
+    void onDrawPending() override;
 
   private:
     void applyScheme();
@@ -92,8 +97,11 @@ class HsiScreen : public platform::Dialog, public HsiControls {
     void setSatelliteColours(bool used);
     void showFields(std::initializer_list<int> ids, bool shown);
     hsi::HsiLook look() const;
+    // The instrument's inputs now.
+    hsi::InstrumentInputs instrumentInputs() const;
     // False when the image holds the instrument of these inputs already (nothing drawn).
-    bool drawInstrument();
+    bool drawInstrument(const hsi::InstrumentInputs& in);
+    bool drawInstrument() { return drawInstrument(instrumentInputs()); }
     void drawSatelliteView();
     void copyImage();
     // Speed in the display unit: km/h, or knots.
@@ -106,6 +114,8 @@ class HsiScreen : public platform::Dialog, public HsiControls {
     platform::Surface image_;
     // What the image shows now when it shows the instrument; empty after the satellite view.
     std::optional<hsi::InstrumentInputs> drawnInstrument_;
+    // The instrument of the last GGA, to be drawn and copied before the next paint.
+    std::optional<hsi::InstrumentInputs> pendingInstrument_;
     bool satellitesUsed_ = false;  // the satellite count's colours: a fix's, or none
     gps::ScopedHook hook_;         // the Hsi slot: empty until the screen is set up
 };

@@ -306,6 +306,10 @@ void StartUp() {
     });
     ReportStep("startTeam");
 
+    // The display paints at most 25 frames a second: faster changes (a replay at "max", a
+    // drag) are merged into the next frame.
+    platform::PaceFrames(true);
+
     // The main menu is the program's main window.
     o.mainMenu = std::make_unique<MainMenuScreen>();
     o.mainMenu->setDisplaySetup(o.displaySetup.get());
@@ -313,6 +317,7 @@ void StartUp() {
 }
 
 void TearDown() {
+    platform::PaceFrames(false);
     palette.release();
     ScreenObjects& o = objects;
     SetNightModeStore(nullptr);

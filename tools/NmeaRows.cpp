@@ -349,8 +349,9 @@ void RowWriter::header() {
     }
     text += '\n';
     char* p = reserve(text.size());
-    std::memcpy(p, text.data(),
-                text.size());  // NOLINT(bugprone-not-null-terminated-result): a row buffer
+    // A row buffer, not a C string: no terminating zero belongs after the header.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
+    std::memcpy(p, text.data(), text.size());
     used_ += text.size();
 }
 

@@ -3,9 +3,12 @@
 //   ReplayTickModel: the rules alone over the demo flight in memory, parser and the replay's
 //     six slots each holding a counting hook.
 //   PanelTickHsiAndMapShown: the simulate panel's tick over the demo flight file, edit 1070
-//     written, with the real Navigate screen's hook, the HSI shown (it redraws on every GGA)
-//     and the map shown on the demo chart in "ONLINE" mode (position texts on every GGA, a
-//     redraw when it re-centres); the recording slots hold counting hooks.
+//     written, with the real Navigate screen's hook, the HSI shown (its readouts on every
+//     GGA; the instrument of a changed GGA is drawn before the next paint, which this tick
+//     leaves out) and the map shown on the demo chart in "ONLINE" mode (position texts on
+//     every GGA, a redraw when it re-centres); the recording slots hold counting hooks.
+//   PanelTickHsiAndMapShownPainted/paintEvery:N: the same, the display painted (offscreen)
+//     after every N ticks: what the running program adds of its own drawing and Qt's paint.
 // Runs offscreen with our fonts.
 
 #include <benchmark/benchmark.h>
@@ -93,7 +96,8 @@ void ReplayTickModel(benchmark::State& state) {
 }
 BENCHMARK(ReplayTickModel);
 
-void PanelTickHsiAndMapShown(benchmark::State& state) {
+// `paintEvery` > 0: the display's paint (offscreen) after every that many ticks.
+void PanelTick(benchmark::State& state, int paintEvery) {
     using platform::Message;
     using platform::MessageKind;
     namespace ids = resources::simulatepanel;
@@ -127,10 +131,13 @@ void PanelTickHsiAndMapShown(benchmark::State& state) {
     QApplication::processEvents();
     navState.targetColat = 41.7;
     navState.targetWest = -10.45;
+    int ticks = 0;
     for (auto _ : state) {
         if (!sim.running)
             sim.deliver(Message{MessageKind::Command, ids::StartButton});
         sim.onTimerExpired(gps::ReplayTimerId);
+        if (paintEvery > 0 && ++ticks % paintEvery == 0)
+            QApplication::processEvents();
     }
     state.counters["lines/s"] =
         benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
@@ -142,7 +149,18 @@ void PanelTickHsiAndMapShown(benchmark::State& state) {
         gps::updateFanOut.unplug(slot);
     }
 }
+void PanelTickHsiAndMapShown(benchmark::State& state) {
+    PanelTick(state, 0);
+}
 BENCHMARK(PanelTickHsiAndMapShown);
+
+// The same with the display painted as the running program paints it: at "max" (a tick every
+// 10 ms, 25 frames a second) after every fourth tick, and after every tick as before frames
+// were paced.
+void PanelTickHsiAndMapShownPainted(benchmark::State& state) {
+    PanelTick(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(PanelTickHsiAndMapShownPainted)->ArgName("paintEvery")->Arg(4)->Arg(1);
 
 }  // namespace
 }  // namespace marvenna

@@ -116,8 +116,10 @@ void SatelliteFrame(benchmark::State& state) {
 }
 BENCHMARK(SatelliteFrame);
 
-// The fan-out's call on a GGA with the HSI shown, the instrument view and every part on.
-void UpdateHook(benchmark::State& state) {
+// The fan-out's call on a GGA with the HSI shown, the instrument view and every part on: the
+// readouts; the instrument is drawn before the next paint. `drawn`: and that drawing, the
+// instrument drawn and copied to the screen, as the next paint does it first.
+void UpdateHookRun(benchmark::State& state, bool drawn) {
     HsiScreen screen;
     screen.create();
     screen.show();
@@ -136,11 +138,20 @@ void UpdateHook(benchmark::State& state) {
         navState.courseOverGround = course;
         course = (course + 7) % 360;
         gps::updateFanOut.dispatchLive(SentenceCode::Gga, "$GPGGA\r\n");
+        if (drawn)
+            benchmark::DoNotOptimize(screen.image());
     }
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+void UpdateHook(benchmark::State& state) {
+    UpdateHookRun(state, false);
+}
 BENCHMARK(UpdateHook);
+void UpdateHookAndDraw(benchmark::State& state) {
+    UpdateHookRun(state, true);
+}
+BENCHMARK(UpdateHookAndDraw);
 
 }  // namespace
 }  // namespace marvenna

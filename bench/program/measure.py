@@ -6,7 +6,9 @@ with taps and keys through the XTEST extension, and reads the process's threads 
 
   (a) CPU per replayed report, replaying the demo flight at "max" on the HSI and on the map
       with the demo chart, against the tick of the panel's bench (bench_replay,
-      PanelTickHsiAndMapShown) measured in the same run;
+      PanelTickHsiAndMapShown) measured in the same run, and against that tick with the
+      display painted every fourth tick (PanelTickHsiAndMapShownPainted/paintEvery:4) where
+      the bench has it;
   (b) idle wake-ups a second on the HSI and on the map with the demo receiver, against the
       budget of 12 (the 100 ms port timer's 10, everything else 2), thread by thread;
   (c) the map's cost per fix with a track of 1 000 000 points at View all, against 1 ms.
@@ -51,6 +53,8 @@ MAP_RETURN = (199, 308)
 WAKE_BUDGET = 12.0  # a second, on the HSI with the demo receiver
 FIX_AIM_MS = 1.0
 REPLAY_AIM = 1.5
+REPLAY_PERIOD_S = 0.010  # timer 152 at "max": one report a tick
+PAINTED_TICK = "PanelTickHsiAndMapShownPainted/paintEvery:4"
 
 
 class Threads:
@@ -167,16 +171,18 @@ class Program:
         self.log.close()
 
 
-def panel_tick_ms(build):
+def panel_tick_ms(build, name="PanelTickHsiAndMapShown"):
     bench = os.path.join(build, "bench", "gps", "bench_replay")
-    out = subprocess.run([bench, "--benchmark_filter=PanelTickHsiAndMapShown",
+    out = subprocess.run([bench, f"--benchmark_filter=^{name}$",
                           "--benchmark_repetitions=3", "--benchmark_format=json"],
                          capture_output=True, text=True, check=True,
                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout
+    if not out.strip():
+        return None  # no benchmark of that name (an older bench)
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
     factor = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}
     times = sorted(b["cpu_time"] * factor[b["time_unit"]] for b in runs)
-    return times[len(times) // 2]
+    return times[len(times) // 2] if times else None  # None: a bench without that variant
 
 
 def replay_cpu_per_report(p, screen_button, trace, reports, idle_cpu_share):
@@ -200,12 +206,15 @@ def replay_cpu_per_report(p, screen_button, trace, reports, idle_cpu_share):
     p.x.tap(*screen_button)
     time.sleep(1.0)
     p.shot("replay-" + ("hsi" if screen_button == MAIN_HSI else "map"))
-    # Done when a second passes at no more than twice the idle rate plus 2 % of a core.
+    # Done when a second passes at no more than twice the idle rate plus 2 % of a core, once
+    # the replay's length at the timer's period is over: a cheap replay may take less than
+    # that rate while it runs (at 25 frames a second the map took under 2 %).
+    shortest = 3 + reports * REPLAY_PERIOD_S
     last = p.threads.cpu_ns()
-    while time.monotonic() - start < 120:
+    while time.monotonic() - start < 120 + shortest:
         time.sleep(1.0)
         now = p.threads.cpu_ns()
-        if (now - last) / 1e9 < 2 * idle_cpu_share + 0.02 and time.monotonic() - start > 3:
+        if (now - last) / 1e9 < 2 * idle_cpu_share + 0.02 and time.monotonic() - start > shortest:
             break
         last = now
     elapsed = time.monotonic() - start
@@ -257,6 +266,10 @@ def main():
     try:
         tick = panel_tick_ms(args.build)
         print(f"panel bench tick (PanelTickHsiAndMapShown): {tick:.3f} ms")
+        # The tick with the display's paint every fourth tick (25 frames a second at "max").
+        painted = panel_tick_ms(args.build, PAINTED_TICK)
+        if painted is not None:
+            print(f"panel bench tick painted every fourth ({PAINTED_TICK}): {painted:.3f} ms")
 
         with open(DEMO_TRACE, "rb") as f:
             flight = f.read()
@@ -296,7 +309,8 @@ def main():
             first = False
             print(f"replay at max on the {screen}: {per_report:.3f} ms CPU a report "
                   f"({reports} reports in {elapsed:.1f} s), {per_report / tick:.2f} x the "
-                  f"panel bench's tick (aim {REPLAY_AIM})")
+                  f"panel bench's tick (aim {REPLAY_AIM})"
+                  + (f", {per_report / painted:.2f} x the painted tick" if painted else ""))
             p.tap(HSI_READOUT if screen == "HSI" else MAP_RETURN, 1.0)
 
         # (c) the map with a long track at View all

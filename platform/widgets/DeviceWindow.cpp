@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <vector>
 
 #include "platform/drawing/NightPalette.h"
 #include "platform/drawing/QtText.h"
@@ -22,6 +23,7 @@ namespace marvenna::platform {
 namespace {
 
 DeviceWindow* g_current = nullptr;
+std::vector<DeviceWindow*> g_windows;  // every one that exists
 
 // The bars' day colours; every one is drawn in the shown scheme (NightPalette.h).
 constexpr ColourRef CommandBarColour = MakeColour(0xD8, 0xD8, 0xD8);
@@ -35,6 +37,7 @@ constexpr int StartIconSize = 20;  // [px]
 constexpr int NoticeTimerId = 1;
 constexpr int UnlockHoldTimerId = 2;
 constexpr int BatteryTimerId = 3;
+constexpr int FrameTimerId = 4;
 constexpr int SymbolGap = 4;  // [px] between the task bar's symbols, and before the title's end
 
 // The touch lock's symbol: a closed padlock, white on the task bar's blue. In the task bar it
@@ -279,6 +282,7 @@ class InputPanelButton final : public QWidget {
 
 DeviceWindow::DeviceWindow() : previous_(g_current) {
     g_current = this;
+    g_windows.push_back(this);
     InstallAccessibility();
     InstallWholePixelPointer();
     setWindowTitle("Marvenna");
@@ -314,6 +318,7 @@ DeviceWindow::~DeviceWindow() {
     // guarded pointer.
     if (g_current == this)
         g_current = previous_;
+    std::erase(g_windows, this);
 }
 
 DeviceWindow* DeviceWindow::current() {
@@ -432,6 +437,65 @@ void DeviceWindow::onTimerExpired(int timerId) {
         }
     } else if (timerId == BatteryTimerId) {
         refreshBattery();
+    } else if (timerId == FrameTimerId) {
+        paintHeldFrame();
+    }
+}
+
+// Qt's repaint manager asks for a repaint of the window by an update request to it, posted
+// when the first widget becomes dirty (or sent at once for QWidget::repaint); it posts no
+// other while widgets stay dirty, and its answer to the request paints every dirty widget
+// and flushes the window's backing store to the display. A request held here leaves the
+// widgets dirty; paintHeldFrame answers it later with the request Qt would have handled.
+bool DeviceWindow::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest) {
+        if (holdFrame())
+            return true;
+        DialogWidget::drawAllPending();  // before Qt takes the dirty widgets
+    }
+    return QWidget::event(event);
+}
+
+void DeviceWindow::setFramePacing(bool on) {
+    framePacing_ = on;
+    if (!on)
+        paintHeldFrame();
+}
+
+bool DeviceWindow::holdFrame() {
+    if (!framePacing_ || !Services::installed())
+        return false;
+    if (frameHeld_)
+        return true;  // the frame timer does it
+    const int64_t now = Services::timers().nowMs();
+    const int64_t since = now - lastFrameMs_;
+    if (!frameDone_ || since >= MinFramePeriodMs || since < 0) {
+        frameDone_ = true;
+        lastFrameMs_ = now;
+        return false;
+    }
+    frameHeld_ = true;
+    Services::timers().start(*this, FrameTimerId, static_cast<int>(MinFramePeriodMs - since));
+    return true;
+}
+
+void DeviceWindow::paintHeldFrame() {
+    if (!frameHeld_)
+        return;
+    frameHeld_ = false;
+    if (Services::installed()) {
+        Services::timers().stop(*this, FrameTimerId);
+        lastFrameMs_ = Services::timers().nowMs();
+    }
+    DialogWidget::drawAllPending();
+    QEvent request(QEvent::UpdateRequest);
+    QWidget::event(&request);
+}
+
+void DeviceWindow::timersChanging() {
+    for (DeviceWindow* window : g_windows) {
+        window->paintHeldFrame();
+        window->frameDone_ = false;
     }
 }
 

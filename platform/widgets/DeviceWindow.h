@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QWidget>
 #include <QWindow>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -98,12 +99,33 @@ class DeviceWindow final : public QWidget, private TimerClient {
     void watchBattery(const std::filesystem::path& root);
     std::optional<BatteryLevel> batteryLevel() const;
 
+    // Frame pacing, while on: the display is repainted at most once every MinFramePeriodMs
+    // on the timers service. A repaint asked for MinFramePeriodMs or more after the last one
+    // is done at once, in the same pass of the event loop; one asked for sooner is held and
+    // done MinFramePeriodMs after the last, one repaint then for everything asked meanwhile
+    // (the widgets' latest state). Off (as a window starts), or without the timers service,
+    // every repaint is done at once. Grabs of widgets (QWidget::grab) render the widgets
+    // themselves and are never held. Start-up turns it on for the program (PaceFrames).
+    static constexpr int MinFramePeriodMs = 40;  // [ms], at most 25 frames a second
+    void setFramePacing(bool on);
+    bool isFramePacing() const { return framePacing_; }
+    // Whether a repaint is held now.
+    bool isFrameHeld() const { return frameHeld_; }
+    // Does the held repaint now, if any (before the display's pixels are read).
+    void paintHeldFrame();
+    // The timers service is about to go or change: every window does its held repaint now
+    // and forgets the time of its last one (the next clock has its own times).
+    static void timersChanging();
+
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void onTimerExpired(int timerId) override;
     void refreshBattery();
+    // Whether the update request now at the window is to be held (it then is).
+    bool holdFrame();
 
     TaskBarWidget* taskBar_;
     QWidget* lockBadge_;  // the padlock where the task bar is hidden
@@ -116,6 +138,10 @@ class DeviceWindow final : public QWidget, private TimerClient {
     bool holding_ = false;         // a press on the locked display is down
     bool swallowRelease_ = false;  // the unlocking hold's release is still to come
     QPointer<QWindow> filteredWindow_;
+    bool framePacing_ = false;
+    bool frameHeld_ = false;
+    bool frameDone_ = false;   // a frame was painted on the present timers service
+    int64_t lastFrameMs_ = 0;  // when, on its clock
     std::filesystem::path batteryRoot_;
     struct Prompt {
         QPointer<QWidget> widget;

@@ -288,6 +288,11 @@ void Dialog::repaint() {
     for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->update();
 }
 
+void Dialog::drawBeforePaint(const PixelRect& area) {
+    if (DialogWidget* w = widget())
+        w->drawBeforePaint(QRect(area.x, area.y, area.width, area.height));
+}
+
 void Dialog::move(int x, int y, int width, int height) {
     if (DialogWidget* w = widget())
         w->setGeometry(x, y, width, height);

@@ -92,6 +92,11 @@ class Dialog : public TimerClient {
     // Paints the whole screen anew: background (colour request with BackgroundId), then
     // onPaint(), then every control (each asks its colours again).
     void repaint();
+    // Drawing put off to the next paint: `area` [px, client coords] is to be painted, and
+    // onDrawPending() runs first, before the display's next frame (or a grab of the screen)
+    // takes the screen's pixels. Changes faster than the frames then cost one drawing a
+    // frame.
+    void drawBeforePaint(const PixelRect& area);
     void move(int x, int y, int width, int height);  // [px], see the coordinates above
     PixelRect rect() const;
 
@@ -214,6 +219,9 @@ class Dialog : public TimerClient {
     // Called on every full repaint after the background; draw with drawImage() of
     // DialogImage.h.
     virtual void onPaint() {}
+    // The drawing drawBeforePaint() put off, before the screen's next paint; draw with
+    // drawImage() of DialogImage.h. Nothing by default.
+    virtual void onDrawPending() {}
     // The shown scheme changed (ShowNight of Shell.h), before the screen is repainted: a
     // screen with colours of its own takes those of the new scheme. Nothing by default.
     virtual void onSchemeChanged() {}

@@ -10,6 +10,12 @@
 
 namespace marvenna::platform {
 
+namespace {
+
+std::vector<QPointer<DialogWidget>> g_drawPending;  // the screens with drawing put off
+
+}  // namespace
+
 DialogWidget::DialogWidget(Dialog& owner, QWidget* parent) : QWidget(parent), owner_(&owner) {
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
@@ -40,7 +46,35 @@ void DialogWidget::canvasChanged(const QRect& area) {
     update(area);
 }
 
+void DialogWidget::drawBeforePaint(const QRect& area) {
+    if (!drawPending_) {
+        drawPending_ = true;
+        g_drawPending.emplace_back(this);
+    }
+    update(area);
+}
+
+void DialogWidget::drawPending() {
+    if (!drawPending_)
+        return;
+    drawPending_ = false;
+    if (owner_ != nullptr)
+        owner_->onDrawPending();
+}
+
+void DialogWidget::drawAllPending() {
+    // A screen's drawing may put off more (its own or another's): those wait for the next.
+    std::vector<QPointer<DialogWidget>> pending;
+    pending.swap(g_drawPending);
+    for (const QPointer<DialogWidget>& screen : pending) {
+        if (screen)
+            screen->drawPending();
+    }
+}
+
 void DialogWidget::paintEvent(QPaintEvent*) {
+    // Not through the display's frame (a grab, an expose): what was put off is drawn now.
+    drawPending();
     if (canvas_.size() != size()) {
         canvas_ = QImage(size(), QImage::Format_RGB32);
         fullRepaint_ = true;

@@ -42,6 +42,11 @@ class DialogWidget : public QWidget {
     QImage& canvas() { return canvas_; }
     void requestFullRepaint();
     void canvasChanged(const QRect& area);
+    // Dialog::drawBeforePaint: `area` is to be painted, the owner's onDrawPending() first.
+    void drawBeforePaint(const QRect& area);
+    // Every screen's drawing put off to the next paint, done now (the display's frame is
+    // about to take their pixels).
+    static void drawAllPending();
     // The screen's background in the shown scheme.
     ColourRef backgroundColour() const;
 
@@ -67,8 +72,11 @@ class DialogWidget : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void drawPending();
+
     Dialog* owner_;
     QImage canvas_;
+    bool drawPending_ = false;
     bool fullRepaint_ = true;
     bool pressed_ = false;
 };

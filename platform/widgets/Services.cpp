@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/widgets/DeviceWindow.h"
+
 namespace marvenna::platform {
 
 namespace {
@@ -18,11 +20,13 @@ Prompts* g_prompts = nullptr;
 }  // namespace
 
 void Services::install(Timers& timers, Prompts& prompts) {
+    DeviceWindow::timersChanging();
     g_timers = &timers;
     g_prompts = &prompts;
 }
 
 void Services::uninstall() {
+    DeviceWindow::timersChanging();  // a held repaint waits on the going clock
     g_timers = nullptr;
     g_prompts = nullptr;
 }

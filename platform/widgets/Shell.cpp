@@ -74,6 +74,10 @@ void ShowNight(bool night) {
     }
 }
 
+void PaceFrames(bool on) {
+    DeviceWindow::instance().setFramePacing(on);
+}
+
 void ShowTaskBar(bool shown) {
     DeviceWindow::instance().showTaskBar(shown);
 }

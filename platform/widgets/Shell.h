@@ -27,6 +27,9 @@ void ShowSavedNotice(std::u16string_view fileName);
 void SetBusyCursor(bool busy);
 bool IsBusyCursor();
 
+// The display's frame pacing on or off (DeviceWindow::setFramePacing): while on, the display
+// is repainted at most 25 times a second, repaints asked for sooner merged into one.
+void PaceFrames(bool on);
 // Shows the night scheme (or the day one) on every window at once: the colours of
 // NightPalette.h, the application's palette for Qt's own widgets (menus, lists, scroll
 // bars), the display's bars; every screen is told (Dialog::onSchemeChanged) and repainted,

@@ -560,5 +560,37 @@ TEST_F(HsiScreenTest, AnUnchangedFixRepaintsNothingAndANewTimeOnlyItsReadout) {
     EXPECT_FALSE(image().image() == before);
 }
 
+// The instrument of a GGA is drawn before the next paint from that GGA's values: of several
+// GGAs before a paint the screen shows the last one's instrument, as drawing each at once
+// showed, also when a later sentence (an RMC) changed the course meanwhile; and the image
+// read before any paint is that instrument too.
+TEST_F(HsiScreenTest, TheInstrumentPaintedIsTheLastGgasAlsoWhenDrawnAtThePaint) {
+    showHsi();
+    auto screenAfter = [this](std::initializer_list<int32_t> ggaCourses, int32_t courseAfter) {
+        for (int32_t course : ggaCourses) {
+            moving(50, course);
+            gga();
+        }
+        navState.courseOverGround = courseAfter;
+        Settle();
+        return platform::GrabScreen(*hsi);
+    };
+    const QImage at10 = screenAfter({10}, 10);
+    const QImage at40 = screenAfter({40}, 40);
+    ASSERT_NE(at10, at40);
+    EXPECT_EQ(screenAfter({40, 25, 10}, 10), at10) << "several GGAs before a paint";
+    EXPECT_EQ(screenAfter({40}, 40), at40);
+    EXPECT_EQ(screenAfter({10}, 77), at10) << "a course changed after the GGA";
+    // Read before the paint: the image holds the last GGA's instrument already.
+    moving(50, 40);
+    gga();
+    const QImage drawn = image().image().copy();
+    Settle();
+    EXPECT_EQ(platform::GrabScreen(*hsi), at40);
+    moving(50, 10);
+    gga();
+    EXPECT_NE(image().image(), drawn);
+}
+
 }  // namespace
 }  // namespace marvenna::testing
