@@ -1,6 +1,6 @@
-// The sentence parser as it was before its hot sentences took their own paths, kept word for
-// word as the reference the differential tests compare the program's parser against. Only
-// the tests build it.
+// The sentence parser as it was before its hot sentences took their own paths, kept as it was
+// (in a namespace of its own) as the reference the differential tests compare the program's
+// parser against. Only the tests and fuzz_sentence_differential build it.
 #include "tests/core/ReferenceSentenceParser.h"
 
 #include <cstring>
