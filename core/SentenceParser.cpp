@@ -1,5 +1,6 @@
 #include "core/SentenceParser.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -88,18 +89,46 @@ void ParseRmc(const Fields& f) {
         s.courseOverGround = ReadWholeNumber(f.field[8]);
 }
 
+// The prns a GSA lists. An entry is used when its prn is among them: those below 256 as bits,
+// any other (a damaged field) in a list, instead of every entry compared with every prn.
+class ListedPrns {
+  public:
+    void add(int32_t prn) {
+        const auto bit = static_cast<uint32_t>(prn);
+        if (bit < 256)
+            small_[bit >> 6] |= uint64_t{1} << (bit & 63);
+        else
+            large_[largeCount_++] = prn;
+    }
+
+    void markUsed(SatelliteEntry (&entries)[SatelliteCount]) const {
+        for (SatelliteEntry& e : entries) {
+            const auto bit = static_cast<uint32_t>(e.prn);
+            bool used = false;
+            if (bit < 256) {
+                used = (small_[bit >> 6] >> (bit & 63)) & 1;
+            } else {
+                for (int i = 0; i < largeCount_; ++i) used |= large_[i] == e.prn;
+            }
+            e.used = used;
+        }
+    }
+
+  private:
+    uint64_t small_[4] = {};
+    int32_t large_[12];  // a GSA lists at most twelve
+    int largeCount_ = 0;
+};
+
 void ParseGsa(const Fields& f) {
     NavState& s = navState;
-    for (SatelliteEntry& e : s.satellites) e.used = false;
+    ListedPrns listed;
     for (int i = 3; i <= 14; ++i) {
         if (!Present(f.field[i]))
             break;
-        const int32_t prn = ReadWholeNumber(f.field[i]);
-        for (SatelliteEntry& e : s.satellites) {
-            if (e.prn == prn)
-                e.used = true;
-        }
+        listed.add(ReadWholeNumber(f.field[i]));
     }
+    listed.markUsed(s.satellites);
     AssignFromWindows1252(s.hdopText, f.field[16]);
     AssignFromWindows1252(s.vdopText, f.field[17]);
 }
@@ -127,6 +156,138 @@ SentenceCode ParseGsv(const Fields& f) {
         ++s.gsvFill;
     }
     return SentenceCode::Gsv;
+}
+
+// What ends a field: ",", "*" and a zero byte.
+bool IsStop(char c) {
+    return c == ',' || c == '*' || c == '\0';
+}
+
+// The fields of a sentence in order, cut as the split cuts them ("," closes a field, "*" or a
+// zero byte closes it and the split, the text's end closes the last), each read as a whole
+// number as it is found: a sentence of numbers in one pass over its bytes. Only the first
+// twenty fields are ever asked for, so the split's limit on their number never shows.
+class FieldCursor {
+  public:
+    // `start` at the first field after the name; `end` when the split ended with the name.
+    FieldCursor(const char* start, const char* end) : p_(start), end_(end) {}
+
+    // The next field's ReadWholeNumber; false when the field is empty. Past the split's end
+    // every field is empty, as is a last field at the text's end: both stand at `end_`.
+    bool ReadNext(int32_t& value) {
+        const char* const start = p_;
+        const char* q;
+        uint32_t v;
+        if (end_ - start >= 4) {
+            // Most fields are two or three digits: the first three bytes at once, without a
+            // branch per byte, then the loop only for longer ones.
+            const unsigned d0 = Digit(start[0]);
+            const unsigned d1 = Digit(start[1]);
+            const unsigned d2 = Digit(start[2]);
+            const bool one = d0 <= 9;
+            const bool two = one && d1 <= 9;
+            const bool three = two && d2 <= 9;
+            const uint32_t v1 = d0;
+            const uint32_t v2 = v1 * 10 + d1;
+            const uint32_t v3 = v2 * 10 + d2;
+            v = three ? v3 : two ? v2 : one ? v1 : 0;
+            q = start + static_cast<int>(one) + static_cast<int>(two) + static_cast<int>(three);
+            if (three) {
+                const char* const digitsEnd = end_ - start > 9 ? start + 9 : end_;
+                for (unsigned d; q != digitsEnd && (d = Digit(*q)) <= 9; ++q) v = v * 10 + d;
+            }
+        } else {
+            q = start;
+            v = 0;
+            for (unsigned d; q != end_ && (d = Digit(*q)) <= 9; ++q) v = v * 10 + d;
+        }
+        if (q == end_) {
+            p_ = end_;
+        } else if (*q == ',') {
+            p_ = q + 1;
+        } else if (*q == '*' || *q == '\0') {
+            p_ = end_;
+        } else {
+            // Not one to nine digits alone: the field as the split cuts it, read the general way.
+            while (q != end_ && !IsStop(*q)) ++q;
+            value = ReadWholeNumber(std::string_view(start, static_cast<size_t>(q - start)));
+            p_ = q != end_ && *q == ',' ? q + 1 : end_;
+            return true;
+        }
+        value = static_cast<int32_t>(v);
+        return q != start;
+    }
+
+    // The next field as the split cuts it.
+    std::string_view NextView() {
+        const char* q = p_;
+        while (q != end_ && !IsStop(*q)) ++q;
+        const std::string_view field(p_, static_cast<size_t>(q - p_));
+        p_ = q != end_ && *q == ',' ? q + 1 : end_;
+        return field;
+    }
+
+  private:
+    static unsigned Digit(char c) {
+        return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+    }
+
+    const char* p_;  // where the next field starts; `end_` once the split has ended
+    const char* end_;
+};
+
+// A GP GSV when no talkers are accepted, from the bytes after "$GPGSV,": what ParseGsv does
+// with the split fields, read in one pass.
+SentenceCode ParseGsvInOnePass(FieldCursor fields) {
+    NavState& s = navState;
+    int32_t total = 0;
+    int32_t message = 0;
+    const bool hasTotal = fields.ReadNext(total);
+    const bool hasMessage = fields.ReadNext(message);
+    if (!hasTotal || !hasMessage)
+        return SentenceCode::Other;
+    s.gsvTotal = total;
+    s.gsvMessage = message;
+    int32_t inView = 0;
+    const bool hasInView = fields.ReadNext(inView);
+    if (message == 1) {
+        if (hasInView)
+            s.gsvInView = inView;
+        s.gsvFill = 0;
+        for (SatelliteEntry& e : s.satellites) e.prn = 0;
+    }
+    for (int group = 0; group < 4; ++group) {
+        if (s.gsvFill >= s.gsvInView || s.gsvFill >= SatelliteCount)
+            break;
+        SatelliteEntry& e = s.satellites[s.gsvFill];
+        fields.ReadNext(e.prn);
+        fields.ReadNext(e.elevation);
+        fields.ReadNext(e.azimuth);
+        fields.ReadNext(e.snr);
+        ++s.gsvFill;
+    }
+    return SentenceCode::Gsv;
+}
+
+// A GP GSA when no talkers are accepted, from the bytes after "$GPGSA,": what ParseGsa does
+// with the split fields, read in one pass.
+void ParseGsaInOnePass(FieldCursor fields) {
+    NavState& s = navState;
+    fields.NextView();  // 1, the mode
+    fields.NextView();  // 2, the fix
+    ListedPrns listed;
+    int next = 3;  // the field the cursor stands at
+    while (next <= 14) {
+        int32_t prn = 0;
+        ++next;
+        if (!fields.ReadNext(prn))
+            break;
+        listed.add(prn);
+    }
+    for (; next < 16; ++next) fields.NextView();
+    listed.markUsed(s.satellites);
+    AssignFromWindows1252(s.hdopText, fields.NextView());
+    AssignFromWindows1252(s.vdopText, fields.NextView());
 }
 
 void ParsePosition(const Fields& f) {
@@ -229,6 +390,53 @@ Name ClassifyName(std::string_view n, int& source) {
     }
 }
 
+// The bytes of field 0 within the text's first eight (8 when it goes on past them). On a
+// little-endian machine eight bytes at once: the stops found by the zero-byte test on the word
+// compared with each stop, whose lowest hit is exact.
+size_t NameLength(std::string_view text) {
+    if (text.size() < 8 || std::endian::native != std::endian::little) {
+        const size_t look = text.size() < 8 ? text.size() : 8;
+        size_t n = 0;
+        while (n < look && !IsStop(text[n])) ++n;
+        return n;
+    }
+    uint64_t word;
+    std::memcpy(&word, text.data(), sizeof word);
+    constexpr uint64_t Ones = 0x0101010101010101u;
+    constexpr uint64_t Highs = 0x8080808080808080u;
+    const auto zeroBytes = [](uint64_t v) { return (v - Ones) & ~v & Highs; };
+    const uint64_t stops =
+        zeroBytes(word ^ (Ones * ',')) | zeroBytes(word ^ (Ones * '*')) | zeroBytes(word);
+    return stops == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(stops)) / 8;
+}
+
+constexpr uint32_t Key3(char a, char b, char c) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(a)) |
+           static_cast<uint32_t>(static_cast<unsigned char>(b)) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(c)) << 16;
+}
+
+// ClassifyName for a name of six bytes: the receiver sentences of the GP talker by their
+// last three bytes at once, everything else the general way.
+Name ClassifySixBytes(const char* n, int& source) {
+    source = 0;
+    if (Key3(n[0], n[1], n[2]) == Key3('$', 'G', 'P')) {
+        switch (Key3(n[3], n[4], n[5])) {
+            case Key3('G', 'S', 'V'):
+                return Name::Gsv;
+            case Key3('G', 'G', 'A'):
+                return Name::Gga;
+            case Key3('G', 'S', 'A'):
+                return Name::Gsa;
+            case Key3('R', 'M', 'C'):
+                return Name::Rmc;
+            default:
+                break;
+        }
+    }
+    return ClassifyName(std::string_view(n, 6), source);
+}
+
 }  // namespace
 
 namespace {
@@ -261,7 +469,7 @@ StopMasks StopsOf32(const char* p) {
 // of the stop bytes, then its bits in order. The last piece is the text's last 32 bytes (its
 // bytes already split masked off), or for a shorter text a copy padded with bytes that are no
 // stop; nothing past the text is read.
-void SplitInto(std::string_view text, SentenceFields& out) {
+void SplitInto(std::string_view text, SentenceFields& out, int limit = MaxSentenceFields) {
     const char* const begin = text.data();
     const size_t size = text.size();
     const char* fieldStart = begin;
@@ -291,7 +499,7 @@ void SplitInto(std::string_view text, SentenceFields& out) {
             stops &= stops - 1;
             out.field[count] = std::string_view(fieldStart, static_cast<size_t>(stop - fieldStart));
             fieldStart = stop + 1;
-            if (++count == MaxSentenceFields) {
+            if (++count == limit) {
                 out.count = count;
                 return;
             }
@@ -316,7 +524,7 @@ constexpr StopKind StopOf(char c) {
 }
 
 // Splits `text` into `out`, whose fields are all empty on entry, a byte at a time.
-void SplitInto(std::string_view text, SentenceFields& out) {
+void SplitInto(std::string_view text, SentenceFields& out, int limit = MaxSentenceFields) {
     const char* const end = text.data() + text.size();
     const char* fieldStart = text.data();
     int count = 0;
@@ -325,7 +533,7 @@ void SplitInto(std::string_view text, SentenceFields& out) {
         if (kind == NotStop)
             continue;
         out.field[count++] = std::string_view(fieldStart, static_cast<size_t>(p - fieldStart));
-        if (count == MaxSentenceFields || kind != Comma) {
+        if (count == limit || kind != Comma) {
             out.count = count;
             return;
         }
@@ -345,16 +553,44 @@ void SplitSentence(std::string_view text, SentenceFields& out) {
 }
 
 SentenceCode ParseSentence(std::string_view text, ParseChanges& changed) {
+    changed = 0;
+    // Field 0 is the name: a name the parser knows has five or six bytes, so a text without a
+    // stop byte in its first seven has none, and neither needs the split.
+    const size_t nameLength = NameLength(text);
+    if (nameLength >= 7)
+        return SentenceCode::Other;
+    int source = 0;
+    const Name name = nameLength == 6 ? ClassifySixBytes(text.data(), source)
+                                      : ClassifyName(text.substr(0, nameLength), source);
+    if (name == Name::None)
+        return SentenceCode::Other;
+    if (name == Name::Vtg)
+        return SentenceCode::Vtg;
+    if ((name == Name::Gsv || name == Name::Gsa) && source == 0 && acceptedTalkers.empty()) {
+        // Most of a receiver's sentences are GP GSV and GSA: without talkers they take one
+        // pass.
+        const char* const end = text.data() + text.size();
+        const char* const first = nameLength < text.size() && text[nameLength] == ','
+                                      ? text.data() + nameLength + 1
+                                      : end;
+        if (name == Name::Gsa) {
+            ParseGsaInOnePass(FieldCursor(first, end));
+            changed = ChangedSatellites | ChangedDopTexts;
+            return SentenceCode::Gsa;
+        }
+        const SentenceCode code = ParseGsvInOnePass(FieldCursor(first, end));
+        changed = code == SentenceCode::Gsv ? ChangedSatellites : 0;
+        return code;
+    }
     // The record of the last sentence, kept: zeroing twenty fields on every line costs more
-    // than emptying the few the split did not reach that the last sentence had.
+    // than emptying the few the split did not reach that the last sentence had. A GGA reads
+    // no field past its 11th, an RMC none past its 8th: the split stops there.
     thread_local SentenceFields f;  // every field empty
     const int lastCount = f.count;
-    SplitInto(text, f);
+    SplitInto(text, f, name == Name::Gga ? 12 : name == Name::Rmc ? 9 : MaxSentenceFields);
     for (int i = f.count; i < lastCount; ++i) f.field[i] = {};
     NavState& s = navState;
-    int source = 0;
-    changed = 0;
-    switch (ClassifyName(f.field[0], source)) {
+    switch (name) {
         case Name::Gga:
             changed = ParseGga(f);
             return SentenceCode::Gga;
