@@ -12,30 +12,12 @@
 #include "core/GreatCircle.h"
 #include "core/LineFile.h"
 #include "core/NavState.h"
+#include "tests/tools/StringRowSink.h"
 #include "tools/NmeaPipeline.h"
 #include "tools/NmeaRows.h"
 
 namespace marvenna::nmea {
 namespace {
-
-// Collects the blocks; fails on request after a number of them.
-class StringSink final : public RowSink {
-  public:
-    void write(std::string_view block) override {
-        ++blocks;
-        if (failAfter >= 0 && blocks > failAfter) {
-            failedNow = true;
-            return;
-        }
-        text.append(block);
-    }
-    bool failed() const override { return failedNow; }
-
-    std::string text;
-    int blocks = 0;
-    int failAfter = -1;
-    bool failedNow = false;
-};
 
 // Lines of every kind the parser reads: receiver sentences of several talkers, the
 // program's own file lines, and lines it reads as nothing.

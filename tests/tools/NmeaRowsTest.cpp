@@ -13,6 +13,7 @@
 
 #include "core/NavState.h"
 #include "core/SentenceParser.h"
+#include "tests/tools/StringRowSink.h"
 #include "tools/NmeaRows.h"
 
 namespace marvenna::nmea {
@@ -86,25 +87,6 @@ TEST(FormatFixed9, WritesWhatPrintfWritesOnAnyBits) {
         ASSERT_EQ(Fixed9(v), Printf9(v)) << "bits " << std::hex << bits;
     }
 }
-
-// Collects the writer's blocks; fails on request after a number of them.
-class StringSink final : public RowSink {
-  public:
-    void write(std::string_view block) override {
-        ++blocks;
-        if (failAfter >= 0 && blocks > failAfter) {
-            failedNow = true;
-            return;
-        }
-        text.append(block);
-    }
-    bool failed() const override { return failedNow; }
-
-    std::string text;
-    int blocks = 0;
-    int failAfter = -1;
-    bool failedNow = false;
-};
 
 // Parses `line` and writes its row with the parser's change mask, as the tool does.
 void ParseAndRow(RowWriter& writer, const char* line) {
